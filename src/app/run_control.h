@@ -1,0 +1,28 @@
+#pragma once
+// The run-control state: the run state that the 200 ms main timer advances, and the
+// facts about user activity that decide when the presentation moves on.
+
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace pav::app {
+
+enum class RunState { None, INIT, NAVIGATE, WAITTIME, WAITSAVER, CONFIG, WAITCONFIG, FINPROG };
+
+// "INIT", "WAITTIME", ...; empty for None.
+std::string_view RunStateName(RunState state);
+
+struct RunControl {
+  RunState State = RunState::None;
+  bool NavigationMode = false;
+  LocalTime LastActivityAt = 0;
+  LocalTime ConfigClosedAt = 0;
+  Point CursorReference;
+  bool CursorReferenceSet = false;
+  Point CursorPosition;
+  bool StepRunning = false;
+  bool DisplayStarted = false;
+};
+
+}  // namespace pav::app

@@ -1,0 +1,27 @@
+#pragma once
+// The facts computed once at start-up and read by the rest of the program.
+
+#include <cstdint>
+#include <string>
+
+namespace pav::app {
+
+enum class StartMode { Preview, ChangePassword, ScreenSaver, Configuration, FullRun, PresentationFile };
+
+struct StartupFacts {
+  std::string ArgumentText;  // the command line without the program's own name
+  std::int64_t ParentWindow = 0;
+  std::string ProgramFileName;  // upper case, no folder or extension
+  std::string StartDirectory;   // upper case, ending in a separator
+  std::string ProgramPath;      // folder + file name as reported + ".SCR"
+  std::string WindowsDirectory;
+  std::string TempDirectory;
+  int TwipsPerPixelX = 15;
+  int TwipsPerPixelY = 15;
+  std::int16_t OsKind = 0;  // 0 other (Linux), 1 Windows 95 family, 2 NT family, 3 older
+  std::int16_t ScreenSaveUsePassword = 0;
+  std::string WebSiteAddress = "https://pavorel.example.org/";
+  std::string HelpFolder = "{TempPath}\\Pavix";
+};
+
+}  // namespace pav::app

@@ -1,0 +1,18 @@
+#include "document/presentation.h"
+
+namespace pav::document {
+
+void ResetPresentationFields(Presentation& p) {
+  p.HomeURL.clear();
+  p.AutoHome = false;
+  p.AutoLoop = true;
+  p.DefaultTime = 10;
+  p.WaitComplete = true;
+  p.CurrentPage = 1;
+  p.Pages.clear();
+  p.Includes.clear();
+  p.Excludes.clear();
+  p.Changed = false;
+}
+
+}  // namespace pav::document

@@ -1,0 +1,392 @@
+#pragma once
+// The seam between the program's behaviour and the system it runs on. Core code reaches
+// every system service only through the Platform it is given. Backends: platform/sim
+// (tests, pavorel-sim) and platform/qt (the desktop program). The INI engine, the
+// settings store and the file system are real in both and written once (platform/*.cpp).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pav {
+
+// Local date and time, read to the whole second: seconds since 1970-01-01 00:00:00 of
+// local wall-clock time (not UTC). Midnight of a day is therefore t - t % 86400, and
+// "more than N seconds after" is an exact integer comparison.
+using LocalTime = std::int64_t;
+constexpr LocalTime kSecondsPerDay = 86400;
+
+struct Point {
+  int x = 0;
+  int y = 0;
+  bool operator==(const Point&) const = default;
+};
+
+struct Rect {  // left, top, right, bottom
+  int left = 0, top = 0, right = 0, bottom = 0;
+  bool operator==(const Rect&) const = default;
+};
+
+using Bytes = std::vector<unsigned char>;
+
+namespace ui {
+class Window;
+class Control;
+}  // namespace ui
+
+namespace platform {
+
+// ---- clock and timers -------------------------------------------------------------------
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual LocalTime Now() = 0;
+};
+
+// A periodic timer (the 200 ms main timer, the preview's 1 s timer). Ticks arrive on the
+// user-interface thread; in the simulation, when a test fast-forwards the clock.
+class Timers {
+ public:
+  virtual ~Timers() = default;
+  using TimerId = int;
+  virtual TimerId StartTimer(int intervalMs, std::function<void()> onTick) = 0;
+  virtual void StopTimer(TimerId id) = 0;
+};
+
+// Deferred actions: a posted key press or command waits until the current handler has
+// returned. The simulation drains this queue after each action of a test.
+class EventQueue {
+ public:
+  virtual ~EventQueue() = default;
+  virtual void Post(std::function<void()> action) = 0;
+};
+
+// ---- cursor, screen and windows ---------------------------------------------------------
+
+class Cursor {
+ public:
+  virtual ~Cursor() = default;
+  virtual Point GetCursorPos() = 0;  // screen pixels
+  // The system's cursor display count: +1 for show, -1 for hide; returns the new count.
+  // The cursor is visible while the count is 0 or more.
+  virtual int ShowCursor(bool show) = 0;
+};
+
+struct SystemMetrics {
+  int screenWidth = 1024;   // pixels
+  int screenHeight = 768;   // pixels
+  int twipsPerPixelX = 15;  // rounded to whole numbers
+  int twipsPerPixelY = 15;
+  int borderWidth = 1;     // SM_CXBORDER
+  int frameWidth = 4;      // SM_CXFRAME
+  int dialogFrameWidth = 3;  // SM_CXDLGFRAME
+};
+
+// Window services beyond what the window models hold themselves. A window model
+// (ui::Window) is rendered by the backend once it is registered with Attach.
+class WindowSystem {
+ public:
+  virtual ~WindowSystem() = default;
+  virtual SystemMetrics Metrics() = 0;
+  // Makes the model a real window (hidden until its Visible is set). Detach destroys it.
+  virtual void Attach(ui::Window& window) = 0;
+  virtual void Detach(ui::Window& window) = 0;
+  virtual void BringToFront(ui::Window& window) = 0;  // top of its Z-order layer
+  virtual void SetTopmost(ui::Window& window, bool topmost, bool activate) = 0;
+  virtual void Activate(ui::Window& window) = 0;
+  virtual ui::Window* ActiveWindow() = 0;  // among the program's windows; null otherwise
+  virtual bool SetFocus(ui::Control& control) = 0;  // false when it cannot take the focus
+  // Removes caption and sizing frame (the style change of the full-screen window);
+  // false when the window was frameless already.
+  virtual bool RemoveFrame(ui::Window& window) = 0;
+  // A window of the program, raised by another copy: "Pavorel" is found by its caption.
+  // Returns true when another running copy owns a main window with this caption (and
+  // raises and activates that window); a window of this process does not count.
+  virtual bool RaiseOtherInstance(const std::string& caption) = 0;
+  // Another process's window given by handle (the preview's parent): its client size.
+  virtual std::optional<Point> ClientSizeOf(std::int64_t foreignWindow) = 0;
+  virtual void EmbedInto(ui::Window& window, std::int64_t foreignWindow) = 0;
+  // Runs a nested event loop until the window is hidden or detached (modal dialogs).
+  virtual void RunModal(ui::Window& window) = 0;
+};
+
+// ---- browser controls -------------------------------------------------------------------
+
+// Which document an event belongs to: the control that raised it and whether it is the
+// control's own top-level document (not a frame inside it).
+struct Dispatch {
+  int control = -1;
+  bool topLevel = false;
+  bool operator==(const Dispatch&) const = default;
+};
+
+class BrowserControl {
+ public:
+  virtual ~BrowserControl() = default;
+  virtual void Navigate(const std::string& address) = 0;
+  virtual void Stop() = 0;
+  virtual void GoBack() = 0;
+  virtual void GoForward() = 0;
+  virtual void Refresh() = 0;
+  virtual bool Offline() = 0;
+  virtual void SetOffline(bool offline) = 0;
+  virtual bool Silent() = 0;
+  virtual void SetSilent(bool silent) = 0;
+  virtual std::string LocationURL() = 0;
+  virtual Dispatch OwnDispatch() = 0;
+  // Host services, sizes in twips.
+  virtual void SetVisible(bool visible) = 0;
+  virtual bool Visible() = 0;
+  virtual void BringToFront() = 0;
+  virtual bool SetFocus() = 0;
+  virtual void Move(int left, int top, int width, int height) = 0;
+  virtual void SetTabIndex(int index) = 0;
+
+  // Events, set by the program. BeforeNavigate: setting cancel stops the navigation.
+  std::function<void(Dispatch, const std::string& address, bool& cancel)> onBeforeNavigate;
+  std::function<void(Dispatch, const std::string& address)> onDocumentComplete;
+  // The engine behind the control lost its page (a renderer that died): the desktop
+  // backend raises it so the program can request the slot's page again.
+  std::function<void()> onPageLost;
+};
+
+class Browsers {
+ public:
+  virtual ~Browsers() = default;
+  // Creates browser control number index (0..2) inside the host window, hidden.
+  virtual std::unique_ptr<BrowserControl> Create(ui::Window& host, int index) = 0;
+};
+
+// ---- registry (settings store) ----------------------------------------------------------
+
+enum class RegRoot : std::uint32_t {
+  ClassesRoot = 0x80000000u,
+  CurrentUser = 0x80000001u,
+  LocalMachine = 0x80000002u,
+  Users = 0x80000003u,
+  PerformanceData = 0x80000004u,
+  CurrentConfig = 0x80000005u,
+  DynData = 0x80000006u,
+};
+
+enum class RegType : std::uint32_t { None = 0, Sz = 1, ExpandSz = 2, Binary = 3, Dword = 4 };
+
+struct RegValue {
+  RegType type = RegType::None;
+  Bytes data;  // REG_SZ: the text and its terminating NUL, as stored
+};
+
+// Keys are paths below a root, "\"-separated, matched without regard to case. Every call
+// is its own transaction.
+class Registry {
+ public:
+  virtual ~Registry() = default;
+  virtual bool KeyExists(RegRoot root, const std::string& path) = 0;
+  virtual bool CreateKey(RegRoot root, const std::string& path) = 0;
+  virtual std::optional<RegValue> QueryValue(RegRoot root, const std::string& path,
+                                             const std::string& name) = 0;
+  virtual bool SetValue(RegRoot root, const std::string& path, const std::string& name,
+                        const RegValue& value) = 0;
+  virtual bool DeleteValue(RegRoot root, const std::string& path, const std::string& name) = 0;
+  virtual bool DeleteKey(RegRoot root, const std::string& path) = 0;  // with its sub-keys
+  // Names as first stored, in name order.
+  virtual std::vector<std::string> ValueNames(RegRoot root, const std::string& path) = 0;
+  virtual std::vector<std::string> SubKeyNames(RegRoot root, const std::string& path) = 0;
+};
+
+// ---- profile (INI) files ----------------------------------------------------------------
+
+// The profile functions: GetPrivateProfileString / WritePrivateProfileString semantics.
+class ProfileFiles {
+ public:
+  virtual ~ProfileFiles() = default;
+  // Empty when the file, the section or the key is missing.
+  virtual std::string ReadString(const std::string& section, const std::string& key,
+                                 const std::string& file) = 0;
+  virtual bool WriteString(const std::string& section, const std::string& key,
+                           const std::string& value, const std::string& file) = 0;
+  virtual bool DeleteSection(const std::string& section, const std::string& file) = 0;
+  // Drops any cached copy so the next read sees the file on disk.
+  virtual void Flush(const std::string& file) = 0;
+};
+
+// ---- file system ------------------------------------------------------------------------
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  virtual std::optional<Bytes> ReadFile(const std::string& path) = 0;
+  // Creates or truncates the file and writes the bytes (not atomic).
+  virtual bool WriteFile(const std::string& path, const Bytes& bytes) = 0;
+  // Writes a temporary file beside path, flushes it and renames it over path: the old
+  // file stays whole when anything fails.
+  virtual bool ReplaceFileAtomically(const std::string& path, const Bytes& bytes) = 0;
+  virtual bool AppendFile(const std::string& path, const Bytes& bytes) = 0;
+  virtual bool CanOpenForReading(const std::string& path) = 0;  // false for a folder
+  virtual bool IsDirectory(const std::string& path) = 0;
+  virtual bool DeleteFile(const std::string& path) = 0;
+  virtual bool CreateDirectory(const std::string& path) = 0;
+  virtual bool RemoveDirectory(const std::string& path) = 0;  // only an empty one
+  virtual bool ClearAttributes(const std::string& path) = 0;  // read-only, hidden, system
+  virtual std::string CurrentDirectory() = 0;
+};
+
+// ---- shell, capture, pictures, dialogs --------------------------------------------------
+
+class Shell {
+ public:
+  virtual ~Shell() = default;
+  // ShellExecute: the result is above 32 on success.
+  virtual int ShellExecute(const std::string& verb, const std::string& file,
+                           const std::string& parameters, const std::string& directory,
+                           int showCommand) = 0;
+  // Starts a command line with its window minimised and active; false when it failed.
+  virtual bool StartCommandLine(const std::string& commandLine) = 0;
+};
+
+struct Bitmap {
+  int width = 0;
+  int height = 0;
+  int bitsPerPixel = 24;
+  Bytes pixels;  // backend's own layout; SaveBitmapFile understands it
+};
+
+class ScreenCapture {
+ public:
+  virtual ~ScreenCapture() = default;
+  virtual std::optional<Rect> DesktopRect() = 0;  // none: no desktop window
+  virtual std::optional<Bitmap> CaptureScreen(const Rect& rect) = 0;  // none: copy failed
+  virtual bool SaveBitmapFile(const Bitmap& bitmap, const std::string& path) = 0;
+};
+
+// A decoded picture, held by the backend.
+struct Picture {
+  int widthPx = 0;
+  int heightPx = 0;
+  std::shared_ptr<const void> handle;  // backend data; null for a picture of the simulation
+  std::string source;                  // file path or "builtin:<name>", for tests and traces
+};
+
+class Pictures {
+ public:
+  virtual ~Pictures() = default;
+  virtual std::optional<Picture> LoadPictureFile(const std::string& path) = 0;
+  virtual std::optional<Picture> LoadPictureData(const Bytes& data, const std::string& name) = 0;
+};
+
+enum class MessageIcon { None, Question, Error, Information, Warning };
+enum class MessageButtons { Ok, YesNoCancel, YesNo, OkCancel };
+enum class MessageAnswer { Ok, Cancel, Yes, No };
+
+struct FileDialogRequest {
+  std::string initialFolder;
+  std::string fileName;
+  std::string filter;  // "Description|*.a;*.b"
+  int filterIndex = 0;
+  std::string defaultExtension;  // without the leading "."
+  std::string title;
+};
+
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+  virtual MessageAnswer MessageBox(const std::string& text, const std::string& title,
+                                   MessageIcon icon, MessageButtons buttons) = 0;
+  // Empty text when the user cancels or the dialog fails.
+  virtual std::string OpenFile(const FileDialogRequest& request) = 0;
+  virtual std::string SaveFile(const FileDialogRequest& request) = 0;
+};
+
+// ---- system services --------------------------------------------------------------------
+
+class ScreenSaverServices {
+ public:
+  virtual ~ScreenSaverServices() = default;
+  virtual void SetScreenSaverRunning(bool running) = 0;  // SPI_SETSCREENSAVERRUNNING
+  virtual bool VerifyScreenSavePassword(ui::Window& owner) = 0;  // true: right password
+  virtual void ChangePassword(std::int64_t parentWindow) = 0;
+};
+
+class Shutdown {
+ public:
+  virtual ~Shutdown() = default;
+  virtual bool OpenProcessToken() = 0;
+  virtual bool LookupShutdownPrivilege() = 0;
+  virtual bool AdjustTokenPrivileges() = 0;
+  virtual void RequestRestart(bool force) = 0;  // ExitWindowsEx with EWX_REBOOT [| EWX_FORCE]
+};
+
+class Network {
+ public:
+  virtual ~Network() = default;
+  // InternetGetConnectedState; none when the query fails.
+  virtual std::optional<bool> IsConnected() = 0;
+  virtual bool AddConnection(const std::string& remoteName) = 0;  // WNetAddConnection3
+  virtual bool CancelConnection(const std::string& remoteName) = 0;
+};
+
+struct OsVersion {
+  int major = 0;
+  int platformId = 0;  // 1 VER_PLATFORM_WIN32_WINDOWS, 2 VER_PLATFORM_WIN32_NT, else other
+};
+
+class SystemInfo {
+ public:
+  virtual ~SystemInfo() = default;
+  virtual OsVersion Version() = 0;
+  virtual std::string WindowsDirectory() = 0;  // empty when none
+  virtual std::string TempPath() = 0;          // empty when none
+  virtual std::string ShortPathName(const std::string& path) = 0;  // empty when none
+  virtual void SetNormalPriority() = 0;
+  virtual std::string ProgramFolder() = 0;
+  virtual std::string ProgramFileName() = 0;  // without folder and extension, as reported
+  virtual std::string DocumentsFolder() = 0;  // the "Personal" shell folder; empty when none
+  // The program that opens web pages (the ".htm" association and its open command).
+  virtual std::string WebPageClass() = 0;         // e.g. "htmlfile"; empty when none
+  virtual std::string WebPageOpenCommand() = 0;   // e.g. "\"/usr/bin/firefox\" \"%1\""
+};
+
+class DataProtection {
+ public:
+  virtual ~DataProtection() = default;
+  virtual std::optional<Bytes> Protect(const Bytes& clear) = 0;
+  virtual std::optional<Bytes> Unprotect(const Bytes& protectedData) = 0;
+};
+
+// The program's own data resources, by number and type name ("HTMLFILE", "GIFIMG").
+class Resources {
+ public:
+  virtual ~Resources() = default;
+  virtual std::optional<Bytes> Load(int number, const std::string& type) = 0;
+};
+
+// All services, as one set of references that a backend fills. A test may point one
+// member at a forwarding fake to script a failure.
+struct Platform {
+  Clock* clock = nullptr;
+  Timers* timers = nullptr;
+  EventQueue* events = nullptr;
+  Cursor* cursor = nullptr;
+  WindowSystem* windows = nullptr;
+  Browsers* browsers = nullptr;
+  Registry* registry = nullptr;
+  ProfileFiles* profiles = nullptr;
+  FileSystem* files = nullptr;
+  Shell* shell = nullptr;
+  ScreenCapture* capture = nullptr;
+  Pictures* pictures = nullptr;
+  Dialogs* dialogs = nullptr;
+  ScreenSaverServices* screenSaver = nullptr;
+  Shutdown* shutdown = nullptr;
+  Network* network = nullptr;
+  SystemInfo* system = nullptr;
+  DataProtection* protection = nullptr;
+  Resources* resources = nullptr;
+};
+
+}  // namespace platform
+}  // namespace pav
