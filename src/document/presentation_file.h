@@ -1,0 +1,50 @@
+#pragma once
+// The presentation file: reading it into the model, writing the model back, and the
+// default presentation text.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "document/paths.h"
+#include "document/presentation.h"
+#include "platform/platform.h"
+#include "settings/settings_store.h"
+
+namespace pav::document {
+
+// One INI section as a save writes it: name and keys in order.
+struct IniSection {
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> keys;
+};
+
+struct LoadOptions {
+  bool snap = false;              // the snapshot option: DefaultTime is 1
+  std::int32_t screenSaveTimeOut = 300;  // the default of MaxTime
+  std::string defaultPresentationPath;
+  std::vector<std::string> helpPages;  // for the default text of an empty .PVX file
+  std::function<void()> afterLoad;     // refills an open configuration dialog
+};
+
+void LoadPresentation(FileAccess fs, Presentation& p, const LoadOptions& options);
+
+struct SaveContent {
+  std::string webSiteAddress;       // the third comment line
+  std::int16_t onMouseMove = 0;     // written into "Pavix"
+  std::vector<IniSection> toolSections;  // ToolRun..., ToolNav..., ToolNavURL, in order
+};
+
+// Writes the complete file in one step (the old file stays whole when it fails) and makes
+// path the FilePath. Returns false when the file could not be written.
+bool WritePresentationFile(FileAccess fs, Presentation& p, const std::string& path,
+                           const SaveContent& content);
+
+// The eight lines of the default presentation, from the four help page paths.
+std::vector<std::string> DefaultPresentationLines(const std::vector<std::string>& helpPages);
+// 0 when every step succeeded, 1 when any failed.
+int WriteTextLines(FileAccess fs, const std::string& path, const std::vector<std::string>& lines);
+void WriteDefaultPresentation(FileAccess fs, const std::string& path,
+                              const std::vector<std::string>& helpPages);
+
+}  // namespace pav::document
