@@ -3,15 +3,13 @@
 #include <string_view>
 #include <vector>
 
-namespace pav::help {
+namespace pav {
 
-// One file carried inside the program (the help pages and images under src/help/content).
+// One file carried inside the program (built from a content folder at build time).
 struct EmbeddedFile {
   std::string_view name;  // path relative to the content folder, '/' separated
   const unsigned char* data;
   std::size_t size;
 };
 
-const std::vector<EmbeddedFile>& EmbeddedFiles();
-
-}  // namespace pav::help
+}  // namespace pav
