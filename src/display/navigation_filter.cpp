@@ -1,17 +1,10 @@
 #include "display/navigation_filter.h"
 
 #include "app/program.h"
-#include "document/fields.h"
 
 namespace pav::display {
 
 namespace {
-
-bool IsAscii(std::string_view text) {
-  for (unsigned char c : text)
-    if (c >= 0x80) return false;
-  return true;
-}
 
 char Fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -50,16 +43,18 @@ HostSpan HostOf(std::string_view address) {
   return span;
 }
 
+bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (Fold(a[i]) != Fold(b[i])) return false;
+  return true;
+}
+
 }  // namespace
 
 bool StartsWithIgnoreCase(std::string_view address, std::string_view prefix) {
   if (prefix.size() > address.size()) return false;
-  const std::string_view head = address.substr(0, prefix.size());
-  if (!IsAscii(head) || !IsAscii(prefix))
-    return document::EqualsIgnoreCase(std::string(head), std::string(prefix));
-  for (size_t i = 0; i < prefix.size(); ++i)
-    if (Fold(head[i]) != Fold(prefix[i])) return false;
-  return true;
+  return SameText(address.substr(0, prefix.size()), prefix);
 }
 
 bool IncludeMatches(std::string_view address, std::string_view entry) {
@@ -94,7 +89,7 @@ bool IsSpecialAddress(const std::string& specialURL, const std::string& address)
     size_t comma = specialURL.find(',', start);
     if (comma == std::string::npos) comma = specialURL.size();
     const std::string entry = specialURL.substr(start, comma - start);
-    if (entry.size() == address.size() && document::EqualsIgnoreCase(entry, address)) return true;
+    if (entry.size() == address.size() && SameText(entry, address)) return true;
     start = comma + 1;
   }
   return false;
@@ -111,7 +106,7 @@ void NavigationFilter(app::Program& p, int slot, platform::Dispatch dispatch,
     p.seams.setAddressText(address);
 
   if (!p.run.NavigationMode) return;
-  if (control && document::EqualsIgnoreCase(address, p.slots.SlotAddress[slot])) return;
+  if (control && SameText(address, p.slots.SlotAddress[slot])) return;
   if (IsSpecialAddress(p.settings.SpecialURL, address)) return;
   p.run.LastActivityAt = p.platform.clock->Now();
 }

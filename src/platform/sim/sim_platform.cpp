@@ -486,11 +486,12 @@ std::optional<Bytes> SimProtection::Unprotect(const Bytes& data) {
 // ---- the whole platform -----------------------------------------------------------------
 
 struct SimPlatform::RealParts {
+  explicit RealParts(SystemInfo& system) : services(system) {}
   help::EmbeddedResources resources;
   RealServicesForSim services;
 };
 
-SimPlatform::SimPlatform() : real_(std::make_unique<RealParts>()) {
+SimPlatform::SimPlatform() : real_(std::make_unique<RealParts>(system)) {
   root_ = real_->services.root;
   clock.Set(LocalTimeOf(2024, 1, 15, 12, 0, 0));
   system.windowsDirectory = root_ + "windows/";

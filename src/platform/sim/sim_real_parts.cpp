@@ -5,11 +5,20 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/sqlite_registry.h"
+#include "platform/system_values_registry.h"
+
 namespace pav::platform::sim {
 
-struct RealServicesForSim::Owned {};
+struct RealServicesForSim::Owned {
+  explicit Owned(SystemInfo& system) : values(store, system) {}
+  SqliteRegistry store{":memory:"};
+  SystemValuesRegistry values;
+};
 
-RealServicesForSim::RealServicesForSim() : owned_(std::make_unique<Owned>()) {
+RealServicesForSim::RealServicesForSim(SystemInfo& system)
+    : owned_(std::make_unique<Owned>(system)) {
+  registry = &owned_->values;
   std::error_code ec;
   std::string base = std::filesystem::temp_directory_path(ec).string();
   if (ec || base.empty()) base = "/tmp";

@@ -10,7 +10,8 @@
 namespace pav::platform::sim {
 
 struct RealServicesForSim {
-  RealServicesForSim();
+  // system answers the values Windows supplies itself ("Personal", the ".htm" class).
+  explicit RealServicesForSim(SystemInfo& system);
   ~RealServicesForSim();
   RealServicesForSim(const RealServicesForSim&) = delete;
   RealServicesForSim& operator=(const RealServicesForSim&) = delete;
