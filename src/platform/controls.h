@@ -273,6 +273,8 @@ class Window {
   bool maxButton = true;
   bool showInTaskbar = true;
   bool keyPreview = false;  // sees keys before its controls
+  // A tip window: shown above the others without taking the focus or the keys.
+  bool showWithoutActivating = false;
 
   const std::vector<Control*>& Controls() const { return controls_; }
   Control* Find(const std::string& name, int index = -1) const;

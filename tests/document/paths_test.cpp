@@ -86,7 +86,7 @@ class PathFiles : public ::testing::Test {
   }
   std::string Native(const std::string& name) { return temp.File(name); }
 
-  testing::TempFolder temp;
+  test::TempFolder temp;
   platform::PosixFileSystem files;
   FakeNetwork network;
   platform::Platform platform;
@@ -110,7 +110,7 @@ TEST_F(PathFiles, FolderAndFileNameOfWindowsAndPosixPaths) {
 }
 
 TEST_F(PathFiles, FileTestsTellFilesFromFoldersAndMissingPaths) {
-  testing::WriteBytes(Native("C/show.pvx"), "[Pavix]\r\n");
+  temp.Write("C/show.pvx", "[Pavix]\r\n");
   EXPECT_TRUE(FileExists(fs, "C:\\show.pvx"));
   EXPECT_TRUE(FileExists(fs, "C:\\show.pvx\\"));  // one trailing separator is dropped
   EXPECT_TRUE(FileExists(fs, Native("C/show.pvx")));
