@@ -1,7 +1,8 @@
 #pragma once
 // Small stand-ins for the services the settings code reaches beside the registry: profile
 // files held in memory, a protection a test can tell from clear text, a clock, the
-// shutdown steps, and the system facts. The registry itself is the real store, in memory.
+// shutdown steps, and the system facts. The registry is the real store, in memory, and the
+// file system the real one.
 
 #include <cctype>
 #include <map>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/posix_file_system.h"
 #include "platform/sqlite_registry.h"
 
 namespace pav::settings::test {
@@ -103,6 +105,7 @@ struct SettingsWorld {
     platform.clock = &clock;
     platform.shutdown = &shutdown;
     platform.system = &system;
+    platform.files = &files;
   }
 
   platform::RegValue Text(const std::string& text) {
@@ -129,6 +132,7 @@ struct SettingsWorld {
   std::vector<std::string> log;
   RecordingShutdown shutdown{log};
   FakeSystemInfo system;
+  platform::PosixFileSystem files;
   platform::Platform platform;
 };
 
