@@ -15,6 +15,7 @@
 #include "help/help_tables.h"
 #include "platform/controls.h"
 #include "platform/platform.h"
+#include "preview/preview.h"
 #include "settings/settings.h"
 #include "settings/settings_store.h"
 #include "toolbars/tool_buttons.h"
@@ -47,6 +48,7 @@ struct Program {
   toolbars::ToolBarState toolbars;
   help::HelpTables help;
   FrmMain frmMain;
+  preview::frmPreview frmPreview;
   Seams seams;
   // The process has ended (EndProgram ran): no further tick or event is handled.
   bool Ended = false;
