@@ -4,6 +4,7 @@
 
 #include "app/run_control.h"
 #include "app/startup_facts.h"
+#include "config/config_dialog.h"
 #include "display/slots.h"
 #include "document/presentation.h"
 #include "help/help_tables.h"
@@ -27,6 +28,7 @@ struct Program {
   display::SlotTable slots;
   toolbars::ToolBarState toolbars;
   help::HelpTables help;
+  config::ConfigDialog config;
 };
 
 }  // namespace pav::app
