@@ -19,4 +19,10 @@ struct HelpTables {
   std::vector<HelpResource> HelpResources;
 };
 
+// Fills HelpPages (resolved against tempDirectory) and HelpResources (from
+// HelpResourceList(), quoted and unresolved).
+void BuildHelpTables(HelpTables& tables, const std::string& tempDirectory);
+// text with every "{TempPath}\" replaced by tempDirectory.
+std::string ResolveTempPath(const std::string& text, const std::string& tempDirectory);
+
 }  // namespace pav::help
