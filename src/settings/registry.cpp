@@ -39,7 +39,8 @@ std::string TextOfValue(const platform::RegValue& value) {
   }
 }
 
-// A double word from decimal text or the "&h" form, little-endian as stored.
+}  // namespace
+
 std::optional<Bytes> DwordOfText(const std::string& text) {
   std::int64_t number = 0;
   bool hex = text.size() > 2 && text[0] == '&' && (text[1] == 'h' || text[1] == 'H');
@@ -58,6 +59,8 @@ std::optional<Bytes> DwordOfText(const std::string& text) {
   return Bytes{static_cast<unsigned char>(word), static_cast<unsigned char>(word >> 8),
                static_cast<unsigned char>(word >> 16), static_cast<unsigned char>(word >> 24)};
 }
+
+namespace {
 
 std::optional<Bytes> DataOfText(const std::string& text, RegType type) {
   switch (type) {

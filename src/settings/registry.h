@@ -17,6 +17,8 @@ using platform::RegType;
 // digit is a byte of its own. None when the text holds anything else.
 std::string HexOfBytes(const Bytes& data);
 std::optional<Bytes> BytesOfHex(const std::string& text);
+// A double word's four stored bytes from decimal text (a sign allowed) or the "&h" form.
+std::optional<Bytes> DwordOfText(const std::string& text);
 
 // Roots allowed: all predefined keys but HKEY_PERFORMANCE_DATA; the path must not be empty.
 bool IsValidRegistryTarget(RegRoot root, const std::string& path);
