@@ -1,11 +1,14 @@
 #include "config/dialog_links.h"
 
 #include "app/commands.h"
+#include "app/presentation_io.h"
 #include "app/program.h"
 #include "app/run_states.h"
 #include "app/startup.h"
 #include "display/navigation_mode.h"
 #include "display/page_cycling.h"
+#include "help/system_browser.h"
+#include "settings/reboot.h"
 #include "settings/registry.h"
 #include "settings/settings_store.h"
 
@@ -26,6 +29,8 @@ void ShowInVisibleSlot(app::Program& p, const std::string& address) {
 }
 
 void RequestState(app::Program& p, app::RunState state) { app::RequestRunState(p.run, state); }
+
+void OpenWebSite(app::Program& p) { help::OpenInSystemBrowser(p.Files(), p.facts.WebSiteAddress); }
 
 void QuitFromDialog(app::Program& p) { app::QuitCommand(p); }
 
@@ -48,6 +53,19 @@ std::string DocumentsFolder(app::Program& p) {
       p.platform, platform::RegRoot::CurrentUser,
       "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", "Personal");
   return folder.substr(0, folder.find('\0'));
+}
+
+std::vector<ui::Window*> ToolBarWindows(app::Program&) {
+  // The tool bar windows are not part of the program object yet.
+  return {};
+}
+
+void SavePresentationTo(app::Program& p, const std::string& path) { app::SavePresentation(p, path); }
+
+void LoadPresentationFile(app::Program& p) { app::LoadPresentation(p); }
+
+void ComputeNextRebootNow(app::Program& p) {
+  settings::ComputeNextReboot(p.reboot, p.platform.clock->Now());
 }
 
 void StoreDefaultFile(app::Program& p, const std::string& path) {
