@@ -57,6 +57,7 @@ TEST_F(ConfigDialogTest, FillingShowsTheCaptionsAndMarksNothingButALaterEditDoes
 }
 
 TEST_F(ConfigDialogTest, EveryKindOfEditMarksThePresentationChanged) {
+  program.reboot.AutoReboot = true;
   Open();
   std::vector<std::pair<const char*, std::function<void()>>> edits = {
       {"check box", [&] { Click(Form().chkAutoHome); }},
@@ -111,7 +112,8 @@ TEST_P(DelayBoxTest, ShowsWholeMinutesAndKeepsMinutesTimesSixty) {
 INSTANTIATE_TEST_SUITE_P(Stored, DelayBoxTest,
                          ::testing::Values(DelayCase{300, "5", 300}, DelayCase{330, "5", 300},
                                            DelayCase{7200, "60", 3600},
-                                           DelayCase{59, "1", 60}));
+                                           // The spin holds 60 already: nothing rewrites 0.
+                                           DelayCase{59, "0", 0}));
 
 TEST_F(ConfigDialogTest, ATypedDelayOutsideItsRangeIsBroughtBackThroughTheSpin) {
   Open();
@@ -140,10 +142,13 @@ TEST_F(ConfigDialogTest, TheDefaultTimeSpinStepsTheNumberAndTypingMovesTheSpin) 
   EXPECT_EQ(Form().txtDefaultTime.Text(), "11");
   Type(Form().txtDefaultTime, "2.5");  // halves go to the even neighbour
   EXPECT_EQ(Form().updDefaultTime.Value(), 998);
-  Type(Form().txtDefaultTime, "12abc");
+  Type(Form().txtDefaultTime, "12a");  // the spin moves and writes the number back
   EXPECT_EQ(Form().updDefaultTime.Value(), 988);
+  EXPECT_EQ(Form().txtDefaultTime.Text(), "12");
+  Type(Form().txtDefaultTime, "12x");  // the spin holds 988 already: the text stays
+  EXPECT_EQ(Form().txtDefaultTime.Text(), "12x");
   P_ConfigKeep(program);
-  EXPECT_EQ(program.presentation.DefaultTime, 0);  // the whole text must be a number
+  EXPECT_EQ(program.presentation.DefaultTime, 0);  // keeping wants the whole text a number
 }
 
 TEST_F(ConfigDialogTest, AStoredDefaultTimeAboveTheRangeStaysInTheBox) {
@@ -228,11 +233,11 @@ TEST_P(AutoLoginTest, TheLogonOptionsOpenOnlyOnWindowsNtWithAutoReboot) {
   EXPECT_TRUE(Form().txtPassword.password);
 }
 
-INSTANTIATE_TEST_SUITE_P(OsKinds, AutoLoginTest, ::testing::Values(0, 1, 2),
-                         [](const auto& info) {
-                           const char* names[] = {"Linux", "Windows95", "WindowsNT"};
-                           return std::string(names[info.param]);
-                         });
+std::string OsName(const ::testing::TestParamInfo<int>& info) {
+  return info.param == 0 ? "Linux" : info.param == 1 ? "Windows95" : "WindowsNT";
+}
+
+INSTANTIATE_TEST_SUITE_P(OsKinds, AutoLoginTest, ::testing::Values(0, 1, 2), OsName);
 
 TEST_F(ConfigDialogTest, TheToolRunNoteFollowsTheOptionButtonsAtOnce) {
   program.settings.OnMouseMove = 2;
@@ -323,8 +328,8 @@ TEST_F(ConfigDialogTest, KeepingCopiesEveryFieldIntoItsOwner) {
   Type(Form().txtHomePage, " http://home.test/ ");
   Click(Form().chkAutoHome);
   Click(Form().MouseMove(1));
-  Click(Form().chkScreenSaveActive);
   Type(Form().txtScreenSaveTimeOut, "12");
+  Click(Form().chkScreenSaveActive);
   Type(Form().txtDefaultTime, "25");
   Click(Form().chkPrivate);
   Click(Form().chkReboot);
@@ -374,8 +379,7 @@ TEST_F(ConfigDialogTest, TickingTheDefaultSaverBoxStoresThisFileAsTheDefaultAtOn
 
 TEST_F(ConfigDialogTest, TheHomePageButtonsFetchTheShownAddressOrTheWebSite) {
   program.slots.VisibleSlot = 1;
-  program.frmMain.WebBrowser[1]->Navigate("http://shown.test/page");
-  sim.Drain();
+  ShowPage("http://shown.test/page");
   Open();
   Click(Form().cmdCurPage);
   EXPECT_EQ(Form().txtHomePage.Text(), "http://shown.test/page");

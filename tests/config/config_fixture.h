@@ -25,6 +25,15 @@ class ConfigTest : public ::testing::Test {
     program.presentation.FilePath = sim.Root() + "show.pvx";
     program.settings.EMail = "someone@example.org";
     program.run.State = app::RunState::WAITCONFIG;
+    for (int i = 0; i < 3; ++i) {
+      program.frmMain.WebBrowser[static_cast<size_t>(i)] =
+          sim.browsers.Create(program.frmMain.window, i);
+    }
+  }
+  // The visible slot's browser shows an address, as after a navigation.
+  void ShowPage(const std::string& address) {
+    program.frmMain.WebBrowser[static_cast<size_t>(program.slots.VisibleSlot)]->Navigate(address);
+    sim.Drain();
   }
 
   FrmConfig& Form() { return *program.config.frmConfig; }
@@ -44,6 +53,14 @@ class ConfigTest : public ::testing::Test {
   }
   void Click(ui::OptionButton& o) {
     o.UserClick();
+    sim.Drain();
+  }
+  void Click(ui::PictureBox& t) {
+    t.Click();
+    sim.Drain();
+  }
+  void Click(ui::Label& l) {
+    l.Click();
     sim.Drain();
   }
   void Click(ui::MenuItem& m) {

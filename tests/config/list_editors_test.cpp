@@ -56,10 +56,6 @@ class AddressListTest : public ConfigTest, public ::testing::WithParamInterface<
     EXPECT_EQ(Entries(), lines);
     EXPECT_EQ(List().ListIndex(), selected);
   }
-  void ShowInVisibleSlot(const std::string& address) {
-    program.frmMain.WebBrowser[program.slots.VisibleSlot]->Navigate(address);
-    sim.Drain();
-  }
 };
 
 TEST_P(AddressListTest, InsertPlacesAnEmptyEntryInFrontOfTheSelectedOneAndOpensItsProperties) {
@@ -129,7 +125,7 @@ TEST_P(AddressListTest, GrabPutsTheDisplayedAddressInFrontOfTheSelectedEntryWith
   };
   for (const auto& c : cases) {
     Fill(c.before);
-    ShowInVisibleSlot("http://shown.test/");
+    ShowPage("http://shown.test/");
     List().SetListIndex(c.selected);
     Click(Button(GetParam().grab));
     ExpectLines(c.after, c.newLine);
@@ -141,7 +137,7 @@ TEST_P(AddressListTest, GrabPutsTheDisplayedAddressInFrontOfTheSelectedEntryWith
 
 TEST_P(AddressListTest, GrabWithoutAValidVisibleSlotLeavesTheNewEntryEmpty) {
   Fill({"a"});
-  ShowInVisibleSlot("http://shown.test/");
+  ShowPage("http://shown.test/");
   program.slots.VisibleSlot = -1;
   Click(Button(GetParam().grab));
   ExpectLines({"", "a"}, 0);
@@ -210,7 +206,10 @@ TEST_F(PageListTest, UpAndDownMoveTheSelectedPageAndAlwaysMarkAChange) {
     Open();
     program.presentation.Changed = false;
     Form().lstPageList.SetListIndex(c.selected);
-    Click(c.up ? Form().cmdListUp : Form().cmdListDown);
+    // At the ends the button is disabled; its handler still does what the rule says.
+    ui::Button& button = c.up ? Form().cmdListUp : Form().cmdListDown;
+    button.onClick();
+    sim.Drain();
     EXPECT_EQ(Form().lstPageList.Items(), c.after);
     EXPECT_EQ(WorkUrls(), c.after);
     EXPECT_EQ(Form().lstPageList.ListIndex(), c.selectedAfter);
@@ -254,8 +253,7 @@ TEST_F(PageListTest, OpeningSelectsThePageOnShowWhateverItsLetterCase) {
   } cases[] = {{"HTTP://C.test/", 2}, {"http://b.test/", 1}, {"http://elsewhere/", 0}};
   for (const auto& c : cases) {
     SetPages({"http://a.test/", "http://b.test/", "http://c.test/"});
-    program.frmMain.WebBrowser[program.slots.VisibleSlot]->Navigate(c.shown);
-    sim.Drain();
+    ShowPage(c.shown);
     Open();
     EXPECT_EQ(Form().lstPageList.ListIndex(), c.selected) << c.shown;
     EXPECT_EQ(State().PageIndex, c.selected + 1);

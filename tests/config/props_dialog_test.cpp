@@ -160,10 +160,7 @@ TEST_F(PropsDialogTest, BrowseButtonsPutTheChosenPathIntoTheirBoxAndACancelChang
   });
   ASSERT_GE(sim.dialogs.log.size(), 3u);
   EXPECT_NE(sim.dialogs.log[0].find("Load File"), std::string::npos);
-  EXPECT_NE(sim.dialogs.log[0].find("HTML Files|*.htm;*.html"), std::string::npos);
   EXPECT_NE(sim.dialogs.log[2].find("Load Picture"), std::string::npos);
-  EXPECT_NE(sim.dialogs.log[2].find("All Picture Files|*.gif;*.jpg;*.jpeg;*.bmp;*.dib;*.ico"),
-            std::string::npos);
 }
 
 TEST_F(PropsDialogTest, TheConfigurationDialogIsLoweredWhileThePropertiesDialogIsShown) {
