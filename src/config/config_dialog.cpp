@@ -382,6 +382,29 @@ void RefillConfigDialog(app::Program& p) {
   FillConfigDialog(p);
 }
 
+void InstallConfigSeams(app::Program& p) {
+  app::Seams& s = p.seams;
+  s.showConfig = [&p] { OpenConfigDialog(p); };
+  s.raiseConfigWindows = [&p] { RaiseConfigWindows(p); };
+  s.refillConfig = [&p] { RefillConfigDialog(p); };
+  auto others = s.closeWindow;
+  s.closeWindow = [&p, others](const std::string& formName) {
+    if (!CloseConfigWindow(p, formName) && others) others(formName);
+  };
+}
+
+bool CloseConfigWindow(app::Program& p, const std::string& formName) {
+  if (formName == "frmConfig") {
+    if (ConfigDialogLoaded(p)) p.config.frmConfig->RequestClose(0);
+    return true;
+  }
+  if (formName == "frmProps") {
+    if (p.config.frmProps && p.config.frmProps->loaded) p.config.frmProps->RequestClose(0);
+    return true;
+  }
+  return false;
+}
+
 void cmdOK_Click(app::Program& p) {
   FrmConfig& f = *p.config.frmConfig;
   std::string address = document::TrimSpaces(f.txtEMail.Text());

@@ -76,6 +76,11 @@ void ResetPresentation(app::Program& program);
 // Refills an open dialog after another presentation was loaded into the model.
 void RefillConfigDialog(app::Program& program);
 
+// Fills the run engine's seams that belong to the dialog.
+void InstallConfigSeams(app::Program& program);
+// Closes frmConfig or frmProps when loaded; false for a form of another owner.
+bool CloseConfigWindow(app::Program& program, const std::string& formName);
+
 // Handlers of the buttons that end the dialog.
 void cmdOK_Click(app::Program& program);
 void cmdCancel_Click(app::Program& program);

@@ -1,0 +1,36 @@
+#include "app/presentation_io.h"
+
+#include "app/program.h"
+#include "app/run_states.h"
+#include "document/presentation_file.h"
+#include "settings/settings_store.h"
+
+namespace pav::app {
+
+void LoadPresentation(Program& p) {
+  document::LoadOptions options;
+  options.snap = p.settings.Snap;
+  options.screenSaveTimeOut = p.screenSaver.ScreenSaveTimeOut;
+  options.defaultPresentationPath = settings::DefaultPresentationPath(p.Store());
+  options.helpPages = p.help.HelpPages;
+  // An open dialog shows the loaded presentation; it may be open in "WAITSAVER" too (after
+  // Help > Content), and a dialog still showing the old one would save it over this file.
+  options.afterLoad = [&p] {
+    if (p.seams.refillConfig) p.seams.refillConfig();
+  };
+  document::LoadPresentation(p.Files(), p.presentation, options);
+}
+
+void SavePresentation(Program& p, const std::string& path) {
+  document::SaveContent content;
+  content.webSiteAddress = p.facts.WebSiteAddress;
+  content.onMouseMove = p.settings.OnMouseMove;
+  if (p.seams.toolSections) content.toolSections = p.seams.toolSections();
+  document::WritePresentationFile(p.Files(), p.presentation, path, content);
+  if (p.seams.layoutToolBars) p.seams.layoutToolBars();
+  if (p.seams.createHelpTip) p.seams.createHelpTip();
+  ShowMouseCursor(p);
+  p.presentation.Changed = false;
+}
+
+}  // namespace pav::app
