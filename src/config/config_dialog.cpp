@@ -20,7 +20,8 @@ namespace pav::config {
 namespace {
 
 constexpr const char* kProgramName = "Pavorel";
-constexpr const char* kMakerNotice = ", a web-page presentation screen saver and kiosk. Copyright Merovane.";
+constexpr const char* kMakerNotice =
+    ", a web-page presentation screen saver and kiosk. Copyright Merovane.";
 constexpr int kVersionMajor = 1, kVersionMinor = 0, kVersionRevision = 0;
 
 std::string VersionText() {
@@ -30,21 +31,21 @@ std::string VersionText() {
 
 void ApplyScreenSaveEnabling(FrmConfig& f) {
   SetEnabledAll({&f.lblScreenSaveTimeOut, &f.txtScreenSaveTimeOut, &f.updScreenSaveTimeOut},
-            f.chkScreenSaveActive.Checked());
+                f.chkScreenSaveActive.Checked());
 }
 
 void ApplyRebootEnabling(FrmConfig& f, std::int16_t osKind) {
   bool on = f.chkReboot.Checked();
   SetEnabledAll({&f.lblRebootTime, &f.txtRebootTimeH, &f.updRebootTimeH, &f.txtRebootTimeM,
-             &f.updRebootTimeM, &f.chkForceReboot},
-            on);
+                 &f.updRebootTimeM, &f.chkForceReboot},
+                on);
   f.chkAutoLogin.SetEnabled(on && osKind == 2);
 }
 
 void ApplyAutoLoginEnabling(FrmConfig& f) {
-  SetEnabledAll({&f.lblUserName, &f.txtUserName, &f.lblPassword, &f.txtPassword, &f.lblDomain,
-             &f.txtDomain},
-            f.chkAutoLogin.Checked());
+  SetEnabledAll(
+      {&f.lblUserName, &f.txtUserName, &f.lblPassword, &f.txtPassword, &f.lblDomain, &f.txtDomain},
+      f.chkAutoLogin.Checked());
 }
 
 std::int32_t ToInt32(std::int64_t v) {
@@ -219,8 +220,8 @@ void WireCheckBoxes(app::Program& p, FrmConfig& f) {
     ApplyAutoLoginEnabling(f);
     MarkChanged(p);
   };
-  for (ui::CheckBox* c : {&f.chkAutoHome, &f.chkAutoLoop, &f.chkForceReboot, &f.chkPrivate,
-                          &f.chkDefaultSS}) {
+  for (ui::CheckBox* c :
+       {&f.chkAutoHome, &f.chkAutoLoop, &f.chkForceReboot, &f.chkPrivate, &f.chkDefaultSS}) {
     c->onClick = mark;
   }
   for (int i = 0; i < 3; ++i) {
@@ -364,7 +365,8 @@ void UpdateToolRunNote(FrmConfig& f) {
     note = std::string("Tool Run is not visible because ") + kProgramName +
            " switches to navigation mode when mouse moves";
   } else if (f.MouseMove(2).Value()) {
-    note = std::string("Tool Run is not visible because ") + kProgramName + " quits when mouse moves";
+    note =
+        std::string("Tool Run is not visible because ") + kProgramName + " quits when mouse moves";
   }
   f.lblToolRun.SetCaption(note);
 }

@@ -27,25 +27,45 @@ void ShowInVisibleSlot(app::Program& p, const std::string& address) {
   display::LoadSlot(p.slots, p.frmMain.WebBrowser, p.platform, p.slots.VisibleSlot, address, 0);
 }
 
-void RequestState(app::Program& p, app::RunState state) { app::RequestRunState(p.run, state); }
+void RequestState(app::Program& p, app::RunState state) {
+  app::RequestRunState(p.run, state);
+}
 
-void OpenWebSite(app::Program& p) { help::OpenInSystemBrowser(p.Files(), p.facts.WebSiteAddress); }
+void OpenWebSite(app::Program& p) {
+  help::OpenInSystemBrowser(p.Files(), p.facts.WebSiteAddress);
+}
 
-void QuitFromDialog(app::Program& p) { app::QuitCommand(p); }
+void QuitFromDialog(app::Program& p) {
+  app::QuitCommand(p);
+}
 
-void HelpFromDialog(app::Program& p) { display::HelpCommand(p); }
+void HelpFromDialog(app::Program& p) {
+  display::HelpCommand(p);
+}
 
-bool StartedToConfigure(app::Program& p) { return app::IsConfigRequest(p.facts.ArgumentText); }
+bool StartedToConfigure(app::Program& p) {
+  return app::IsConfigRequest(p.facts.ArgumentText);
+}
 
-void ShowCursorNow(app::Program& p) { app::ShowMouseCursor(p); }
+void ShowCursorNow(app::Program& p) {
+  app::ShowMouseCursor(p);
+}
 
-void HideCursorNow(app::Program& p) { app::HideMouseCursor(p); }
+void HideCursorNow(app::Program& p) {
+  app::HideMouseCursor(p);
+}
 
-void ResetCursorReferenceNow(app::Program& p) { app::ResetCursorReference(p); }
+void ResetCursorReferenceNow(app::Program& p) {
+  app::ResetCursorReference(p);
+}
 
-bool RunBarMayShowNow(app::Program& p) { return app::RunBarMayShow(p); }
+bool RunBarMayShowNow(app::Program& p) {
+  return app::RunBarMayShow(p);
+}
 
-bool NavBarMayShowNow(app::Program& p) { return app::NavBarMayShow(p); }
+bool NavBarMayShowNow(app::Program& p) {
+  return app::NavBarMayShow(p);
+}
 
 std::string DocumentsFolder(app::Program& p) {
   std::string folder = settings::RegistryGetValue(
@@ -59,9 +79,13 @@ std::vector<ui::Window*> ToolBarWindows(app::Program&) {
   return {};
 }
 
-void SavePresentationTo(app::Program& p, const std::string& path) { app::SavePresentation(p, path); }
+void SavePresentationTo(app::Program& p, const std::string& path) {
+  app::SavePresentation(p, path);
+}
 
-void LoadPresentationFile(app::Program& p) { app::LoadPresentation(p); }
+void LoadPresentationFile(app::Program& p) {
+  app::LoadPresentation(p);
+}
 
 void ComputeNextRebootNow(app::Program& p) {
   // Today's midnight plus the kept hour and minute (either may lie outside its range and

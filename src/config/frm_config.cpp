@@ -20,7 +20,9 @@ void Spin(ui::ScrollBar& s, int min, int max, int designValue) {
 // row has places for Up, Down, Insert, Delete, Grab, View, Properties.
 constexpr int kListFrameHeight = 3255;
 constexpr int kButtonRowTop = 2790;
-int ButtonLeft(int place) { return 120 + 960 * place; }
+int ButtonLeft(int place) {
+  return 120 + 960 * place;
+}
 
 void ListTab(ui::Frame& frame, ui::PictureBox& panel, const std::string& caption,
              ui::ListBox& list) {
@@ -68,8 +70,8 @@ FrmConfig::FrmConfig() : ui::Window("frmConfig") {
     item->SetCaption(helpCaptions[i]);
   }
 
-  const char* tabCaptions[] = {"",         "&General", "&Pages",  "&Include", "&Exclude",
-                               "Tool Run", "Tool Nav", "Reboot",  "&About"};
+  const char* tabCaptions[] = {"",         "&General", "&Pages", "&Include", "&Exclude",
+                               "Tool Run", "Tool Nav", "Reboot", "&About"};
   for (int i = 1; i <= kTabCount; ++i) {
     auto& tab = tabConfig[static_cast<size_t>(i)];
     tab = std::make_unique<ui::PictureBox>(*this, "tabConfig", i);
@@ -104,8 +106,7 @@ FrmConfig::FrmConfig() : ui::Window("frmConfig") {
   Place(chkScreenSaveActive, &fraScreenSaver, 240, 300, 3000, 255);
   chkScreenSaveActive.SetCaption("&Screen save active");
   Place(lblScreenSaveTimeOut, &fraScreenSaver, 240, 660, 3360, 255);
-  lblScreenSaveTimeOut.SetCaption(
-      "Screen save &delay :                                   minutes");
+  lblScreenSaveTimeOut.SetCaption("Screen save &delay :                                   minutes");
   Place(txtScreenSaveTimeOut, &fraScreenSaver, 1800, 615, 420, 315);
   txtScreenSaveTimeOut.SetMaxLength(2);
   Place(updScreenSaveTimeOut, &fraScreenSaver, 2220, 615, 255, 315);

@@ -137,6 +137,8 @@ struct FrmConfig : ui::Window {
 // Geometry of the tab strip, in twips.
 constexpr int kPanelLeft = 120, kPanelTop = 480, kPanelWidth = 7095, kPanelHeight = 3735;
 constexpr int kTabWidth = 795, kTabHeight = 315, kTabTopShown = 180, kTabTopHidden = 210;
-inline int TabLeft(int i) { return 795 * i - 675; }
+inline int TabLeft(int i) {
+  return 795 * i - 675;
+}
 
 }  // namespace pav::config

@@ -41,7 +41,9 @@ AddressList<document::AddressItem> ExcludeList(app::Program& p) {
   return {f.lstExclude, s.WorkExcludes, s.ExcludeIndex, f.cmdExcProps, PropsMode::Exclude};
 }
 
-int SelectedEntry(const ui::ListBox& list) { return list.ListIndex() + 1; }
+int SelectedEntry(const ui::ListBox& list) {
+  return list.ListIndex() + 1;
+}
 
 document::PageItem NewEntry(app::Program& p, const std::vector<document::PageItem>&) {
   return {"", true, p.presentation.DefaultTime};
@@ -112,7 +114,8 @@ void Grab(app::Program& p, AddressList<Item> l) {
   if (AddEntry(p, l)) {
     int entry = SelectedEntry(l.list);
     l.index = static_cast<std::int16_t>(entry);
-    if (entry > 0 && VisibleSlotValid(p)) l.work[static_cast<size_t>(entry - 1)].URL = VisibleSlotAddress(p);
+    if (entry > 0 && VisibleSlotValid(p))
+      l.work[static_cast<size_t>(entry - 1)].URL = VisibleSlotAddress(p);
     if (entry > 0) RewriteLine(l.list, entry - 1, l.work[static_cast<size_t>(entry - 1)].URL);
   }
   MarkChanged(p);
@@ -143,7 +146,8 @@ void MovePage(app::Program& p, int entry, int neighbour) {
   // The moved entry's line goes to the neighbour's place; the neighbour slides over.
   list.RemoveItem(entry - 1);
   list.AddItem(s.WorkPages[static_cast<size_t>(entry - 1)].URL, neighbour - 1);
-  std::swap(s.WorkPages[static_cast<size_t>(entry - 1)], s.WorkPages[static_cast<size_t>(neighbour - 1)]);
+  std::swap(s.WorkPages[static_cast<size_t>(entry - 1)],
+            s.WorkPages[static_cast<size_t>(neighbour - 1)]);
   list.SetListIndex(neighbour - 1);
 }
 
@@ -181,7 +185,8 @@ void ToolRunProperties(app::Program& p) {
   int line = s.RunButtonIndex;
   RunPropsDialog(p);
   if (!ConfigDialogLoaded(p)) return;
-  RewriteLine(p.config.frmConfig->lstToolRun, line, s.WorkRunButtons[static_cast<size_t>(line)].HelpTip);
+  RewriteLine(p.config.frmConfig->lstToolRun, line,
+              s.WorkRunButtons[static_cast<size_t>(line)].HelpTip);
 }
 
 void ToolNavProperties(app::Program& p) {
@@ -198,7 +203,8 @@ void ToolNavProperties(app::Program& p) {
   int line = s.NavButtonIndex;
   RunPropsDialog(p);
   if (!ConfigDialogLoaded(p)) return;
-  RewriteLine(p.config.frmConfig->lstToolNav, line, s.WorkNavButtons[static_cast<size_t>(line)].HelpTip);
+  RewriteLine(p.config.frmConfig->lstToolNav, line,
+              s.WorkNavButtons[static_cast<size_t>(line)].HelpTip);
 }
 
 void DoubleClickPressesProperties(app::Program& p, ui::ListBox& list, ui::Button& props) {

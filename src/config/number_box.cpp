@@ -9,7 +9,8 @@ namespace pav::config {
 
 int BoxNumber(const std::string& text, NumberBoxRule rule) {
   double n = document::RoundHalfEven(document::LeadingNumber(text));
-  return static_cast<int>(std::clamp(n, static_cast<double>(rule.low), static_cast<double>(rule.high)));
+  return static_cast<int>(
+      std::clamp(n, static_cast<double>(rule.low), static_cast<double>(rule.high)));
 }
 
 void SetSpinFromNumber(ui::ScrollBar& spin, NumberBoxRule rule, std::int64_t number) {

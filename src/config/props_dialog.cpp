@@ -16,7 +16,9 @@ namespace {
 bool IsAddressMode(PropsMode m) {
   return m == PropsMode::Page || m == PropsMode::Include || m == PropsMode::Exclude;
 }
-bool IsButtonMode(PropsMode m) { return m == PropsMode::RunButton || m == PropsMode::NavButton; }
+bool IsButtonMode(PropsMode m) {
+  return m == PropsMode::RunButton || m == PropsMode::NavButton;
+}
 
 toolbars::ToolButton* EditedButton(ConfigState& s) {
   if (s.Mode == PropsMode::RunButton && s.RunButtonIndex >= 0 &&
@@ -62,7 +64,8 @@ void ApplyDefaultTimeEnabling(FrmProps& f) {
   SetEnabledAll({&f.lblTime, &f.txtTime, &f.updTime}, !f.chkDefaultTime.Checked());
 }
 
-void Browse(app::Program& p, ui::TextBox& box, const std::string& filter, const std::string& title) {
+void Browse(app::Program& p, ui::TextBox& box, const std::string& filter,
+            const std::string& title) {
   std::string path = document::ShowOpenDialog(p.platform, "", "", filter, 0, title);
   if (!path.empty()) box.SetText(path);
 }

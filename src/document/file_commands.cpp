@@ -72,9 +72,15 @@ void FileCommand(FileCommandContext& ctx, FileCommandKind kind) {
     kind = FileCommandKind::SaveAs;
   }
   switch (kind) {
-    case FileCommandKind::New: NewPresentation(ctx); break;
-    case FileCommandKind::Open: OpenPresentation(ctx); break;
-    case FileCommandKind::SaveAs: SavePresentationAs(ctx); break;
+    case FileCommandKind::New:
+      NewPresentation(ctx);
+      break;
+    case FileCommandKind::Open:
+      OpenPresentation(ctx);
+      break;
+    case FileCommandKind::SaveAs:
+      SavePresentationAs(ctx);
+      break;
     case FileCommandKind::Save:
       if (ctx.hooks.savePresentation) ctx.hooks.savePresentation(ctx.presentation.FilePath);
       break;
@@ -83,8 +89,8 @@ void FileCommand(FileCommandContext& ctx, FileCommandKind kind) {
 }
 
 std::string ShowOpenDialog(platform::Platform& p, const std::string& initialFolder,
-                           const std::string& fileName, const std::string& filter,
-                           int filterIndex, const std::string& title) {
+                           const std::string& fileName, const std::string& filter, int filterIndex,
+                           const std::string& title) {
   platform::FileDialogRequest request;
   request.initialFolder = initialFolder;
   request.fileName = fileName;
@@ -95,17 +101,16 @@ std::string ShowOpenDialog(platform::Platform& p, const std::string& initialFold
 }
 
 std::string ShowSaveDialog(platform::Platform& p, const std::string& initialFolder,
-                           const std::string& fileName, const std::string& filter,
-                           int filterIndex, const std::string& defaultExtension,
-                           const std::string& title) {
+                           const std::string& fileName, const std::string& filter, int filterIndex,
+                           const std::string& defaultExtension, const std::string& title) {
   platform::FileDialogRequest request;
   request.initialFolder = initialFolder;
   request.fileName = fileName;
   request.filter = filter;
   request.filterIndex = filterIndex;
-  request.defaultExtension =
-      !defaultExtension.empty() && defaultExtension[0] == '.' ? defaultExtension.substr(1)
-                                                              : defaultExtension;
+  request.defaultExtension = !defaultExtension.empty() && defaultExtension[0] == '.'
+                                 ? defaultExtension.substr(1)
+                                 : defaultExtension;
   request.title = title;
   return p.dialogs->SaveFile(request);
 }

@@ -10,10 +10,16 @@ TEST(IsValidEMail, WantsAnAtSignFollowedSomewhereByADot) {
     const char* text;
     bool valid;
   } cases[] = {
-      {"", false},          {"   ", false},          {"someone", false},
-      {"a@b", false},       {"first.last@host", false},  // a dot only before the "@"
-      {"@.", true},         {"a@b.c", true},          {"  A@B.C  ", true},
-      {"a@@b.c", true},     {"a.b@c.d", true},
+      {"", false},
+      {"   ", false},
+      {"someone", false},
+      {"a@b", false},
+      {"first.last@host", false},  // a dot only before the "@"
+      {"@.", true},
+      {"a@b.c", true},
+      {"  A@B.C  ", true},
+      {"a@@b.c", true},
+      {"a.b@c.d", true},
   };
   for (const auto& c : cases) EXPECT_EQ(IsValidEMail(c.text), c.valid) << '"' << c.text << '"';
 }

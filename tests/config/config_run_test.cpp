@@ -100,7 +100,8 @@ TEST_F(ConfigRunTest, ThePresentationSavedByOkPlaysWithItsNewPagesAtOnce) {
   EXPECT_EQ(text.find("http://a.test/"), std::string::npos);
   sim.FastForward(12000);
   bool shown = false;
-  for (const auto& line : sim.browsers.log) shown |= line.find("Navigate http://new.test/") != std::string::npos;
+  for (const auto& line : sim.browsers.log)
+    shown |= line.find("Navigate http://new.test/") != std::string::npos;
   EXPECT_TRUE(shown);
 }
 

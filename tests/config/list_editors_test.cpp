@@ -197,8 +197,8 @@ TEST_F(PageListTest, UpAndDownMoveTheSelectedPageAndAlwaysMarkAChange) {
     std::vector<std::string> after;
     int selectedAfter;
   } cases[] = {
-      {true, 2, {"a", "c", "b"}, 1},  {true, 0, {"a", "b", "c"}, 0},
-      {false, 0, {"b", "a", "c"}, 1}, {false, 2, {"a", "b", "c"}, 2},
+      {true, 2, {"a", "c", "b"}, 1},   {true, 0, {"a", "b", "c"}, 0},
+      {false, 0, {"b", "a", "c"}, 1},  {false, 2, {"a", "b", "c"}, 2},
       {true, -1, {"a", "b", "c"}, -1},
   };
   for (const auto& c : cases) {

@@ -1,6 +1,7 @@
+#include "config/props_dialog.h"
+
 #include <gtest/gtest.h>
 
-#include "config/props_dialog.h"
 #include "config_fixture.h"
 
 namespace pav::config::testing {

@@ -69,15 +69,28 @@ TEST_F(FileCommandTest, TheQuestionComesOnlyForNewAndOpenWithUnsavedChanges) {
     std::vector<std::string> steps;
   } cases[] = {
       {FileCommandKind::New, false, {}, {}, {"reset", "caption"}},
-      {FileCommandKind::New, true, {platform::MessageAnswer::Yes}, {},
+      {FileCommandKind::New,
+       true,
+       {platform::MessageAnswer::Yes},
+       {},
        {"lower", "raise", "keep", "save /home/u/show.pvx", "caption", "reset", "caption"}},
-      {FileCommandKind::New, true, {platform::MessageAnswer::No}, {}, {"lower", "raise", "reset", "caption"}},
+      {FileCommandKind::New,
+       true,
+       {platform::MessageAnswer::No},
+       {},
+       {"lower", "raise", "reset", "caption"}},
       {FileCommandKind::New, true, {platform::MessageAnswer::Cancel}, {}, {"lower", "raise"}},
-      {FileCommandKind::Open, true, {platform::MessageAnswer::No}, {"/x/o.pvx"},
+      {FileCommandKind::Open,
+       true,
+       {platform::MessageAnswer::No},
+       {"/x/o.pvx"},
        {"lower", "raise", "lower", "raise", "load /x/o.pvx", "caption"}},
       {FileCommandKind::Open, false, {}, {""}, {"lower", "raise", "caption"}},
       {FileCommandKind::Save, true, {}, {}, {"save /home/u/show.pvx", "caption"}},
-      {FileCommandKind::SaveAs, true, {}, {"/x/copy.pvx"},
+      {FileCommandKind::SaveAs,
+       true,
+       {},
+       {"/x/copy.pvx"},
        {"lower", "raise", "save /x/copy.pvx", "caption"}},
   };
   for (const auto& c : cases) {
@@ -105,7 +118,8 @@ TEST_F(FileCommandTest, ACancelledFileDialogLeavesThePathAndLoadsOrSavesNothing)
   FileCommand(ctx, FileCommandKind::Open);
   FileCommand(ctx, FileCommandKind::SaveAs);
   EXPECT_EQ(presentation.FilePath, "/home/u/show.pvx");
-  EXPECT_EQ(steps, (std::vector<std::string>{"lower", "raise", "caption", "lower", "raise", "caption"}));
+  EXPECT_EQ(steps,
+            (std::vector<std::string>{"lower", "raise", "caption", "lower", "raise", "caption"}));
 }
 
 TEST_F(FileCommandTest, SaveWithoutAPathBecomesSaveAsAndTheDialogsGetTheirRequests) {
