@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include "config/config_dialog.h"
 #include "help/help_files.h"
 
 namespace pav::app {
@@ -34,6 +35,7 @@ void InstallDefaultSeams(Program& p) {
     preview::StartPreview(p.platform, p.frmPreview, parent);
   };
   s.showModalChild = [&p](ui::Window& dialog) { p.platform.windows->RunModal(dialog); };
+  config::InstallConfigSeams(p);
 }
 
 }  // namespace pav::app

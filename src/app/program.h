@@ -9,6 +9,7 @@
 #include "app/run_control.h"
 #include "app/seams.h"
 #include "app/startup_facts.h"
+#include "config/config_dialog.h"
 #include "display/slots.h"
 #include "document/paths.h"
 #include "document/presentation.h"
@@ -47,6 +48,7 @@ struct Program {
   display::SlotTable slots;
   toolbars::ToolBarState toolbars;
   help::HelpTables help;
+  config::ConfigDialog config;
   FrmMain frmMain;
   preview::frmPreview frmPreview;
   Seams seams;
