@@ -48,7 +48,8 @@ void IniDocument::Split(std::string_view body) {
       endingSeen = true;
     }
     Line line;
-    line.text = DecodeText(raw, encoding_);
+    // A file read as plain UTF-8 was found valid as a whole: its lines need no decoding.
+    line.text = encoding_ == TextEncoding::Utf8 ? raw : DecodeText(raw, encoding_);
     line.raw = std::move(raw);
     line.ending = std::move(ending);
     Classify(line);

@@ -30,8 +30,11 @@ IniEngine::CachedFile& IniEngine::Current(const std::string& file) {
   std::string key = CacheKey(file);
   EndHoldingElsewhere(key);
   CachedFile& cached = cache_[key];
+  auto now = std::chrono::steady_clock::now();
+  if (cached.document && cached.lookedAt && now - *cached.lookedAt < recheckAfter_) return cached;
   std::optional<FileStamp> stamp = files_.Stamp(file);
   if (!cached.document || stamp != cached.stamp) Load(cached, file, stamp);
+  cached.lookedAt = now;
   return cached;
 }
 
@@ -116,6 +119,11 @@ bool IniEngine::WriteBackAll() {
   return WriteBackEntry(std::string(heldKey_), std::string(heldFile_));
 }
 
+void IniEngine::Touched(const std::string& file) {
+  auto found = cache_.find(CacheKey(file));
+  if (found != cache_.end()) found->second.lookedAt.reset();
+}
+
 bool IniEngine::HasHeldChanges(const std::string& file) const {
   auto found = cache_.find(CacheKey(file));
   return found != cache_.end() && !found->second.held.empty();
@@ -133,16 +141,19 @@ std::optional<Bytes> CoherentFileSystem::ReadFile(const std::string& path) {
 
 bool CoherentFileSystem::WriteFile(const std::string& path, const Bytes& bytes) {
   engine_.WriteBack(path);
+  engine_.Touched(path);
   return inner_.WriteFile(path, bytes);
 }
 
 bool CoherentFileSystem::ReplaceFileAtomically(const std::string& path, const Bytes& bytes) {
   engine_.WriteBack(path);
+  engine_.Touched(path);
   return inner_.ReplaceFileAtomically(path, bytes);
 }
 
 bool CoherentFileSystem::AppendFile(const std::string& path, const Bytes& bytes) {
   engine_.WriteBack(path);
+  engine_.Touched(path);
   return inner_.AppendFile(path, bytes);
 }
 
@@ -153,11 +164,13 @@ bool CoherentFileSystem::CanOpenForReading(const std::string& path) {
 
 bool CoherentFileSystem::DeleteFile(const std::string& path) {
   engine_.WriteBack(path);
+  engine_.Touched(path);
   return inner_.DeleteFile(path);
 }
 
 bool CoherentFileSystem::ClearAttributes(const std::string& path) {
   engine_.WriteBack(path);
+  engine_.Touched(path);
   return inner_.ClearAttributes(path);
 }
 

@@ -3,7 +3,9 @@
 // WritePrivateProfileString behaviour, with each file parsed once per change.
 //
 // Reading: a file is parsed when first asked for and again only when its stamp changed
-// or after Flush; a read is then a lookup.
+// or after Flush; a read is then a lookup. The stamp is looked at again when the last
+// look is older than recheckAfter (2 ms by default, so a load's 100,000 reads cost a few
+// dozen looks, not 100,000), and at once after a write through CoherentFileSystem.
 // Writing: the first change to a file after a Flush is written at once (so a file that
 // cannot be created or replaced reports false); further changes are held in memory and
 // written together, by replacing the whole file atomically, at the next Flush, before any
@@ -13,6 +15,7 @@
 // When someone else changed the file while changes were held, they are applied again on
 // top of what is on disk.
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,7 +30,9 @@ namespace pav::platform {
 
 class IniEngine : public ProfileFiles {
  public:
-  explicit IniEngine(FileSystem& files) : files_(files) {}
+  explicit IniEngine(FileSystem& files,
+                     std::chrono::microseconds recheckAfter = std::chrono::milliseconds(2))
+      : files_(files), recheckAfter_(recheckAfter) {}
   ~IniEngine() override;
   IniEngine(const IniEngine&) = delete;
   IniEngine& operator=(const IniEngine&) = delete;
@@ -46,6 +51,8 @@ class IniEngine : public ProfileFiles {
   bool WriteBack(const std::string& file);
   bool WriteBackAll();
   bool HasHeldChanges(const std::string& file) const;
+  // Someone in this process changed the file: look at its stamp at the next access.
+  void Touched(const std::string& file);
 
  private:
   struct Change {
@@ -58,6 +65,7 @@ class IniEngine : public ProfileFiles {
     bool readable = true;
     std::vector<Change> held;  // applied to document, not yet on disk
     bool holding = false;      // a change went to disk since the last Flush: hold the next
+    std::optional<std::chrono::steady_clock::time_point> lookedAt;  // last stamp comparison
   };
 
   static std::string CacheKey(const std::string& file);
@@ -69,6 +77,7 @@ class IniEngine : public ProfileFiles {
   void EndHoldingElsewhere(const std::string& key);
 
   FileSystem& files_;
+  std::chrono::microseconds recheckAfter_;
   std::unordered_map<std::string, CachedFile> cache_;
   std::string heldKey_, heldFile_;  // the one file with held changes
 };

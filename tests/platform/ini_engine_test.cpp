@@ -51,7 +51,9 @@ class IniEngineContract : public ::testing::TestWithParam<LineEnding> {
   test::TempFolder temp;
   PosixFileSystem posix;
   ScriptedFiles files{posix};
-  std::unique_ptr<IniEngine> engine = std::make_unique<IniEngine>(files);
+  // Looks at the stamp at every access, so that a change made just before is seen.
+  std::unique_ptr<IniEngine> engine =
+      std::make_unique<IniEngine>(files, std::chrono::microseconds(0));
 };
 
 TEST_P(IniEngineContract, ReadsNamesWithoutRegardToCaseAndOnlyInsideSections) {
@@ -206,8 +208,24 @@ class IniEngineFiles : public ::testing::Test {
   test::TempFolder temp;
   PosixFileSystem posix;
   ScriptedFiles files{posix};
-  std::unique_ptr<IniEngine> engine = std::make_unique<IniEngine>(files);
+  std::unique_ptr<IniEngine> engine =
+      std::make_unique<IniEngine>(files, std::chrono::microseconds(0));
 };
+
+TEST_F(IniEngineFiles, BetweenStampLooksOnlyWritesThroughThePlatformAreNoticed) {
+  IniEngine slow(files, std::chrono::hours(1));
+  CoherentFileSystem coherent(files, slow);
+  std::string file = temp.Write("show.pvx", "[Pavix]\r\nA=1\r\n");
+  EXPECT_EQ(slow.ReadString("Pavix", "A", file), "1");
+  temp.Write("show.pvx", "[Pavix]\r\nA=22\r\n");  // another program
+  EXPECT_EQ(slow.ReadString("Pavix", "A", file), "1");
+  std::string third = "[Pavix]\r\nA=333\r\n";
+  coherent.WriteFile(file, Bytes(third.begin(), third.end()));
+  EXPECT_EQ(slow.ReadString("Pavix", "A", file), "333");
+  temp.Write("show.pvx", "[Pavix]\r\nA=4444\r\n");
+  slow.Flush(file);
+  EXPECT_EQ(slow.ReadString("Pavix", "A", file), "4444");
+}
 
 TEST_F(IniEngineFiles, TheFirstWriteCreatesAUtf8FileWithCrLfLines) {
   std::string file = temp.File("new.pvx");
