@@ -16,6 +16,7 @@
 #include "help/help_tables.h"
 #include "platform/controls.h"
 #include "platform/platform.h"
+#include "preview/preview.h"
 #include "settings/settings.h"
 #include "settings/settings_store.h"
 #include "toolbars/tool_buttons.h"
@@ -49,6 +50,7 @@ struct Program {
   help::HelpTables help;
   config::ConfigDialog config;
   FrmMain frmMain;
+  preview::frmPreview frmPreview;
   Seams seams;
   // The process has ended (EndProgram ran): no further tick or event is handled.
   bool Ended = false;
