@@ -26,6 +26,9 @@ namespace {
 
 QString ArtefactsFolder() {
   QString folder = qEnvironmentVariable("PAVOREL_ARTEFACTS");
+#ifdef PAVOREL_ARTEFACTS
+  if (folder.isEmpty()) folder = PAVOREL_ARTEFACTS;
+#endif
   if (folder.isEmpty()) folder = QDir::currentPath() + "/artefacts";
   QDir().mkpath(folder + "/config");
   return folder + "/config";
