@@ -20,7 +20,7 @@ bold=DejaVu-Sans-Bold
 ink='#16306b'
 
 save() { # save NAME: reads a picture on stdin (MIFF) and writes NAME as a GIF
-  convert miff:- -strip +repage "$out/$1"
+  convert miff:- +dither -strip +repage "$out/$1"
 }
 
 # ---- banners, logos, background ---------------------------------------------------------
@@ -30,21 +30,21 @@ convert -size 600x150 xc:black \
   \( -size 600x150 xc:none -fill '#1f4fd8' -draw "roundrectangle 40,40 560,110 30,30" -blur 0x18 \) \
   -composite -font "$bold" -pointsize 92 -fill white -gravity center -annotate +0-6 'Pavorel' \
   -font "$font" -pointsize 17 -fill '#9fb8ff' -annotate +0+52 'web pages as a screen saver' \
-  -colors 64 miff:- | save pavixb_.gif
+  +dither -colors 255 miff:- | save pavixb_.gif
 
 # The product banner for the light pages.
 convert -size 360x72 xc:none -font "$bold" -pointsize 52 -fill "$ink" -gravity west \
   -annotate +70+0 'Pavorel' -fill '#1f4fd8' -draw "roundrectangle 4,10 60,62 10,10" \
   -fill white -draw "rectangle 14,20 50,44" -fill '#1f4fd8' -draw "rectangle 17,23 47,41" \
   -fill white -draw "rectangle 28,46 36,52" -draw "rectangle 20,52 44,55" \
-  -background '#f4f6fa' -flatten -colors 32 miff:- | save pavixc_.gif
+  -background '#f4f6fa' -flatten +dither -colors 32 miff:- | save pavixc_.gif
 
 # The product logo as a link button (88 x 31, the usual size of a web badge).
 badge() { # badge FILE TEXT1 TEXT2 COLOUR
   convert -size 88x31 xc:"$4" -fill white -draw "rectangle 0,0 87,0" -draw "rectangle 0,0 0,30" \
     -fill '#202020' -draw "rectangle 0,30 87,30" -draw "rectangle 87,0 87,30" \
     -font "$bold" -pointsize 11 -fill white -gravity center -annotate +0-6 "$2" \
-    -font "$font" -pointsize 9 -annotate +0+8 "$3" -colors 32 miff:- | save "$1"
+    -font "$font" -pointsize 9 -annotate +0+8 "$3" +dither -colors 32 miff:- | save "$1"
 }
 badge getpavix.gif 'Get Pavorel' 'screen saver' '#1f4fd8'
 badge subscrib.gif 'Subscribe' 'Pavorel news' '#2c7a3a'
@@ -63,16 +63,16 @@ convert -size 64x64 xc:'#1f4fd8' -fill white -draw "roundrectangle 8,10 56,44 4,
   -fill '#1f4fd8' -draw "rectangle 12,14 52,40" -fill '#ffe14d' -draw "rectangle 15,17 33,24" \
   -fill white -draw "rectangle 15,28 49,30" -draw "rectangle 15,33 43,35" \
   -fill white -draw "rectangle 28,46 36,50" -draw "rectangle 18,50 46,54" \
-  -colors 16 miff:- | save pavix.gif
+  +dither -colors 16 miff:- | save pavix.gif
 
 # The maker's small logo for footers.
 convert -size 120x28 xc:'#f4f6fa' -fill '#8b1c1c' -draw "circle 13,14 13,3" \
   -fill white -font "$bold" -pointsize 14 -gravity west -annotate +8+0 'M' \
-  -fill '#3a3a3a' -font "$font" -pointsize 14 -annotate +30+0 'Merovane' -colors 16 miff:- | save logo_small.gif
+  -fill '#3a3a3a' -font "$font" -pointsize 14 -annotate +30+0 'Merovane' +dither -colors 16 miff:- | save logo_small.gif
 
 # The page background: a blue band at the left edge, then the page colour; repeated downwards.
 convert -size 48x1 gradient:'#1f4fd8-#6f8fe8' \( -size 8x1 gradient:'#c9d5f4-#f4f6fa' \) \
-  \( -size 1544x1 xc:'#f4f6fa' \) +append -colors 32 miff:- | save background.gif
+  \( -size 1544x1 xc:'#f4f6fa' \) +append +dither -colors 32 miff:- | save background.gif
 
 # A monitor for the start page: a screen showing a page, on a stand.
 convert -size 400x340 xc:black \
@@ -88,7 +88,7 @@ convert -size 400x340 xc:black \
   -fill '#3a3d44' -draw "polygon 170,268 230,268 244,310 156,310" \
   -fill '#4a4e57' -draw "roundrectangle 110,306 290,324 8,8" \
   -fill '#7be37b' -draw "circle 370,260 370,257" \
-  -colors 64 miff:- | save screen_.gif
+  +dither -colors 64 miff:- | save screen_.gif
 
 # ---- pictures of shows on unattended screens (the play-the-web page) --------------------
 
@@ -98,7 +98,7 @@ scene() { # scene FILE TITLE COLOUR CAPTION
     -fill white -font "$bold" -pointsize 22 -gravity north -annotate +0+50 "$2" \
     -font "$font" -pointsize 13 -annotate +0+88 "$4" \
     -fill '#3a3d44' -draw "rectangle 145,170 175,188" -draw "rectangle 110,188 210,194" \
-    -colors 64 miff:- | save "$1"
+    +dither -colors 64 miff:- | save "$1"
 }
 scene screen01.gif 'Shop window' '#1f4fd8' 'your offers, page after page'
 scene screen02.gif 'Show-room' '#2c7a3a' 'the product pages of your site'
@@ -112,7 +112,7 @@ button() { # button FILE CAPTION (a push button of the dialogs, 57 x 25 pixels)
     -fill '#a0a0a0' -draw "rectangle 1,23 56,23" -draw "rectangle 55,1 55,23" \
     -fill '#404040' -draw "rectangle 0,24 56,24" -draw "rectangle 56,0 56,24" \
     -font "$font" -pointsize 11 -fill black -gravity center -annotate +0+0 "$2" \
-    -colors 16 miff:- | save "$1"
+    +dither -colors 16 miff:- | save "$1"
 }
 button up.gif 'Up'
 button down.gif 'Down'
@@ -132,7 +132,7 @@ face() { # face FILE DRAW-ARGS...
   convert -size 24x24 xc:'#c0c0c0' -fill white -draw "rectangle 0,0 22,0" -draw "rectangle 0,0 0,22" \
     -fill '#808080' -draw "rectangle 1,22 22,22" -draw "rectangle 22,1 22,22" \
     -fill black -draw "rectangle 0,23 23,23" -draw "rectangle 23,0 23,23" "$@" \
-    -colors 16 miff:- | save "$file"
+    +dither -colors 16 miff:- | save "$file"
 }
 drawn_faces() {
   face play.gif -fill black -draw "polygon 8,6 8,17 16,11"
@@ -190,7 +190,7 @@ window_drawing() { # window_drawing FILE WIDTH HEIGHT CAPTION LINE...
     -fill none -stroke '#7a7a7a' -draw "rectangle 0,0 $((w-1)),$((h-1))" -stroke none \
     -fill '#1d2533' -font "$font" -pointsize 10 -annotate +12+28 "$text" \
     -fill '#a03030' -font "$font" -pointsize 10 -gravity southeast -annotate +6+4 'drawing, not a screenshot' \
-    -colors 32 miff:- | save "$file"
+    +dither -colors 32 miff:- | save "$file"
 }
 toolbar_drawing() { # toolbar_drawing FILE FACE... (the bar as its buttons side by side)
   local file=$1; shift
@@ -198,7 +198,7 @@ toolbar_drawing() { # toolbar_drawing FILE FACE... (the bar as its buttons side 
   for f in "$@"; do args+=("$out/$f"); done
   convert \( -size 1x14 xc:'#2b4f9e' \) "${args[@]}" +append -gravity north -background '#2b4f9e' \
     -splice 0x14 -fill white -font "$bold" -pointsize 9 -gravity northwest -annotate +3+1 'Pavix' \
-    -colors 32 miff:- | save "$file"
+    +dither -colors 32 miff:- | save "$file"
 }
 drawn_windows() {
   toolbar_drawing toolrun.gif play.gif pause.gif prev.gif next_.gif stop__.gif record.gif nav.gif help.gif
@@ -207,7 +207,7 @@ drawn_windows() {
     \( -size 216x25 xc:white -fill none -stroke '#7a7a7a' -draw "rectangle 0,0 215,24" -stroke none \
        -fill black -font "$font" -pointsize 11 -gravity west -annotate +4+0 'https://pavorel.example.org/' \) \
     -append -gravity north -background '#2b4f9e' -splice 0x14 -fill white -font "$bold" -pointsize 9 \
-    -gravity northwest -annotate +3+1 'Pavix' -colors 32 miff:- | save toolnav.gif
+    -gravity northwest -annotate +3+1 'Pavix' +dither -colors 32 miff:- | save toolnav.gif
   local dlg='Pavorel - show.pvx'
   window_drawing config00.gif 489 315 "$dlg" 'File   Help' '' '[General] [Pages] [Include] [Exclude] [Tool Run] [Tool Nav] [Reboot] [About]' \
     '' 'Set this presentation as current screen saver' '' '                                           [ OK ]  [ Cancel ]'
