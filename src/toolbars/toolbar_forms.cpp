@@ -40,6 +40,7 @@ FrmHelpTip::FrmHelpTip() : ui::Window("frmHelpTip") {
   minButton = false;
   maxButton = false;
   showInTaskbar = false;
+  showWithoutActivating = true;
   lblHelpTip.autoSize = true;
   lblHelpTip.Move(0, 0, 0, 0);
 }

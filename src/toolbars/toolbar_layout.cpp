@@ -60,16 +60,13 @@ void SetButtonPicture(app::Program& p, ui::Image& image, const std::optional<pla
   if (auto picture = LoadIcon(p, button.Icon)) SetPictureOf(p, image, *picture);
 }
 
-BarExtent LayOutBar(app::Program& p, ui::Window& bar, std::vector<std::unique_ptr<ui::Image>>& images,
-                    const std::string& controlName, const std::vector<ToolButton>& buttons,
+BarExtent LayOutBar(app::Program& p, std::vector<std::unique_ptr<ui::Image>>& images,
+                    const std::vector<ToolButton>& buttons,
                     const std::vector<std::optional<platform::Picture>>& faces, int& counter,
                     bool fullBuild) {
   BarExtent extent;
   counter = 0;
   for (size_t i = 0; i < buttons.size(); ++i) {
-    if (fullBuild && i >= images.size()) {
-      images.push_back(std::make_unique<ui::Image>(bar, controlName, static_cast<int>(i)));
-    }
     if (i >= images.size()) break;
     ui::Image& image = *images[i];
     image.Move(extent.width, 0, image.Width(), image.Height());
@@ -104,6 +101,17 @@ bool ReadShowAddressBox(app::Program& p) {
   return document::ParseBool(settings::ReadSetting(p.Store(), kAddressBoxSection, "Visible"), true);
 }
 
+// Makes a new bar a real window: its frame, every image control in index order (a
+// backend binds the controls it finds when the window is attached), then the window.
+void Realise(app::Program& p, ui::Window& bar, std::vector<std::unique_ptr<ui::Image>>& images,
+             const std::string& controlName, int count) {
+  SetToolFrame(p, bar);
+  for (int i = static_cast<int>(images.size()); i < count; ++i) {
+    images.push_back(std::make_unique<ui::Image>(bar, controlName, i));
+  }
+  p.platform.windows->Attach(bar);
+}
+
 template <typename Form>
 void Discard(app::Program& p, std::unique_ptr<Form>& form) {
   if (!form) return;
@@ -114,7 +122,7 @@ void Discard(app::Program& p, std::unique_ptr<Form>& form) {
 void LayOutNavBar(app::Program& p, bool fullBuild) {
   FrmToolNav& bar = *p.toolbars.Windows.frmToolNav;
   ToolBarState& t = p.toolbars;
-  BarExtent e = LayOutBar(p, bar, bar.btnToolNav, "btnToolNav", t.NavButtons, t.Windows.frmRes.nav,
+  BarExtent e = LayOutBar(p, bar.btnToolNav, t.NavButtons, t.Windows.frmRes.nav,
                           t.VisibleNavButtons, fullBuild);
   t.ShowAddressBox = ReadShowAddressBox(p);
   bar.txtURL.SetVisible(t.ShowAddressBox);
@@ -125,7 +133,7 @@ void LayOutNavBar(app::Program& p, bool fullBuild) {
 void LayOutRunBar(app::Program& p, bool fullBuild) {
   FrmToolRun& bar = *p.toolbars.Windows.frmToolRun;
   ToolBarState& t = p.toolbars;
-  BarExtent e = LayOutBar(p, bar, bar.btnToolRun, "btnToolRun", t.RunButtons, t.Windows.frmRes.run,
+  BarExtent e = LayOutBar(p, bar.btnToolRun, t.RunButtons, t.Windows.frmRes.run,
                           t.VisibleRunButtons, fullBuild);
   PlaceBar(p, bar, e.width, e.tallest);
 }
@@ -168,23 +176,21 @@ void BuildToolBars(app::Program& p) {
 
   Discard(p, t.Windows.frmToolNav);
   t.Windows.frmToolNav = std::make_unique<FrmToolNav>();
-  SetToolFrame(p, *t.Windows.frmToolNav);
   t.NavButtons.assign(kNavButtonCount, ToolButton{});
   for (int i = 0; i < kNavButtonCount; ++i) ResetToolButton(t.NavButtons, i, NavButtonNames()[static_cast<size_t>(i)]);
   ReadToolButtons(store, p.facts.StartDirectory, t.NavButtons, 0, kNavButtonCount - 1, kNavPrefix);
+  Realise(p, *t.Windows.frmToolNav, t.Windows.frmToolNav->btnToolNav, "btnToolNav", kNavButtonCount);
   LayOutNavBar(p, true);
   WireNavBar(p, *t.Windows.frmToolNav);
-  p.platform.windows->Attach(*t.Windows.frmToolNav);
 
   Discard(p, t.Windows.frmToolRun);
   t.Windows.frmToolRun = std::make_unique<FrmToolRun>();
-  SetToolFrame(p, *t.Windows.frmToolRun);
   t.RunButtons.assign(kRunButtonCount, ToolButton{});
   for (int i = 0; i < kRunButtonCount; ++i) ResetToolButton(t.RunButtons, i, RunButtonNames()[static_cast<size_t>(i)]);
   ReadToolButtons(store, p.facts.StartDirectory, t.RunButtons, 0, kRunButtonCount - 1, kRunPrefix);
+  Realise(p, *t.Windows.frmToolRun, t.Windows.frmToolRun->btnToolRun, "btnToolRun", kRunButtonCount);
   LayOutRunBar(p, true);
   WireRunBar(p, *t.Windows.frmToolRun);
-  p.platform.windows->Attach(*t.Windows.frmToolRun);
 
   ShowBarInUse(p);
   UpdateToolBarCaptions(p);
