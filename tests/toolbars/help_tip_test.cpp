@@ -87,7 +87,8 @@ TEST_F(HelpTipTest, LeavingTheBarForTheBrowserHidesTheTipAtTheNextTick) {
   const int tx = p.facts.TwipsPerPixelX, ty = p.facts.TwipsPerPixelY;
   const Point onNext{(RunBar().Left() + RunBar().frameX + 3 * 360 + 100) / tx,
                      (RunBar().Top() + RunBar().frameTop + 100) / ty};
-  p.run.State = app::RunState::WAITCONFIG;  // a state whose step does nothing
+  p.run.State = app::RunState::WAITSAVER;  // paused, with no idle return to make
+  p.screenSaver.ScreenSaveActive = false;
   p.run.CursorReferenceSet = true;
   p.run.CursorReference = onNext;
   sim.MoveMouse(onNext);

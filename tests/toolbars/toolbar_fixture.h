@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <tuple>
 
 #include "app/program.h"
 #include "platform/sim/sim_platform.h"
@@ -14,9 +16,28 @@
 
 namespace pav::toolbars {
 
+// Profile files in memory: the store's first place, without the INI engine behind it.
+class MemoryProfiles : public platform::ProfileFiles {
+ public:
+  std::string ReadString(const std::string& section, const std::string& key,
+                         const std::string& file) override {
+    auto it = keys.find({file, section, key});
+    return it == keys.end() ? "" : it->second;
+  }
+  bool WriteString(const std::string& section, const std::string& key, const std::string& value,
+                   const std::string& file) override {
+    keys[{file, section, key}] = value;
+    return true;
+  }
+  bool DeleteSection(const std::string&, const std::string&) override { return false; }
+  void Flush(const std::string&) override {}
+  std::map<std::tuple<std::string, std::string, std::string>, std::string> keys;
+};
+
 class ToolBarFixture : public ::testing::Test {
  protected:
   ToolBarFixture() {
+    sim.Get().profiles = &profiles;
     p.facts.StartDirectory = sim.Root();
     p.presentation.FilePath = sim.Root() + "show.pvx";
     p.frmMain.window.loaded = true;
@@ -38,6 +59,7 @@ class ToolBarFixture : public ::testing::Test {
   int ScreenWidthTwips() { return sim.windows.metrics.screenWidth * p.facts.TwipsPerPixelX; }
 
   platform::sim::SimPlatform sim;
+  MemoryProfiles profiles;
   app::Program p{sim.Get()};
 };
 
