@@ -4,35 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
-#include <tuple>
 
 #include "app/program.h"
 #include "platform/sim/sim_platform.h"
+#include "support/memory_profiles.h"
 #include "toolbars/help_tip.h"
 #include "toolbars/tool_buttons.h"
 #include "toolbars/toolbar_layout.h"
 
 namespace pav::toolbars {
-
-// Profile files in memory: the store's first place, without the INI engine behind it.
-class MemoryProfiles : public platform::ProfileFiles {
- public:
-  std::string ReadString(const std::string& section, const std::string& key,
-                         const std::string& file) override {
-    auto it = keys.find({file, section, key});
-    return it == keys.end() ? "" : it->second;
-  }
-  bool WriteString(const std::string& section, const std::string& key, const std::string& value,
-                   const std::string& file) override {
-    keys[{file, section, key}] = value;
-    return true;
-  }
-  bool DeleteSection(const std::string&, const std::string&) override { return false; }
-  void Flush(const std::string&) override {}
-  std::map<std::tuple<std::string, std::string, std::string>, std::string> keys;
-};
 
 class ToolBarFixture : public ::testing::Test {
  protected:
@@ -59,7 +40,7 @@ class ToolBarFixture : public ::testing::Test {
   int ScreenWidthTwips() { return sim.windows.metrics.screenWidth * p.facts.TwipsPerPixelX; }
 
   platform::sim::SimPlatform sim;
-  MemoryProfiles profiles;
+  testing_support::MemoryProfiles profiles;
   app::Program p{sim.Get()};
 };
 
