@@ -45,7 +45,9 @@ TEST_P(KeyTable, TheKeyActsOnlyUnderItsConditionAndAlwaysCountsAsActivity) {
   EXPECT_EQ(h.State(), row.expectedState);
   EXPECT_EQ(h.program.run.NavigationMode, row.helpShown);
   EXPECT_EQ(h.sim.shell.log.size(), row.commandStarted ? 1u : 0u);
-  if (row.commandStarted) EXPECT_EQ(h.sim.shell.log[0], "StartCommandLine xterm -e top");
+  if (row.commandStarted) {
+    EXPECT_EQ(h.sim.shell.log[0], "StartCommandLine xterm -e top");
+  }
   EXPECT_EQ(h.program.run.LastActivityAt, now);
 }
 

@@ -198,11 +198,11 @@ struct StateRow {
   const char* name;
   RunState from;
   std::function<void(RunHarness&)> arrange;
-  std::function<void(RunHarness&)> event;
+  std::function<void(Program&)> event;
   RunState to;
 };
 
-void Tick(RunHarness& h) { RunStateStep(h.program); }
+void Tick(Program& p) { RunStateStep(p); }
 
 class StateTable : public ::testing::TestWithParam<StateRow> {};
 
@@ -213,7 +213,7 @@ TEST_P(StateTable, TheEventLeadsToTheNextState) {
   RunThrough(h, RunState::NAVIGATE);  // a presentation on show
   h.program.run.State = row.from;
   if (row.arrange) row.arrange(h);
-  row.event(h);
+  row.event(h.program);
   EXPECT_EQ(h.State(), row.to) << h.Explain();
 }
 
@@ -259,11 +259,11 @@ INSTANTIATE_TEST_SUITE_P(
         StateRow{"ConfigTick", RunState::CONFIG, nullptr, Tick, RunState::WAITCONFIG},
         StateRow{"WaitConfigTick", RunState::WAITCONFIG, nullptr, Tick, RunState::WAITCONFIG},
         StateRow{"WaitConfigDialogCloses", RunState::WAITCONFIG, nullptr,
-                 [](RunHarness& h) { ConfigDialogClosed(h.program, true); }, RunState::NAVIGATE},
+                 [](Program& p) { ConfigDialogClosed(p, true); }, RunState::NAVIGATE},
         StateRow{"WaitConfigDialogClosesInNavigationMode", RunState::WAITCONFIG, NavMode,
-                 [](RunHarness& h) { ConfigDialogClosed(h.program, true); }, RunState::WAITSAVER},
+                 [](Program& p) { ConfigDialogClosed(p, true); }, RunState::WAITSAVER},
         StateRow{"WaitConfigDialogClosesAfterConfigStart", RunState::WAITCONFIG, ConfigStart,
-                 [](RunHarness& h) { ConfigDialogClosed(h.program, false); }, RunState::FINPROG},
+                 [](Program& p) { ConfigDialogClosed(p, false); }, RunState::FINPROG},
         StateRow{"FinprogTickRefused", RunState::FINPROG,
                  [](RunHarness& h) {
                    h.program.toolbars.RunButtons[4].Visible = false;

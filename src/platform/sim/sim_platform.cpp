@@ -504,7 +504,7 @@ SimPlatform::SimPlatform() : real_(std::make_unique<RealParts>(system)) {
   capture.files = real_->services.files;
   pictures.files = real_->services.files;
   screenSaver.whileOpen = [this](std::int64_t ms) { clock.FastForward(ms, {}); };
-  for (const char* dir : {"windows", "tmp", "program", "documents", "work"}) {
+  for (const char* dir : {"windows", "tmp", "program", "documents", "work", "drives"}) {
     if (real_->services.files) real_->services.files->CreateDirectory(root_ + dir);
   }
 

@@ -5,25 +5,47 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/forwarding_file_system.h"
+#include "platform/posix_file_system.h"
 #include "platform/sqlite_registry.h"
 #include "platform/system_values_registry.h"
 
 namespace pav::platform::sim {
 
-struct RealServicesForSim::Owned {
-  explicit Owned(SystemInfo& system) : values(store, system) {}
-  SqliteRegistry store{":memory:"};
-  SystemValuesRegistry values;
+namespace {
+
+// The real file system, with the simulation's own current folder ("work" below the root)
+// so that relative paths never reach the test process's folder.
+class SimFileSystem : public ForwardingFileSystem {
+ public:
+  SimFileSystem(FileSystem& inner, std::string current)
+      : ForwardingFileSystem(inner), current_(std::move(current)) {}
+  std::string CurrentDirectory() override { return current_; }
+
+ private:
+  std::string current_;
 };
 
-RealServicesForSim::RealServicesForSim(SystemInfo& system)
-    : owned_(std::make_unique<Owned>(system)) {
-  registry = &owned_->values;
+}  // namespace
+
+struct RealServicesForSim::Owned {
+  Owned(SystemInfo& system, const std::string& root)
+      : values(store, system), posix(root + "drives"), files(posix, root + "work") {}
+  SqliteRegistry store{":memory:"};
+  SystemValuesRegistry values;
+  PosixFileSystem posix;
+  SimFileSystem files;
+};
+
+RealServicesForSim::RealServicesForSim(SystemInfo& system) {
   std::error_code ec;
   std::string base = std::filesystem::temp_directory_path(ec).string();
   if (ec || base.empty()) base = "/tmp";
   std::string pattern = base + "/pavorel-sim-XXXXXX";
   if (char* made = ::mkdtemp(pattern.data())) root = std::string(made) + "/";
+  owned_ = std::make_unique<Owned>(system, root);
+  registry = &owned_->values;
+  files = &owned_->files;
 }
 
 RealServicesForSim::~RealServicesForSim() {
