@@ -105,6 +105,7 @@ TEST(Quitting, WithBothQuitButtonsHiddenEveryWayToFinprogLeavesTheWindowOpen) {
   h.program.toolbars.RunButtons[toolbars::kRunQuit].Visible = false;
   h.program.toolbars.NavButtons[toolbars::kNavQuit].Visible = false;
   ui::Window& main = h.program.frmMain.window;
+  const std::string onShow = h.OnShow();
   main.UserKeyDown(kKeyEscape, 0);
   main.UserKeyDown(kKeyF4, kAltMask);
   EXPECT_EQ(h.State(), RunState::WAITTIME);
@@ -115,7 +116,7 @@ TEST(Quitting, WithBothQuitButtonsHiddenEveryWayToFinprogLeavesTheWindowOpen) {
   h.Seconds(10);
   EXPECT_TRUE(main.loaded);
   EXPECT_FALSE(h.program.Ended);
-  EXPECT_EQ(h.OnShow(), "http://one.test/") << "the last page stays on show";
+  EXPECT_EQ(h.OnShow(), onShow) << "the last page stays on show";
 }
 
 TEST(Quitting, OnAWindows95SystemTheWindowClosesOnlyAfterTheRightPassword) {

@@ -36,7 +36,7 @@ TEST(PageCycling, EachNavigateRotatesTheSlotsShowsThePreloadAndRequestsTheNextPa
   struct Row {
     int visible, next, spare;
     std::string onShow;
-    std::string requested;  // "WebBrowserN.Navigate address"
+    std::string requested;  // "WebBrowserN.Navigate address"; empty: nothing requested
   };
   const std::string intro = h.Intro();
   // start: every control holds the intro page; the first INIT requests it in slot 1.
@@ -47,9 +47,11 @@ TEST(PageCycling, EachNavigateRotatesTheSlotsShowsThePreloadAndRequestsTheNextPa
       {1, 2, 0, intro, "WebBrowser2.Navigate http://one.test/"},
       {2, 0, 1, "http://one.test/", "WebBrowser0.Navigate http://two.test/"},
       {0, 1, 2, "http://two.test/", "WebBrowser1.Navigate http://three.test/"},
-      {1, 2, 0, "http://three.test/", "WebBrowser2.Navigate http://one.test/"},
+      // Slot 2 still holds page 1: nothing is reloaded and the slot counts as ready.
+      {1, 2, 0, "http://three.test/", ""},
   };
   for (size_t i = 0; i < rows.size(); ++i) {
+    const std::string before = LastNavigate(h);
     RunThrough(h, RunState::NAVIGATE);
     const Row& r = rows[i];
     const display::SlotTable& s = h.program.slots;
@@ -57,7 +59,10 @@ TEST(PageCycling, EachNavigateRotatesTheSlotsShowsThePreloadAndRequestsTheNextPa
               (std::vector<int>{r.visible, r.next, r.spare}))
         << "row " << i << "\n" << h.Explain();
     EXPECT_EQ(h.OnShow(), r.onShow) << "row " << i;
-    EXPECT_EQ(LastNavigate(h), r.requested) << "row " << i;
+    EXPECT_EQ(LastNavigate(h), r.requested.empty() ? before : r.requested) << "row " << i;
+    if (r.requested.empty()) {
+      EXPECT_TRUE(s.SlotReady[s.NextSlot]);
+    }
   }
 }
 

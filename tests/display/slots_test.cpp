@@ -76,7 +76,8 @@ TEST_F(Slots, HelpShowsTheDocumentationPageHeldInNavigationModeWithLoudControls)
   EXPECT_EQ(slots().SlotTime[visible], 0);
   EXPECT_TRUE(h.program.run.NavigationMode);
   EXPECT_EQ(h.State(), app::RunState::WAITSAVER);
-  for (int i = 0; i < 3; ++i) EXPECT_FALSE(Control(i).Silent()) << i;
+  // Loud for the user; the request of the documentation page makes its control silent again.
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Control(i).Silent(), i == visible) << i;
   EXPECT_FALSE(Control(visible).Offline());
 }
 
