@@ -24,10 +24,27 @@ struct ScriptError {
   std::string message;
 };
 
+// Words split at blanks; "a quoted word" may hold blanks.
 std::vector<std::string> Words(const std::string& text) {
   std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string w; in >> w;) out.push_back(w);
+  size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == ' ') {
+      ++i;
+      continue;
+    }
+    std::string word;
+    if (text[i] == '"') {
+      const size_t close = text.find('"', i + 1);
+      word = text.substr(i + 1, (close == std::string::npos ? text.size() : close) - i - 1);
+      i = close == std::string::npos ? text.size() : close + 1;
+    } else {
+      const size_t blank = text.find(' ', i);
+      word = text.substr(i, (blank == std::string::npos ? text.size() : blank) - i);
+      i = blank == std::string::npos ? text.size() : blank;
+    }
+    out.push_back(word);
+  }
   return out;
 }
 
@@ -206,6 +223,13 @@ class Session {
       if (index < 0 || index >= static_cast<int>(list.size())) throw ScriptError{"no button " + w[2]};
       list[static_cast<size_t>(index)].Visible = false;
       program_.seams.layoutToolBars();
+    } else if (cmd == "mark") {
+      // What was logged so far counts as printed.
+      browserLogPrinted_ = sim_.browsers.log.size();
+      seamLogPrinted_ = seamLog_.size();
+      shellPrinted_ = sim_.shell.log.size();
+      shutdownPrinted_ = sim_.shutdown.log.size();
+      screenSaverPrinted_ = sim_.screenSaver.log.size();
     } else if (cmd == "print") {
       need(1);
       PrintWhat(w);
@@ -261,8 +285,10 @@ class Session {
   }
 
   // Lines of a log not printed before.
-  void PrintNew(const std::vector<std::string>& log, size_t& printed) {
-    for (; printed < log.size(); ++printed) Print(log[printed]);
+  void PrintNew(const std::vector<std::string>& log, size_t& printed, const std::string& filter = "") {
+    for (; printed < log.size(); ++printed) {
+      if (filter.empty() || log[printed].find(filter) != std::string::npos) Print(log[printed]);
+    }
   }
 
   void PrintWhat(const std::vector<std::string>& w) {
@@ -282,7 +308,7 @@ class Session {
       Print("cursor display count " + std::to_string(sim_.cursor.displayCount) +
             (sim_.cursor.displayCount >= 0 ? " (shown)" : " (hidden)"));
     } else if (what == "browsers") {
-      PrintNew(sim_.browsers.log, browserLogPrinted_);
+      PrintNew(sim_.browsers.log, browserLogPrinted_, w.size() > 2 ? w[2] : "");
     } else if (what == "seams") {
       PrintNew(seamLog_, seamLogPrinted_);
     } else if (what == "shell") {
