@@ -8,6 +8,7 @@
 #include "display/navigation_mode.h"
 #include "display/page_cycling.h"
 #include "help/system_browser.h"
+#include "settings/reboot.h"
 #include "settings/registry.h"
 #include "settings/settings_store.h"
 
@@ -74,9 +75,13 @@ std::string DocumentsFolder(app::Program& p) {
   return folder.substr(0, folder.find('\0'));
 }
 
-std::vector<ui::Window*> ToolBarWindows(app::Program&) {
-  // The tool bar windows are not part of the program object yet.
-  return {};
+std::vector<ui::Window*> ToolBarWindows(app::Program& p) {
+  // The navigation bar first, then the screen-saver bar, as the dialog raises them.
+  std::vector<ui::Window*> bars;
+  const toolbars::ToolBarWindows& w = p.toolbars.Windows;
+  if (w.frmToolNav) bars.push_back(w.frmToolNav.get());
+  if (w.frmToolRun) bars.push_back(w.frmToolRun.get());
+  return bars;
 }
 
 void SavePresentationTo(app::Program& p, const std::string& path) {
@@ -88,15 +93,7 @@ void LoadPresentationFile(app::Program& p) {
 }
 
 void ComputeNextRebootNow(app::Program& p) {
-  // Today's midnight plus the kept hour and minute (either may lie outside its range and
-  // count on or back from midnight); a moment already past moves to the next day.
-  // TODO(config): call the settings layer's ComputeNextReboot once it is on main.
-  LocalTime now = p.platform.clock->Now();
-  LocalTime midnight = now - ((now % kSecondsPerDay) + kSecondsPerDay) % kSecondsPerDay;
-  LocalTime next = midnight + static_cast<LocalTime>(p.reboot.RebootHour) * 3600 +
-                   static_cast<LocalTime>(p.reboot.RebootMinute) * 60;
-  if (next < now) next += kSecondsPerDay;
-  p.reboot.NextRebootAt = next;
+  settings::ComputeNextReboot(p.reboot, p.platform.clock->Now());
 }
 
 void StoreDefaultFile(app::Program& p, const std::string& path) {

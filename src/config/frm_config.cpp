@@ -44,9 +44,9 @@ FrmConfig::FrmConfig() : ui::Window("frmConfig") {
   minButton = false;
   maxButton = false;
   showInTaskbar = false;
-  // The panels (480 + 3735) and the row of OK and Cancel under the list frames need a
-  // client area of this size.
-  SetClientSize(7335, 4380);
+  // The panels (480 + 3735) and the row of OK and Cancel under them need a client area
+  // of this size.
+  SetClientSize(7335, 4740);
 
   mnuFile.SetCaption("&File");
   const char* fileCaptions[] = {"&New", "&Open file...", "&Save", "Save &As...", "-", "&Quit"};
@@ -88,45 +88,48 @@ FrmConfig::FrmConfig() : ui::Window("frmConfig") {
 
   // General.
   ui::PictureBox& general = Panel(kTabGeneral);
-  Place(fraHomePage, &general, 120, 60, 6855, 1500);
+  Place(fraHomePage, &general, 120, 60, 6855, 1320);
   fraHomePage.SetCaption("Home Page");
-  Place(lblHomePage, &fraHomePage, 240, 360, 900, 255);
+  Place(lblHomePage, &fraHomePage, 240, 315, 900, 255);
   lblHomePage.SetCaption("&Address :");
-  Place(txtHomePage, &fraHomePage, 1140, 315, 5475, 315);
+  Place(txtHomePage, &fraHomePage, 1140, 270, 5475, 315);
   txtHomePage.SetMaxLength(1024);
-  Place(cmdCurPage, &fraHomePage, 1140, 705, 1575, 375);
+  Place(cmdCurPage, &fraHomePage, 1140, 630, 1575, 375);
   cmdCurPage.SetCaption("&Current page");
-  Place(cmdDefPage, &fraHomePage, 2835, 705, 1575, 375);
+  Place(cmdDefPage, &fraHomePage, 2835, 630, 1575, 375);
   cmdDefPage.SetCaption("&Default page");
-  Place(chkAutoHome, &fraHomePage, 240, 1140, 6375, 255);
+  Place(chkAutoHome, &fraHomePage, 240, 1035, 6375, 255);
   chkAutoHome.SetCaption("&Go to home page when entering navigation mode");
 
-  Place(fraScreenSaver, &general, 120, 1680, 6855, 1635);
+  // Each number box and its spin sit in the run of blanks of their label.
+  Place(fraScreenSaver, &general, 120, 1440, 6855, 2250);
   fraScreenSaver.SetCaption("Screen Saver");
-  Place(chkScreenSaveActive, &fraScreenSaver, 240, 300, 3000, 255);
+  Place(chkScreenSaveActive, &fraScreenSaver, 240, 270, 3000, 255);
   chkScreenSaveActive.SetCaption("&Screen save active");
-  Place(lblScreenSaveTimeOut, &fraScreenSaver, 240, 660, 3360, 255);
+  Place(lblScreenSaveTimeOut, &fraScreenSaver, 240, 630, 5000, 255);
   lblScreenSaveTimeOut.SetCaption("Screen save &delay :                                   minutes");
-  Place(txtScreenSaveTimeOut, &fraScreenSaver, 1800, 615, 420, 315);
+  Place(txtScreenSaveTimeOut, &fraScreenSaver, 2160, 585, 420, 315);
   txtScreenSaveTimeOut.SetMaxLength(2);
-  Place(updScreenSaveTimeOut, &fraScreenSaver, 2220, 615, 255, 315);
+  Place(updScreenSaveTimeOut, &fraScreenSaver, 2580, 585, 255, 315);
   Spin(updScreenSaveTimeOut, 1, 60, 60);
-  Place(chkAutoLoop, &fraScreenSaver, 240, 1005, 3000, 255);
+  Place(chkAutoLoop, &fraScreenSaver, 240, 960, 3000, 255);
   chkAutoLoop.SetCaption("&Loop after last page");
-  Place(lblDefaultTime, &fraScreenSaver, 240, 1365, 3360, 255);
+  Place(lblDefaultTime, &fraScreenSaver, 240, 1305, 5000, 255);
   lblDefaultTime.SetCaption("Default display &time :                                  seconds");
-  Place(txtDefaultTime, &fraScreenSaver, 1800, 1320, 420, 315);
+  Place(txtDefaultTime, &fraScreenSaver, 2400, 1260, 480, 315);
   txtDefaultTime.SetMaxLength(3);
-  Place(updDefaultTime, &fraScreenSaver, 2220, 1320, 255, 315);
+  Place(updDefaultTime, &fraScreenSaver, 2880, 1260, 255, 315);
   Spin(updDefaultTime, 1, 1000, 1);
-  Place(lblMouseMove, &fraScreenSaver, 3720, 300, 3015, 255);
+  Place(lblMouseMove, &fraScreenSaver, 240, 1650, 3600, 255);
   lblMouseMove.SetCaption("&What to do if mouse move?");
   const char* moveCaptions[] = {"&Nothing", "&Enter navigation mode", "&Quit Pavorel"};
+  const int moveLefts[] = {480, 1920, 4800};
+  const int moveWidths[] = {1320, 2760, 1935};
   for (int i = 0; i < 3; ++i) {
     auto& opt = optMouseMove[static_cast<size_t>(i)];
     opt = std::make_unique<ui::OptionButton>(*this, "optMouseMove", i);
     opt->group = "optMouseMove";
-    Place(*opt, &fraScreenSaver, 3840, 615 + 345 * i, 2895, 255);
+    Place(*opt, &fraScreenSaver, moveLefts[i], 1935, moveWidths[i], 255);
     opt->SetCaption(moveCaptions[i]);
   }
 
@@ -164,15 +167,15 @@ FrmConfig::FrmConfig() : ui::Window("frmConfig") {
   fraReboot.SetCaption("Reboot");
   Place(chkReboot, &fraReboot, 240, 300, 3000, 255);
   chkReboot.SetCaption("Auto &reboot");
-  Place(lblRebootTime, &fraReboot, 480, 705, 2400, 255);
+  Place(lblRebootTime, &fraReboot, 480, 705, 2700, 255);
   lblRebootTime.SetCaption("Reboot time:                  :");
-  Place(txtRebootTimeH, &fraReboot, 1500, 660, 375, 315);
+  Place(txtRebootTimeH, &fraReboot, 1680, 660, 375, 315);
   txtRebootTimeH.SetMaxLength(2);
-  Place(updRebootTimeH, &fraReboot, 1875, 660, 255, 315);
+  Place(updRebootTimeH, &fraReboot, 2055, 660, 255, 315);
   Spin(updRebootTimeH, 1, 24, 23);
-  Place(txtRebootTimeM, &fraReboot, 2340, 660, 375, 315);
+  Place(txtRebootTimeM, &fraReboot, 2580, 660, 375, 315);
   txtRebootTimeM.SetMaxLength(2);
-  Place(updRebootTimeM, &fraReboot, 2715, 660, 255, 315);
+  Place(updRebootTimeM, &fraReboot, 2955, 660, 255, 315);
   Spin(updRebootTimeM, 1, 60, 24);
   Place(chkForceReboot, &fraReboot, 480, 1110, 3000, 255);
   chkForceReboot.SetCaption("&Force reboot");
@@ -207,13 +210,13 @@ FrmConfig::FrmConfig() : ui::Window("frmConfig") {
   Place(chkPrivate, &frmAbout, 240, 2865, 6375, 255);
   chkPrivate.SetCaption("&Check this if you don't want to receive products annouce by e-mail");
 
-  // Outside the panels: the row under the list frames, in front of the panel's edge.
-  Place(chkDefaultSS, nullptr, 240, 3930, 4800, 255);
+  // Outside the panels: the row under them.
+  Place(chkDefaultSS, nullptr, 240, 4350, 4800, 255);
   chkDefaultSS.SetVisible(false);
-  Place(cmdOK, nullptr, 5160, 3870, 975, 375);
+  Place(cmdOK, nullptr, 5160, 4290, 975, 375);
   cmdOK.SetCaption("OK");
   cmdOK.isDefault = true;
-  Place(cmdCancel, nullptr, 6240, 3870, 975, 375);
+  Place(cmdCancel, nullptr, 6240, 4290, 975, 375);
   cmdCancel.SetCaption("Cancel");
   cmdCancel.isCancel = true;
   chkDefaultSS.ZOrder(0);

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/forwarding_file_system.h"
+#include "platform/ini_engine.h"
 #include "platform/posix_file_system.h"
 #include "platform/sqlite_registry.h"
 #include "platform/system_values_registry.h"
@@ -30,11 +31,14 @@ class SimFileSystem : public ForwardingFileSystem {
 
 struct RealServicesForSim::Owned {
   Owned(SystemInfo& system, const std::string& root)
-      : values(store, system), posix(root + "drives"), files(posix, root + "work") {}
+      : values(store, system), posix(root + "drives"), simFiles(posix, root + "work"),
+        ini(simFiles), files(simFiles, ini) {}
   SqliteRegistry store{":memory:"};
   SystemValuesRegistry values;
   PosixFileSystem posix;
-  SimFileSystem files;
+  SimFileSystem simFiles;
+  IniEngine ini;
+  CoherentFileSystem files;  // direct file access sees every INI write in order
 };
 
 RealServicesForSim::RealServicesForSim(SystemInfo& system) {
@@ -46,6 +50,7 @@ RealServicesForSim::RealServicesForSim(SystemInfo& system) {
   owned_ = std::make_unique<Owned>(system, root);
   registry = &owned_->values;
   files = &owned_->files;
+  profiles = &owned_->ini;
 }
 
 RealServicesForSim::~RealServicesForSim() {
