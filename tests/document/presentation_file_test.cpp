@@ -8,12 +8,10 @@
 
 #include "document/ini.h"
 #include "support/real_files.h"
+#include "support/temp_folder.h"
 
 namespace pav::document {
 namespace {
-
-using pav::testing::ReadRawFile;
-using pav::testing::WriteRawFile;
 
 const std::vector<std::string> kHelpPages = {"/tmp/h/Pavix/index.html", "/tmp/h/Pavix/pavorel.html",
                                              "/tmp/h/Pavix/link.html",
@@ -24,9 +22,7 @@ class PresentationFileTest : public ::testing::Test {
   // Writes text as the file name and loads it.
   Presentation LoadText(const std::string& text, const std::string& name = "show.pvx",
                         LoadOptions options = {}) {
-    const std::string path = folder.Path(name);
-    WriteRawFile(path, text);
-    return LoadFile(path, options);
+    return LoadFile(folder.Write(name, text), options);
   }
 
   Presentation LoadFile(const std::string& path, LoadOptions options = {}) {
@@ -48,8 +44,8 @@ class PresentationFileTest : public ::testing::Test {
     return urls;
   }
 
-  pav::testing::TempFolder folder;
-  pav::testing::RealFiles files;
+  pav::test::TempFolder folder;
+  pav::test::RealFiles files;
 };
 
 using Strings = std::vector<std::string>;
@@ -154,16 +150,15 @@ TEST_F(PresentationFileTest, PageTimesFollowTheSnapshotOptionAndThePageKeys) {
 }
 
 TEST_F(PresentationFileTest, TheDefaultFileIsRecognisedWithoutRegardToCase) {
-  const std::string path = folder.Path("Pavix.PVX");
-  WriteRawFile(path, "[Pavix]\r\n");
+  const std::string path = folder.Write("Pavix.PVX", "[Pavix]\r\n");
   struct Case {
     std::string defaultPath;
     bool isDefault;
   };
   const Case cases[] = {{path, true},
-                        {folder.Path("pavix.pvx"), true},
-                        {folder.Path("PAVIX.pvx"), true},
-                        {folder.Path("other.pvx"), false},
+                        {folder.File("pavix.pvx"), true},
+                        {folder.File("PAVIX.pvx"), true},
+                        {folder.File("other.pvx"), false},
                         {"", false}};
   for (const Case& c : cases) {
     LoadOptions options;
@@ -173,8 +168,7 @@ TEST_F(PresentationFileTest, TheDefaultFileIsRecognisedWithoutRegardToCase) {
 }
 
 TEST_F(PresentationFileTest, LoadingCallsTheAfterLoadHookAndClearsChanged) {
-  const std::string path = folder.Path("show.pvx");
-  WriteRawFile(path, "[Pavix]\r\nHomeURL=h\r\n");
+  const std::string path = folder.Write("show.pvx", "[Pavix]\r\nHomeURL=h\r\n");
   Presentation p;
   p.FilePath = path;
   p.Changed = true;
@@ -187,7 +181,7 @@ TEST_F(PresentationFileTest, LoadingCallsTheAfterLoadHookAndClearsChanged) {
 }
 
 TEST_F(PresentationFileTest, AMissingFileLoadsEmptyAndIsNotCreated) {
-  const std::string path = folder.Path("absent.pvx");
+  const std::string path = folder.File("absent.pvx");
   Presentation p = LoadFile(path);
   EXPECT_EQ(p.HomeURL, "about:blank");
   EXPECT_TRUE(p.Pages.empty());
@@ -237,7 +231,7 @@ TEST_F(PresentationFileTest, OnlyAnEmptyOrBlankPvxFileGetsTheDefaultText) {
                                   "\r\n[Page3]\r\nURL=" + kHelpPages[3] + "\r\n";
   for (const Case& c : cases) {
     LoadText(c.text, c.name);
-    EXPECT_EQ(ReadRawFile(folder.Path(c.name)), c.writesDefault ? defaultText : c.text) << c.what;
+    EXPECT_EQ(folder.Read(c.name), c.writesDefault ? defaultText : c.text) << c.what;
   }
 }
 
@@ -246,7 +240,7 @@ TEST_F(PresentationFileTest, TheLoadThatWritesTheDefaultTextSeesItsPagesOnlyNext
   EXPECT_EQ(first.HomeURL, kHelpPages[0]);
   EXPECT_TRUE(first.Pages.empty());
 
-  Presentation second = LoadFile(folder.Path("x.pvx"));
+  Presentation second = LoadFile(folder.File("x.pvx"));
   EXPECT_EQ(Urls(second.Pages), (Strings{kHelpPages[1], kHelpPages[2], kHelpPages[3]}));
 
   Presentation text = LoadText("", "x.txt");
@@ -278,10 +272,10 @@ SaveContent SampleContent() {
 }
 
 TEST_F(PresentationFileTest, ASavedFileHoldsExactlyTheDocumentedLayout) {
-  const std::string path = folder.Path("saved.pvx");
+  const std::string path = folder.File("saved.pvx");
   Presentation p = TwoPageShow();
   ASSERT_TRUE(WritePresentationFile(files.Access(), p, path, SampleContent()));
-  EXPECT_EQ(ReadRawFile(path),
+  EXPECT_EQ(folder.Read("saved.pvx"),
             ";This is a Pavorel file\r\n"
             ";To play this file as a screen saver, get the software at:\r\n"
             ";    https://pavorel.example.org/\r\n"
@@ -346,7 +340,7 @@ TEST_F(PresentationFileTest, APresentationSavedAndLoadedAgainIsTheSame) {
   saved.Includes = {{"http://a.example/"}, {"/home/u/"}};
   saved.Excludes = {{"http://a.example/private"}};
   saved.Changed = true;
-  const std::string path = folder.Path("round.pvx");
+  const std::string path = folder.File("round.pvx");
   ASSERT_TRUE(WritePresentationFile(files.Access(), saved, path, SampleContent()));
   EXPECT_FALSE(saved.Changed);
 
@@ -355,12 +349,12 @@ TEST_F(PresentationFileTest, APresentationSavedAndLoadedAgainIsTheSame) {
 }
 
 TEST_F(PresentationFileTest, KeysThatAreNeverWrittenAreLostBySaving) {
-  const std::string path = folder.Path("show.pvx");
+  const std::string path = folder.File("show.pvx");
   Presentation p = LoadText(
       "[Pavix]\r\nWaitComplete=No\r\nMaxTime=30\r\nAllowRestrictions=No\r\nFirstPage=2\r\nSnap=Yes\r\n"
       "[Page1]\r\nURL=u\r\nDefaultTime=No\r\n[Notes]\r\nText=mine\r\n");
   ASSERT_TRUE(WritePresentationFile(files.Access(), p, path, {}));
-  const std::string text = ReadRawFile(path);
+  const std::string text = folder.Read("show.pvx");
   for (const char* lost : {"WaitComplete", "MaxTime", "AllowRestrictions", "FirstPage", "Snap", "Notes"}) {
     EXPECT_EQ(text.find(lost), std::string::npos) << lost;
   }
@@ -382,17 +376,16 @@ TEST_F(PresentationFileTest, WithSnapshotsOnAnOwnDefaultTimeIsSavedAsOne) {
 
 TEST_F(PresentationFileTest, SavingOverAReadOnlyFileLeavesAWritableNewFile) {
   namespace fs = std::filesystem;
-  const std::string path = folder.Path("locked.pvx");
-  WriteRawFile(path, "[Pavix]\r\nHomeURL=old\r\n");
+  const std::string path = folder.Write("locked.pvx", "[Pavix]\r\nHomeURL=old\r\n");
   fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   Presentation p = TwoPageShow();
   ASSERT_TRUE(WritePresentationFile(files.Access(), p, path, SampleContent()));
-  EXPECT_EQ(ReadRawFile(path), PresentationFileText(p, SampleContent()));
+  EXPECT_EQ(folder.Read("locked.pvx"), PresentationFileText(p, SampleContent()));
   EXPECT_NE(fs::status(path).permissions() & fs::perms::owner_write, fs::perms::none);
 }
 
 TEST_F(PresentationFileTest, ASaveIsSeenByTheNextReadWithoutAFlush) {
-  const std::string path = folder.Path("show.pvx");
+  const std::string path = folder.File("show.pvx");
   Presentation p = LoadText("[Pavix]\r\nHomeURL=old\r\n");
   p.HomeURL = "new";
   ASSERT_TRUE(WritePresentationFile(files.Access(), p, path, {}));
@@ -420,13 +413,12 @@ class FullDisk : public platform::FileSystem {
 };
 
 TEST_F(PresentationFileTest, AFailedSaveLeavesTheOldFileAndTheModelAsTheyWere) {
-  const std::string oldPath = folder.Path("old.pvx");
   const std::string oldText = ";mine\r\n[Pavix]\r\nHomeURL=http://old/\r\n[Page1]\r\nURL=a\r\n";
-  WriteRawFile(oldPath, oldText);
+  const std::string oldPath = folder.Write("old.pvx", oldText);
   FullDisk fullDisk(files.files);
   files.platform.files = &fullDisk;
 
-  for (const std::string& target : {oldPath, folder.Path("new.pvx")}) {
+  for (const std::string& target : {oldPath, folder.File("new.pvx")}) {
     Presentation p = TwoPageShow();
     p.FilePath = oldPath;
     p.Changed = true;
@@ -434,28 +426,27 @@ TEST_F(PresentationFileTest, AFailedSaveLeavesTheOldFileAndTheModelAsTheyWere) {
     EXPECT_EQ(p.FilePath, oldPath) << target;
     EXPECT_TRUE(p.Changed) << target;
   }
-  EXPECT_EQ(ReadRawFile(oldPath), oldText);
-  EXPECT_FALSE(std::filesystem::exists(folder.Path("new.pvx")));
+  EXPECT_EQ(folder.Read("old.pvx"), oldText);
+  EXPECT_FALSE(std::filesystem::exists(folder.File("new.pvx")));
   EXPECT_EQ(IniRead(files.platform, "Pavix", "HomeURL", oldPath), "http://old/");
 }
 
 TEST_F(PresentationFileTest, WriteTextLinesEndsEveryLineAndReportsFailure) {
-  const std::string path = folder.Path("lines.txt");
-  WriteRawFile(path, "a much longer text that was there before\r\n");
+  const std::string path = folder.Write("lines.txt", "a much longer text that was there before\r\n");
   EXPECT_EQ(WriteTextLines(files.Access(), path, {"[A]", "", "k=v"}), 0);
-  EXPECT_EQ(ReadRawFile(path), "[A]\r\n\r\nk=v\r\n");
+  EXPECT_EQ(folder.Read("lines.txt"), "[A]\r\n\r\nk=v\r\n");
   EXPECT_EQ(IniRead(files.platform, "A", "k", path), "v");
 
   EXPECT_EQ(WriteTextLines(files.Access(), path, {}), 0);
-  EXPECT_EQ(ReadRawFile(path), "");
+  EXPECT_EQ(folder.Read("lines.txt"), "");
 
-  EXPECT_EQ(WriteTextLines(files.Access(), folder.Path("no-such-folder/lines.txt"), {"x"}), 1);
+  EXPECT_EQ(WriteTextLines(files.Access(), folder.File("no-such-folder/lines.txt"), {"x"}), 1);
 }
 
 TEST_F(PresentationFileTest, TheDefaultTextIsTheFourHelpPages) {
   EXPECT_EQ(DefaultPresentationLines({"i", "p", "l", "d"}),
             (Strings{"[Pavix]", "HomeURL=i", "[Page1]", "URL=p", "[Page2]", "URL=l", "[Page3]", "URL=d"}));
-  const std::string path = folder.Path("Pavix.PVX");
+  const std::string path = folder.File("Pavix.PVX");
   WriteDefaultPresentation(files.Access(), path, kHelpPages);
   Presentation p = LoadFile(path);
   EXPECT_EQ(p.HomeURL, kHelpPages[0]);
