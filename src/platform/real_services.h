@@ -1,0 +1,32 @@
+#pragma once
+// The real, display-free services, owned together: the settings store (wrapped so that
+// the system's own values come from Linux) and the Linux system facts. pavorel-tool and
+// the desktop program fill their Platform from it.
+
+#include <string>
+
+#include "platform/linux_system_info.h"
+#include "platform/platform.h"
+#include "platform/sqlite_registry.h"
+#include "platform/system_values_registry.h"
+
+namespace pav::platform {
+
+struct RealServices {
+  explicit RealServices(const std::string& storePath,
+                        SqliteRegistry::OpenMode mode = SqliteRegistry::OpenMode::CreateIfMissing)
+      : store(storePath, mode) {}
+
+  // Points the platform's members at these services; the others stay as they are.
+  void Fill(Platform& platform);
+
+  SqliteRegistry store;
+  LinuxSystemInfo system;
+  SystemValuesRegistry registry{store, system};
+};
+
+// The store to use: explicitPath when given, else $PAVOREL_SETTINGS_DB, else
+// DefaultSettingsStorePath().
+std::string SettingsStorePath(const std::string& explicitPath);
+
+}  // namespace pav::platform

@@ -1,0 +1,285 @@
+#include "platform/sqlite_registry.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdint>
+
+#include "platform/user_folders.h"
+
+namespace pav::platform {
+
+namespace {
+
+// A second copy of the program waits this long for the other's transaction to end.
+constexpr int kBusyTimeoutMs = 2000;
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS reg_keys ("
+    "  root INTEGER NOT NULL, folded TEXT NOT NULL, parent TEXT NOT NULL, name TEXT NOT NULL,"
+    "  PRIMARY KEY (root, folded));"
+    "CREATE INDEX IF NOT EXISTS reg_keys_by_parent ON reg_keys (root, parent);"
+    "CREATE TABLE IF NOT EXISTS reg_values ("
+    "  root INTEGER NOT NULL, key TEXT NOT NULL, folded TEXT NOT NULL, name TEXT NOT NULL,"
+    "  type INTEGER NOT NULL, data BLOB NOT NULL,"
+    "  PRIMARY KEY (root, key, folded));";
+
+// Windows compares key and value names without regard to case; ASCII letters are folded
+// here, other characters compare as they are.
+std::string Fold(const std::string& text) {
+  std::string folded = text;
+  for (char& c : folded) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return folded;
+}
+
+// A key path as its "\"-separated parts; empty parts (doubled or outer separators) drop.
+std::vector<std::string> KeyParts(const std::string& path) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('\\', start);
+    if (end == std::string::npos) end = path.size();
+    if (end > start) parts.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+std::string FoldedPath(const std::vector<std::string>& parts, std::size_t count) {
+  std::string path;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0) path += '\\';
+    path += Fold(parts[i]);
+  }
+  return path;
+}
+
+std::string FoldedPath(const std::string& path) {
+  auto parts = KeyParts(path);
+  return FoldedPath(parts, parts.size());
+}
+
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) {
+    ok_ = db && sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) == SQLITE_OK;
+  }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  Statement& Bind(int index, std::int64_t value) {
+    ok_ = ok_ && sqlite3_bind_int64(stmt_, index, value) == SQLITE_OK;
+    return *this;
+  }
+  Statement& Bind(int index, RegRoot root) {
+    return Bind(index, static_cast<std::int64_t>(static_cast<std::uint32_t>(root)));
+  }
+  Statement& Bind(int index, const std::string& text) {
+    ok_ = ok_ && sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()),
+                                   SQLITE_TRANSIENT) == SQLITE_OK;
+    return *this;
+  }
+  Statement& Bind(int index, const Bytes& data) {
+    // A zero-length blob must still be a blob, not NULL.
+    static const unsigned char kEmpty = 0;
+    const void* bytes = data.empty() ? &kEmpty : data.data();
+    ok_ = ok_ && sqlite3_bind_blob(stmt_, index, bytes, static_cast<int>(data.size()),
+                                   SQLITE_TRANSIENT) == SQLITE_OK;
+    return *this;
+  }
+
+  // SQLITE_ROW, SQLITE_DONE, or an error code.
+  int Step() { return ok_ ? sqlite3_step(stmt_) : SQLITE_MISUSE; }
+  bool Run() { return Step() == SQLITE_DONE; }
+
+  std::int64_t Int(int column) { return sqlite3_column_int64(stmt_, column); }
+  std::string Text(int column) {
+    const auto* text = sqlite3_column_text(stmt_, column);
+    return text ? std::string(reinterpret_cast<const char*>(text),
+                              static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)))
+                : std::string();
+  }
+  Bytes Blob(int column) {
+    const auto* data = static_cast<const unsigned char*>(sqlite3_column_blob(stmt_, column));
+    auto size = static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column));
+    return data ? Bytes(data, data + size) : Bytes();
+  }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+  bool ok_ = false;
+};
+
+// One write transaction; rolled back unless committed.
+class WriteTransaction {
+ public:
+  explicit WriteTransaction(sqlite3* db) : db_(db) {
+    begun_ = db && sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  ~WriteTransaction() {
+    if (begun_ && !committed_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  WriteTransaction(const WriteTransaction&) = delete;
+  WriteTransaction& operator=(const WriteTransaction&) = delete;
+
+  bool Begun() const { return begun_; }
+  bool Commit() {
+    committed_ = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    return committed_;
+  }
+
+ private:
+  sqlite3* db_;
+  bool begun_ = false;
+  bool committed_ = false;
+};
+
+std::vector<std::string> Column(Statement& query) {
+  std::vector<std::string> names;
+  while (query.Step() == SQLITE_ROW) names.push_back(query.Text(0));
+  return names;
+}
+
+// SQLite gives a new database file the mode 0644; the store may hold protected secrets,
+// so the file is made beforehand, readable by the user alone.
+void CreatePrivateFile(const std::string& path) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd >= 0) close(fd);
+}
+
+}  // namespace
+
+SqliteRegistry::SqliteRegistry(const std::string& path, OpenMode mode) {
+  if (!Open(path, mode) && db_) {
+    sqlite3_close(db_);
+    db_ = nullptr;
+  }
+}
+
+SqliteRegistry::~SqliteRegistry() { sqlite3_close(db_); }
+
+bool SqliteRegistry::Open(const std::string& path, OpenMode mode) {
+  if (path.empty()) return false;
+  bool memory = path == ":memory:";
+  int flags = SQLITE_OPEN_READWRITE;
+  if (mode == OpenMode::CreateIfMissing) {
+    flags |= SQLITE_OPEN_CREATE;
+    if (!memory) CreatePrivateFile(path);
+  }
+  if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) return false;
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  // WAL lets a reader and a writer work side by side; without it (a file system that
+  // cannot share memory) the store still works with the rollback journal.
+  if (!memory) Exec("PRAGMA journal_mode=WAL");
+  return Exec("PRAGMA synchronous=FULL") && Exec(kSchema);
+}
+
+bool SqliteRegistry::Exec(const char* sql) {
+  return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool SqliteRegistry::InsertKeyChain(RegRoot root, const std::string& path) {
+  auto parts = KeyParts(path);
+  for (std::size_t count = 1; count <= parts.size(); ++count) {
+    Statement insert(db_,
+                     "INSERT OR IGNORE INTO reg_keys (root, folded, parent, name) VALUES (?,?,?,?)");
+    insert.Bind(1, root)
+        .Bind(2, FoldedPath(parts, count))
+        .Bind(3, FoldedPath(parts, count - 1))
+        .Bind(4, parts[count - 1]);
+    if (!insert.Run()) return false;
+  }
+  return true;
+}
+
+bool SqliteRegistry::KeyExists(RegRoot root, const std::string& path) {
+  if (!db_) return false;
+  std::string folded = FoldedPath(path);
+  if (folded.empty()) return true;  // the root itself
+  Statement query(db_, "SELECT 1 FROM reg_keys WHERE root = ? AND folded = ?");
+  query.Bind(1, root).Bind(2, folded);
+  return query.Step() == SQLITE_ROW;
+}
+
+bool SqliteRegistry::CreateKey(RegRoot root, const std::string& path) {
+  WriteTransaction transaction(db_);
+  return transaction.Begun() && InsertKeyChain(root, path) && transaction.Commit();
+}
+
+std::optional<RegValue> SqliteRegistry::QueryValue(RegRoot root, const std::string& path,
+                                                   const std::string& name) {
+  if (!db_) return std::nullopt;
+  Statement query(db_, "SELECT type, data FROM reg_values WHERE root = ? AND key = ? AND folded = ?");
+  query.Bind(1, root).Bind(2, FoldedPath(path)).Bind(3, Fold(name));
+  if (query.Step() != SQLITE_ROW) return std::nullopt;
+  return RegValue{static_cast<RegType>(query.Int(0)), query.Blob(1)};
+}
+
+bool SqliteRegistry::SetValue(RegRoot root, const std::string& path, const std::string& name,
+                              const RegValue& value) {
+  WriteTransaction transaction(db_);
+  if (!transaction.Begun() || !InsertKeyChain(root, path)) return false;
+  Statement upsert(db_,
+                   "INSERT INTO reg_values (root, key, folded, name, type, data) "
+                   "VALUES (?,?,?,?,?,?) ON CONFLICT (root, key, folded) "
+                   "DO UPDATE SET type = excluded.type, data = excluded.data");
+  upsert.Bind(1, root)
+      .Bind(2, FoldedPath(path))
+      .Bind(3, Fold(name))
+      .Bind(4, name)
+      .Bind(5, static_cast<std::int64_t>(value.type))
+      .Bind(6, value.data);
+  return upsert.Run() && transaction.Commit();
+}
+
+bool SqliteRegistry::DeleteValue(RegRoot root, const std::string& path, const std::string& name) {
+  if (!db_) return false;
+  Statement remove(db_, "DELETE FROM reg_values WHERE root = ? AND key = ? AND folded = ?");
+  remove.Bind(1, root).Bind(2, FoldedPath(path)).Bind(3, Fold(name));
+  return remove.Run() && sqlite3_changes(db_) > 0;
+}
+
+bool SqliteRegistry::DeleteKey(RegRoot root, const std::string& path) {
+  std::string folded = FoldedPath(path);
+  if (folded.empty()) return false;  // a root cannot be deleted
+  WriteTransaction transaction(db_);
+  if (!transaction.Begun()) return false;
+  // The key and everything below it: its own path or a path that starts with it and "\".
+  std::string below = folded + "\\";
+  auto size = static_cast<std::int64_t>(below.size());
+  Statement values(db_,
+                   "DELETE FROM reg_values WHERE root = ? AND (key = ? OR substr(key, 1, ?) = ?)");
+  values.Bind(1, root).Bind(2, folded).Bind(3, size).Bind(4, below);
+  if (!values.Run()) return false;
+  Statement keys(db_,
+                 "DELETE FROM reg_keys WHERE root = ? AND (folded = ? OR substr(folded, 1, ?) = ?)");
+  keys.Bind(1, root).Bind(2, folded).Bind(3, size).Bind(4, below);
+  if (!keys.Run()) return false;
+  bool existed = sqlite3_changes(db_) > 0;
+  return existed && transaction.Commit();
+}
+
+std::vector<std::string> SqliteRegistry::ValueNames(RegRoot root, const std::string& path) {
+  if (!db_) return {};
+  Statement query(db_, "SELECT name FROM reg_values WHERE root = ? AND key = ? ORDER BY folded");
+  query.Bind(1, root).Bind(2, FoldedPath(path));
+  return Column(query);
+}
+
+std::vector<std::string> SqliteRegistry::SubKeyNames(RegRoot root, const std::string& path) {
+  if (!db_) return {};
+  Statement query(db_, "SELECT name FROM reg_keys WHERE root = ? AND parent = ? ORDER BY folded");
+  query.Bind(1, root).Bind(2, FoldedPath(path));
+  return Column(query);
+}
+
+std::string DefaultSettingsStorePath() {
+  std::string folder = ProgramConfigFolder();
+  return folder.empty() ? std::string() : folder + "settings.db";
+}
+
+}  // namespace pav::platform
