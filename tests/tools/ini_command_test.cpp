@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "support/temp_folder.h"
-#include "support/tool_process.h"
+#include "tools/tool_process.h"
 
 namespace pav::test {
 namespace {
@@ -13,7 +13,7 @@ using Args = std::vector<std::string>;
 
 class IniCommandTest : public ::testing::Test {
  protected:
-  ToolResult Run(const Args& args) { return RunTool(args, folder.Path()); }
+  ToolResult Run(const Args& args) { return RunTool(args); }
   TempFolder folder;
 };
 
