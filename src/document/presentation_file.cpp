@@ -161,7 +161,8 @@ bool WritePresentationFile(FileAccess fs, Presentation& p, const std::string& pa
                            const SaveContent& content) {
   platform::FileSystem& files = *fs.platform.files;
   // A read-only file is saved all the same; the replacement keeps the cleared attributes.
-  if (files.CanOpenForReading(path)) files.ClearAttributes(path);
+  // (Nothing to clear when the file is new: that failure is expected.)
+  files.ClearAttributes(path);
   const bool written = files.ReplaceFileAtomically(path, ToBytes(PresentationFileText(p, content)));
   IniFlush(fs.platform, path);
   if (!written) return false;
