@@ -258,6 +258,9 @@ class Window {
   int frameX = 0;  // twips added on each side of the client area (set by the backend)
   int frameTop = 0;  // caption and top border
   int frameBottom = 0;
+  // A backend sets the frame when it attaches the window or changes its border; the outer
+  // size stays and the client area follows.
+  void SetFrame(int x, int top, int bottom);
 
   bool Visible() const { return visible_; }
   void SetVisible(bool v);
@@ -273,6 +276,8 @@ class Window {
   bool maxButton = true;
   bool showInTaskbar = true;
   bool keyPreview = false;  // sees keys before its controls
+  // A tip window: shown above the others without taking the focus or the keys.
+  bool showWithoutActivating = false;
 
   const std::vector<Control*>& Controls() const { return controls_; }
   Control* Find(const std::string& name, int index = -1) const;

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/default_browser.h"
 #include "platform/user_folders.h"
 
 namespace pav::platform {
@@ -113,8 +114,10 @@ std::string LinuxSystemInfo::DocumentsFolder() {
 
 // The web-page association is the help work's: it fills these from the desktop's
 // default browser. Until then no association is known.
-std::string LinuxSystemInfo::WebPageClass() { return {}; }
-std::string LinuxSystemInfo::WebPageOpenCommand() { return {}; }
+// Asked each time, as the registry would be: the user may change the default browser while
+// the program runs.
+std::string LinuxSystemInfo::WebPageClass() { return FindDefaultBrowser().desktopId; }
+std::string LinuxSystemInfo::WebPageOpenCommand() { return FindDefaultBrowser().openCommand; }
 
 std::string DocumentsFolderFromUserDirs(const std::string& text, const std::string& home) {
   std::istringstream lines(text);

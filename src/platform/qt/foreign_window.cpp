@@ -1,0 +1,23 @@
+#include "platform/qt/foreign_window.h"
+
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+namespace pav::platform::qt {
+
+std::optional<Point> ForeignWindowSize(std::int64_t window) {
+  auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  if (!c || window <= 0) return std::nullopt;
+  auto cookie = xcb_get_geometry(c, static_cast<xcb_drawable_t>(window));
+  xcb_get_geometry_reply_t* reply = xcb_get_geometry_reply(c, cookie, nullptr);
+  if (!reply) return std::nullopt;
+  Point size{reply->width, reply->height};
+  std::free(reply);
+  return size;
+}
+
+}  // namespace pav::platform::qt

@@ -1,0 +1,246 @@
+#include "platform/qt/qt_browser.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QWebEngineCertificateError>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QAuthenticator>
+#include <QMessageBox>
+#include <QInputDialog>
+#include <algorithm>
+
+#include "platform/qt/qt_window_system.h"
+
+namespace pav::platform::qt {
+
+namespace {
+
+// How long a page that was hidden gets to paint before its view comes to the front, and
+// how long the page that left the front stays live, so that no switch shows a blank view.
+constexpr int kRevealDelayMs = 0;
+constexpr int kHideDelayMs = 400;
+
+QString CacheFolder() {
+  QString base = qEnvironmentVariable("XDG_CACHE_HOME");
+  if (base.isEmpty() || !QDir::isAbsolutePath(base)) base = QDir::homePath() + "/.cache";
+  return base + "/pavorel";
+}
+
+}  // namespace
+
+QUrl UrlOfAddress(const std::string& address) {
+  QString text = ToQ(address).trimmed();
+  if (text.startsWith('/')) return QUrl::fromLocalFile(QString(text).replace('\\', '/'));
+  QUrl url(text, QUrl::StrictMode);
+  if (url.isValid() && url.scheme().size() > 1) return url;
+  return QUrl::fromUserInput(text);
+}
+
+std::string AddressOfUrl(const QUrl& url) {
+  if (url.isLocalFile()) return FromQ(url.toLocalFile());
+  return FromQ(url.toString(QUrl::FullyEncoded));
+}
+
+// ---- BrowserPage ------------------------------------------------------------------------
+
+BrowserPage::BrowserPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {
+  connect(this, &QWebEnginePage::certificateError, this, [this](QWebEngineCertificateError error) {
+    // Playing, nobody may be asked; browsing, the user decides as in any browser.
+    if (silent) {
+      error.rejectCertificate();
+      return;
+    }
+    error.defer();
+    auto answer = QMessageBox::warning(nullptr, "Certificate error",
+                                       error.description() + "\n\nContinue to " + error.url().host() + "?",
+                                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer == QMessageBox::Yes) error.acceptCertificate(); else error.rejectCertificate();
+  });
+  connect(this, &QWebEnginePage::authenticationRequired, this, [this](const QUrl& url, QAuthenticator* auth) {
+    bool ok = false;
+    if (!silent) {
+      QString user = QInputDialog::getText(nullptr, "Log in", "User name for " + url.host() + ":",
+                                           QLineEdit::Normal, QString(), &ok);
+      if (ok) {
+        QString password = QInputDialog::getText(nullptr, "Log in", "Password:", QLineEdit::Password, QString(), &ok);
+        if (ok) {
+          auth->setUser(user);
+          auth->setPassword(password);
+          return;
+        }
+      }
+    }
+    *auth = QAuthenticator();  // refused: the page reports the failed login itself
+  });
+}
+
+bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) {
+  return !onNavigationRequest || onNavigationRequest(url, isMainFrame);
+}
+
+void BrowserPage::javaScriptAlert(const QUrl& origin, const QString& text) {
+  if (!silent) QWebEnginePage::javaScriptAlert(origin, text);
+}
+
+bool BrowserPage::javaScriptConfirm(const QUrl& origin, const QString& text) {
+  return silent ? false : QWebEnginePage::javaScriptConfirm(origin, text);
+}
+
+bool BrowserPage::javaScriptPrompt(const QUrl& origin, const QString& text, const QString& value, QString* result) {
+  return silent ? false : QWebEnginePage::javaScriptPrompt(origin, text, value, result);
+}
+
+QWebEnginePage* BrowserPage::createWindow(WebWindowType) {
+  // A kiosk opens no further windows; the page on show stays.
+  return nullptr;
+}
+
+// ---- QtBrowserControl -------------------------------------------------------------------
+
+QtBrowserControl::QtBrowserControl(QtBrowsers& owner, QWidget* host, int index, QWebEngineProfile* profile)
+    : owner_(owner), index_(index) {
+  view_ = new QWebEngineView(host);
+  page_ = new BrowserPage(profile, view_);
+  view_->setPage(page_);
+  view_->hide();
+  Connect();
+}
+
+QtBrowserControl::~QtBrowserControl() {
+  owner_.Removed(*this);
+  delete view_.data();
+}
+
+void QtBrowserControl::Connect() {
+  page_->onNavigationRequest = [this](const QUrl& url, bool isMainFrame) {
+    bool cancel = false;
+    if (onBeforeNavigate) onBeforeNavigate(Dispatch{index_, isMainFrame}, AddressOfUrl(url), cancel);
+    return !cancel;
+  };
+  QObject::connect(page_, &QWebEnginePage::loadFinished, view_, [this](bool ok) { LoadFinished(ok); });
+  QObject::connect(page_, &QWebEnginePage::renderProcessTerminated, view_,
+                   [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+                     if (status != QWebEnginePage::NormalTerminationStatus) Lost();
+                   });
+}
+
+void QtBrowserControl::LoadFinished(bool ok) {
+  // Only a load that went through reports the document complete: a refused request and a
+  // stopped load end with a failure and never count.
+  if (ok && onDocumentComplete) onDocumentComplete(OwnDispatch(), AddressOfUrl(page_->url()));
+}
+
+void QtBrowserControl::Lost() {
+  // The page is gone with its renderer; it is requested again once the signal has returned,
+  // so that an unattended screen never stays blank.
+  QTimer::singleShot(0, view_, [this] {
+    if (onPageLost) {
+      onPageLost();
+    } else if (!lastRequested_.empty()) {
+      Navigate(lastRequested_);
+    }
+  });
+}
+
+void QtBrowserControl::Navigate(const std::string& address) {
+  lastRequested_ = address;
+  page_->load(UrlOfAddress(address));
+}
+
+void QtBrowserControl::Stop() { page_->triggerAction(QWebEnginePage::Stop); }
+void QtBrowserControl::GoBack() { page_->triggerAction(QWebEnginePage::Back); }
+void QtBrowserControl::GoForward() { page_->triggerAction(QWebEnginePage::Forward); }
+void QtBrowserControl::Refresh() { page_->triggerAction(QWebEnginePage::Reload); }
+
+std::string QtBrowserControl::LocationURL() { return AddressOfUrl(page_->url()); }
+
+void QtBrowserControl::SetVisible(bool visible) { view_->setVisible(visible); }
+bool QtBrowserControl::Visible() { return view_->isVisibleTo(view_->parentWidget()); }
+
+void QtBrowserControl::BringToFront() { owner_.BroughtToFront(*this); }
+
+bool QtBrowserControl::SetFocus() {
+  if (!view_->isVisible()) return false;
+  view_->setFocus(Qt::OtherFocusReason);
+  return true;
+}
+
+void QtBrowserControl::Move(int left, int top, int width, int height) {
+  const Scale& s = owner_.GetScale();
+  view_->setGeometry(s.X(left), s.Y(top), std::max(0, s.X(width)), std::max(0, s.Y(height)));
+}
+
+void QtBrowserControl::SetPageShown(bool shown) {
+  if (page_->isVisible() != shown) page_->setVisible(shown);
+}
+
+// ---- QtBrowsers -------------------------------------------------------------------------
+
+QtBrowsers::QtBrowsers(QtWindowSystem& windows) : windows_(windows) {}
+
+QtBrowsers::~QtBrowsers() {
+  // The profile may go only after its pages.
+  if (controls_.empty()) delete profile_;
+}
+
+const Scale& QtBrowsers::GetScale() const { return windows_.GetScale(); }
+
+QWebEngineProfile* QtBrowsers::Profile() {
+  if (profile_) return profile_;
+  // One persistent profile for the three views: cookies and the disk cache survive a run.
+  profile_ = new QWebEngineProfile("pavorel", qApp);
+  QString folder = CacheFolder();
+  QDir().mkpath(folder);
+  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  profile_->setCachePath(folder + "/cache");
+  profile_->setPersistentStoragePath(folder + "/storage");
+  profile_->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
+  profile_->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
+  // Local help pages link to each other by file name and may load pages of the web.
+  profile_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+  profile_->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, true);
+  return profile_;
+}
+
+std::unique_ptr<BrowserControl> QtBrowsers::Create(ui::Window& host, int index) {
+  WindowWidget* w = windows_.WidgetOf(host);
+  if (!w) return nullptr;
+  auto control = std::make_unique<QtBrowserControl>(*this, w->Client(), index, Profile());
+  controls_.push_back(control.get());
+  return control;
+}
+
+void QtBrowsers::Removed(QtBrowserControl& control) {
+  controls_.erase(std::remove(controls_.begin(), controls_.end(), &control), controls_.end());
+}
+
+void QtBrowsers::BroughtToFront(QtBrowserControl& control) {
+  bool wasHidden = !control.Page()->isVisible();
+  control.SetPageShown(true);
+  QPointer<QWebEngineView> view = control.View();
+  auto raise = [this, view] {
+    if (!view) return;
+    view->raise();
+    front_ = view;
+    QTimer::singleShot(kHideDelayMs, view, [this] { HideBehindFront(); });
+  };
+  if (wasHidden && kRevealDelayMs > 0) {
+    QTimer::singleShot(kRevealDelayMs, view, raise);
+  } else {
+    raise();
+  }
+}
+
+void QtBrowsers::HideBehindFront() {
+  // Pages of views that are not in front run no animations and paint nothing.
+  for (QtBrowserControl* other : controls_) {
+    if (front_ && other->View() != front_ && other->View()->parentWidget() == front_->parentWidget()) {
+      other->SetPageShown(false);
+    }
+  }
+}
+
+}  // namespace pav::platform::qt

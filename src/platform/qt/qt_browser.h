@@ -1,0 +1,114 @@
+#pragma once
+// The browser controls: a QWebEngineView each, with its own page, sharing one persistent
+// profile in the user's cache folder. Navigation requests (with their main-frame flag)
+// become the before-navigation event; a finished top-level load that was not refused
+// becomes the top-level document-complete event. Only the view in front shows its page
+// as visible, so a page preloading behind it runs no animations.
+
+#include <QPointer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <memory>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/qt/qt_text.h"
+
+class QWebEngineProfile;
+
+namespace pav::platform::qt {
+
+class QtWindowSystem;
+class QtBrowsers;
+
+class BrowserPage : public QWebEnginePage {
+  Q_OBJECT
+ public:
+  BrowserPage(QWebEngineProfile* profile, QObject* parent);
+  bool silent = false;
+  // Returns true to let the navigation go on.
+  std::function<bool(const QUrl& url, bool isMainFrame)> onNavigationRequest;
+
+ protected:
+  bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+  void javaScriptAlert(const QUrl& origin, const QString& text) override;
+  bool javaScriptConfirm(const QUrl& origin, const QString& text) override;
+  bool javaScriptPrompt(const QUrl& origin, const QString& text, const QString& value, QString* result) override;
+  QWebEnginePage* createWindow(WebWindowType type) override;
+};
+
+class QtBrowserControl : public BrowserControl {
+ public:
+  QtBrowserControl(QtBrowsers& owner, QWidget* host, int index, QWebEngineProfile* profile);
+  ~QtBrowserControl() override;
+
+  void Navigate(const std::string& address) override;
+  void Stop() override;
+  void GoBack() override;
+  void GoForward() override;
+  void Refresh() override;
+  bool Offline() override { return offline_; }
+  void SetOffline(bool offline) override { offline_ = offline; }
+  bool Silent() override { return page_->silent; }
+  void SetSilent(bool silent) override { page_->silent = silent; }
+  std::string LocationURL() override;
+  Dispatch OwnDispatch() override { return {index_, true}; }
+  void SetVisible(bool visible) override;
+  bool Visible() override;
+  void BringToFront() override;
+  bool SetFocus() override;
+  void Move(int left, int top, int width, int height) override;
+  void SetTabIndex(int index) override { tabIndex_ = index; }
+
+  QWebEngineView* View() const { return view_; }
+  BrowserPage* Page() const { return page_; }
+  int Index() const { return index_; }
+  // Whether the page counts as visible to its scripts (runs animations, paints).
+  void SetPageShown(bool shown);
+
+ private:
+  void Connect();
+  void LoadFinished(bool ok);
+  void Lost();
+
+  QtBrowsers& owner_;
+  int index_;
+  QPointer<QWebEngineView> view_;
+  BrowserPage* page_ = nullptr;
+  bool offline_ = false;
+  int tabIndex_ = 0;
+  std::string lastRequested_;
+  // Main-frame navigations allowed and not yet finished; a refused one still reports a
+  // failed load, which must not count as the document completing.
+  int pendingMainLoads_ = 0;
+};
+
+class QtBrowsers : public Browsers {
+ public:
+  explicit QtBrowsers(QtWindowSystem& windows);
+  ~QtBrowsers() override;
+  std::unique_ptr<BrowserControl> Create(ui::Window& host, int index) override;
+
+  // The view brought to the front shows its page; the others hide theirs once it does.
+  void BroughtToFront(QtBrowserControl& control);
+  void Removed(QtBrowserControl& control);
+  QWebEngineProfile* Profile();
+  const Scale& GetScale() const;
+
+ private:
+  void HideBehindFront();
+
+  QtWindowSystem& windows_;
+  QWebEngineProfile* profile_ = nullptr;
+  std::vector<QtBrowserControl*> controls_;
+  QPointer<QWebEngineView> front_;
+};
+
+// Addresses as the engine loads them: a local path becomes a file URL ("\" taken as "/"),
+// an address with a scheme is taken as it is, anything else as a user would type it.
+QUrl UrlOfAddress(const std::string& address);
+// A URL in the form the program compares addresses in: a local file as its path, any
+// other URL as its full text.
+std::string AddressOfUrl(const QUrl& url);
+
+}  // namespace pav::platform::qt

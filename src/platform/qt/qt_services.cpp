@@ -1,0 +1,115 @@
+#include "platform/qt/qt_services.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QNetworkInformation>
+#include <QProcess>
+#include <QTimer>
+#include <QUrl>
+
+#include "platform/qt/qt_text.h"
+
+namespace pav::platform::qt {
+
+LocalTime QtClock::Now() {
+  QDateTime now = QDateTime::currentDateTime();
+  return now.toSecsSinceEpoch() + now.offsetFromUtc();
+}
+
+QtTimers::~QtTimers() = default;
+
+Timers::TimerId QtTimers::StartTimer(int intervalMs, std::function<void()> onTick) {
+  auto timer = std::make_unique<QTimer>();
+  timer->setInterval(intervalMs);
+  timer->setTimerType(Qt::PreciseTimer);
+  QObject::connect(timer.get(), &QTimer::timeout, [tick = std::move(onTick)] { tick(); });
+  timer->start();
+  TimerId id = nextId_++;
+  timers_[id] = std::move(timer);
+  return id;
+}
+
+void QtTimers::StopTimer(TimerId id) { timers_.erase(id); }
+
+void QtEventQueue::Post(std::function<void()> action) {
+  QMetaObject::invokeMethod(qApp, std::move(action), Qt::QueuedConnection);
+}
+
+QtCursor::~QtCursor() {
+  if (blanked_ && qApp) QApplication::restoreOverrideCursor();
+}
+
+Point QtCursor::GetCursorPos() {
+  QPoint p = QCursor::pos();
+  return {p.x(), p.y()};
+}
+
+int QtCursor::ShowCursor(bool show) {
+  count_ += show ? 1 : -1;
+  bool blank = count_ < 0;
+  if (blank != blanked_) {
+    if (blank) {
+      QApplication::setOverrideCursor(Qt::BlankCursor);
+    } else {
+      QApplication::restoreOverrideCursor();
+    }
+    blanked_ = blank;
+  }
+  return count_;
+}
+
+std::optional<bool> QtNetwork::IsConnected() {
+  if (!loaded_) {
+    loaded_ = true;
+    available_ = QNetworkInformation::loadDefaultBackend() && QNetworkInformation::instance();
+  }
+  // Without a network-state service the machine counts as connected, so pages are
+  // requested from the network as usual.
+  if (!available_) return true;
+  auto reach = QNetworkInformation::instance()->reachability();
+  return reach != QNetworkInformation::Reachability::Disconnected;
+}
+
+bool QtNetwork::AddConnection(const std::string&) { return false; }
+bool QtNetwork::CancelConnection(const std::string&) { return false; }
+
+bool QtScreenSaverServices::VerifyScreenSavePassword(ui::Window&) { return true; }
+void QtScreenSaverServices::ChangePassword(std::int64_t) {}
+
+void QtShutdown::RequestRestart(bool force) {
+  // Interactive: the login manager may ask the user to authorise the restart. A forced
+  // restart asks nobody.
+  QDBusMessage call = QDBusMessage::createMethodCall(
+      "org.freedesktop.login1", "/org/freedesktop/login1", "org.freedesktop.login1.Manager", "Reboot");
+  call << QVariant(!force);
+  QDBusConnection::systemBus().call(call, QDBus::NoBlock);
+}
+
+int QtShell::ShellExecute(const std::string& verb, const std::string& file,
+                          const std::string& parameters, const std::string& directory, int) {
+  constexpr int kSuccess = 33, kFileNotFound = 2, kNoAssociation = 31;
+  if (verb != "open" && !verb.empty()) return kNoAssociation;
+  QString path = ToQ(file);
+  QFileInfo info(path);
+  if (info.isFile() && info.isExecutable()) {
+    bool started = QProcess::startDetached(path, QProcess::splitCommand(ToQ(parameters)), ToQ(directory));
+    return started ? kSuccess : kFileNotFound;
+  }
+  QUrl url = info.exists() ? QUrl::fromLocalFile(info.absoluteFilePath()) : QUrl(path);
+  if (!url.isValid() || url.isEmpty()) return kFileNotFound;
+  return QDesktopServices::openUrl(url) ? kSuccess : kNoAssociation;
+}
+
+bool QtShell::StartCommandLine(const std::string& commandLine) {
+  QStringList parts = QProcess::splitCommand(ToQ(commandLine));
+  if (parts.isEmpty()) return false;
+  QString program = parts.takeFirst();
+  return QProcess::startDetached(program, parts);
+}
+
+}  // namespace pav::platform::qt

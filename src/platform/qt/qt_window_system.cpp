@@ -1,0 +1,389 @@
+#include "platform/qt/qt_window_system.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/qt/foreign_window.h"
+#include "platform/qt/key_codes.h"
+
+namespace pav::platform::qt {
+
+namespace {
+
+bool HasMenus(const ui::Window& w) {
+  return std::any_of(w.Controls().begin(), w.Controls().end(),
+                     [](const ui::Control* c) { return c->GetKind() == ui::Kind::MenuItem; });
+}
+
+int Depth(const ui::Control* c) {
+  int d = 0;
+  for (const ui::Control* p = c->Container(); p; p = p->Container()) ++d;
+  return d;
+}
+
+bool IsToolWindow(const ui::Window& w) {
+  return w.borderStyle == ui::BorderStyle::FixedToolWindow || w.borderStyle == ui::BorderStyle::SizableToolWindow ||
+         !w.showInTaskbar;
+}
+
+Qt::WindowFlags FlagsFor(const ui::Window& w) {
+  if (w.showWithoutActivating) return Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+  Qt::WindowFlags f = IsToolWindow(w) ? Qt::Tool : Qt::Window;
+  if (w.borderStyle == ui::BorderStyle::None) f |= Qt::FramelessWindowHint;
+  if (w.Topmost()) {
+    f |= Qt::WindowStaysOnTopHint;
+    // A window manager lets an undecorated full-screen window cover stay-on-top windows;
+    // the program keeps its topmost tool windows raised itself.
+    if (IsToolWindow(w)) f |= Qt::X11BypassWindowManagerHint;
+  }
+  if (w.borderStyle != ui::BorderStyle::None) {
+    f |= Qt::WindowTitleHint;
+    if (w.controlBox) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (w.minButton) f |= Qt::WindowMinimizeButtonHint;
+    if (w.maxButton) f |= Qt::WindowMaximizeButtonHint;
+  }
+  return f;
+}
+
+QRect ScreenRect() {
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s ? s->geometry() : QRect(0, 0, 1024, 768);
+}
+
+}  // namespace
+
+// ---- WindowWidget -----------------------------------------------------------------------
+
+WindowWidget::WindowWidget(ui::Window& model, QtWindowSystem& system) : model_(model), system_(system) {
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  setMouseTracking(true);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  if (HasMenus(model)) {
+    menuBar_ = new QMenuBar(this);
+    layout->addWidget(menuBar_);
+  }
+  client_ = new QWidget(this);
+  client_->setMouseTracking(true);
+  layout->addWidget(client_, 1);
+  if (model.showWithoutActivating) setAttribute(Qt::WA_ShowWithoutActivating);
+  ApplyFlags();
+  BindControls();
+  for (ui::Prop p : {ui::Prop::Caption, ui::Prop::Geometry, ui::Prop::Style}) RenderWindow(p);
+  model.onRender = [this](ui::Window&, ui::Prop p) { RenderWindow(p); };
+  RenderWindow(ui::Prop::Visible);
+}
+
+WindowWidget::~WindowWidget() {
+  model_.onRender = nullptr;
+  binders_.clear();
+}
+
+void WindowWidget::BindControls() {
+  std::vector<ui::Control*> controls = model_.Controls();
+  // Containers before what they contain.
+  std::stable_sort(controls.begin(), controls.end(),
+                   [](const ui::Control* a, const ui::Control* b) { return Depth(a) < Depth(b); });
+  std::map<const ui::Control*, QWidget*> widgets;
+  for (ui::Control* c : controls) {
+    QWidget* parent = client_;
+    if (c->Container() && widgets.count(c->Container())) parent = widgets[c->Container()];
+    auto binder = BindControl(*c, parent, menuBar_, system_.GetScale());
+    if (binder->Widget()) widgets[c] = binder->Widget();
+    binders_.push_back(std::move(binder));
+  }
+}
+
+ui::Control* WindowWidget::ControlAt(const QWidget* w) const {
+  for (; w && w != this; w = w->parentWidget()) {
+    for (const auto& b : binders_) {
+      if (b->Widget() == w) return &b->Model();
+    }
+  }
+  return nullptr;
+}
+
+bool WindowWidget::Frameless() const { return windowFlags().testFlag(Qt::FramelessWindowHint); }
+
+int WindowWidget::MenuHeight() const { return menuBar_ ? menuBar_->sizeHint().height() : 0; }
+
+void WindowWidget::ApplyFlags() {
+  Qt::WindowFlags f = FlagsFor(model_);
+  if (f == windowFlags()) return;
+  bool shown = isVisible();
+  setWindowFlags(f);
+  if (shown) show();  // changing the flags hides a window
+}
+
+void WindowWidget::RenderWindow(ui::Prop prop) {
+  rendering_ = true;
+  const Scale& s = system_.GetScale();
+  switch (prop) {
+    case ui::Prop::Caption:
+      setWindowTitle(ToQ(model_.Caption()));
+      break;
+    case ui::Prop::Geometry:
+      if (model_.WindowState() == 0) {
+        setGeometry(s.X(model_.Left()), s.Y(model_.Top()), std::max(1, s.X(model_.Width())),
+                    std::max(1, s.Y(model_.Height()) + MenuHeight()));
+      }
+      break;
+    case ui::Prop::Visible:
+      if (model_.Visible()) {
+        show();
+        if (!model_.Topmost()) system_.KeepTopmostRaised();
+      } else {
+        hide();
+        system_.Hidden(model_);
+      }
+      break;
+    case ui::Prop::Style:
+      ApplyFlags();
+      if (model_.WindowState() == 2) {
+        // Without a window manager nothing maximises a window: it is given the screen.
+        setWindowState(Qt::WindowMaximized);
+        if (Frameless()) setGeometry(ScreenRect());
+        SyncModelGeometry();
+      } else if (model_.WindowState() == 1) {
+        setWindowState(Qt::WindowMinimized);
+      } else {
+        setWindowState(Qt::WindowNoState);
+      }
+      break;
+    default:
+      break;
+  }
+  rendering_ = false;
+}
+
+void WindowWidget::SyncModelGeometry() {
+  const Scale& s = system_.GetScale();
+  QRect g = geometry();
+  int h = g.height() - MenuHeight();
+  if (s.X(model_.Left()) == g.x() && s.Y(model_.Top()) == g.y() && s.X(model_.Width()) == g.width() &&
+      s.Y(model_.Height()) == h) {
+    return;
+  }
+  bool was = rendering_;
+  rendering_ = true;
+  model_.Move(s.TwipsX(g.x()), s.TwipsY(g.y()), s.TwipsX(g.width()), s.TwipsY(h));
+  rendering_ = was;
+}
+
+void WindowWidget::closeEvent(QCloseEvent* e) {
+  // A close by the user or the window manager asks the model, which may refuse.
+  if (!model_.loaded || model_.RequestClose(1)) {
+    e->accept();
+  } else {
+    e->ignore();
+  }
+}
+
+void WindowWidget::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  if (!rendering_) SyncModelGeometry();
+}
+
+void WindowWidget::moveEvent(QMoveEvent* e) {
+  QWidget::moveEvent(e);
+  if (!rendering_) SyncModelGeometry();
+}
+
+void WindowWidget::mouseMoveEvent(QMouseEvent* e) {
+  const Scale& s = system_.GetScale();
+  QPoint p = client_->mapFrom(this, e->position().toPoint());
+  model_.UserMouseMove(s.TwipsX(p.x()), s.TwipsY(p.y()));
+  QWidget::mouseMoveEvent(e);
+}
+
+void WindowWidget::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  if (e->type() == QEvent::ActivationChange && isActiveWindow() && model_.onActivate) model_.onActivate();
+}
+
+void WindowWidget::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  if (model_.Topmost()) raise();
+}
+
+// ---- QtWindowSystem ---------------------------------------------------------------------
+
+QtWindowSystem::QtWindowSystem() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  double dpiX = screen ? screen->logicalDotsPerInchX() : 96.0;
+  double dpiY = screen ? screen->logicalDotsPerInchY() : 96.0;
+  scale_.twipsPerPixelX = std::max(1, static_cast<int>(std::lround(1440.0 / dpiX)));
+  scale_.twipsPerPixelY = std::max(1, static_cast<int>(std::lround(1440.0 / dpiY)));
+  qApp->installEventFilter(this);
+}
+
+QtWindowSystem::~QtWindowSystem() {
+  if (qApp) qApp->removeEventFilter(this);
+  windows_.clear();
+}
+
+SystemMetrics QtWindowSystem::Metrics() {
+  SystemMetrics m;
+  QRect r = ScreenRect();
+  m.screenWidth = r.width();
+  m.screenHeight = r.height();
+  m.twipsPerPixelX = scale_.twipsPerPixelX;
+  m.twipsPerPixelY = scale_.twipsPerPixelY;
+  return m;
+}
+
+void QtWindowSystem::Attach(ui::Window& window) {
+  if (windows_.count(&window)) return;
+  windows_[&window] = std::make_unique<WindowWidget>(window, *this);
+}
+
+void QtWindowSystem::Detach(ui::Window& window) {
+  auto it = windows_.find(&window);
+  if (it == windows_.end()) return;
+  Hidden(window);
+  windows_.erase(it);
+}
+
+WindowWidget* QtWindowSystem::WidgetOf(const ui::Window& window) const {
+  auto it = windows_.find(&window);
+  return it == windows_.end() ? nullptr : it->second.get();
+}
+
+void QtWindowSystem::BringToFront(ui::Window& window) {
+  if (WindowWidget* w = WidgetOf(window)) {
+    w->raise();
+    if (!window.Topmost()) KeepTopmostRaised();
+  }
+}
+
+void QtWindowSystem::SetTopmost(ui::Window& window, bool topmost, bool activate) {
+  window.SetTopmostFlag(topmost);
+  WindowWidget* w = WidgetOf(window);
+  if (!w) return;
+  w->ApplyFlags();
+  w->raise();
+  if (activate) w->activateWindow();
+  if (!topmost) KeepTopmostRaised();
+}
+
+void QtWindowSystem::Activate(ui::Window& window) {
+  if (WindowWidget* w = WidgetOf(window)) {
+    w->raise();
+    w->activateWindow();
+    if (!window.Topmost()) KeepTopmostRaised();
+  }
+}
+
+void QtWindowSystem::KeepTopmostRaised() {
+  for (const auto& [model, widget] : windows_) {
+    if (model->Topmost() && widget->isVisible()) widget->raise();
+  }
+}
+
+ui::Window* QtWindowSystem::ActiveWindow() {
+  QWidget* active = QApplication::activeWindow();
+  for (const auto& [model, widget] : windows_) {
+    if (widget.get() == active) return const_cast<ui::Window*>(model);
+  }
+  return nullptr;
+}
+
+bool QtWindowSystem::SetFocus(ui::Control& control) {
+  WindowWidget* w = WidgetOf(control.Owner());
+  if (!w) return false;
+  for (QWidget* child : w->findChildren<QWidget*>()) {
+    if (w->ControlAt(child) == &control && w->ControlAt(child->parentWidget()) != &control) {
+      if (!child->isVisible() || !child->isEnabled()) return false;
+      child->setFocus(Qt::OtherFocusReason);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool QtWindowSystem::RemoveFrame(ui::Window& window) {
+  if (window.borderStyle == ui::BorderStyle::None) return false;
+  window.borderStyle = ui::BorderStyle::None;
+  window.controlBox = window.minButton = window.maxButton = false;
+  if (WindowWidget* w = WidgetOf(window)) w->ApplyFlags();
+  return true;
+}
+
+bool QtWindowSystem::RaiseOwnWindow(const std::string& caption) {
+  for (const auto& [model, widget] : windows_) {
+    if (model->Caption() == caption && model->loaded && widget->isVisible()) {
+      widget->raise();
+      widget->activateWindow();
+      KeepTopmostRaised();
+      return true;
+    }
+  }
+  return false;
+}
+
+bool QtWindowSystem::RaiseOtherInstance(const std::string& caption) {
+  return raiseOtherInstance && raiseOtherInstance(caption);
+}
+
+std::optional<Point> QtWindowSystem::ClientSizeOf(std::int64_t foreignWindow) {
+  return ForeignWindowSize(foreignWindow);
+}
+
+void QtWindowSystem::EmbedInto(ui::Window& window, std::int64_t foreignWindow) {
+  WindowWidget* w = WidgetOf(window);
+  QWindow* parent = QWindow::fromWinId(static_cast<WId>(foreignWindow));
+  if (!w || !parent) return;
+  w->winId();  // creates the native window
+  w->windowHandle()->setParent(parent);
+}
+
+void QtWindowSystem::RunModal(ui::Window& window) {
+  WindowWidget* w = WidgetOf(window);
+  if (!w) return;
+  w->setWindowModality(Qt::ApplicationModal);
+  if (!window.Visible()) window.SetVisible(true);
+  QEventLoop loop;
+  modalLoops_.emplace_back(&window, &loop);
+  if (window.Visible() && WidgetOf(window)) loop.exec();
+  modalLoops_.erase(std::remove_if(modalLoops_.begin(), modalLoops_.end(),
+                                   [&](const auto& e) { return e.second == &loop; }),
+                    modalLoops_.end());
+  if (WindowWidget* still = WidgetOf(window)) still->setWindowModality(Qt::NonModal);
+}
+
+void QtWindowSystem::Hidden(ui::Window& window) {
+  for (const auto& [model, loop] : modalLoops_) {
+    if (model == &window) loop->quit();
+  }
+}
+
+bool QtWindowSystem::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) DispatchKey(watched, event);
+  return false;  // the key goes on to the widget with the focus
+}
+
+bool QtWindowSystem::DispatchKey(QObject* receiver, QEvent* event) {
+  auto* widget = qobject_cast<QWidget*>(receiver);
+  if (!widget || !event->spontaneous()) return false;
+  // A key event is offered again at each step of its propagation to the parents; only its
+  // first receiver, the widget with the focus, counts.
+  QWidget* focus = QApplication::focusWidget();
+  if (focus ? widget != focus : !widget->isWindow()) return false;
+  auto* window = dynamic_cast<WindowWidget*>(widget->window());
+  if (!window) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  int vk = VirtualKeyOf(key->key());
+  if (vk == 0) return false;
+  window->Model().UserKeyDown(vk, ShiftStateOf(key->modifiers()), window->ControlAt(focus));
+  return true;
+}
+
+}  // namespace pav::platform::qt

@@ -1,0 +1,100 @@
+#pragma once
+// Window models as top-level widgets: each attached ui::Window becomes a WindowWidget whose
+// controls are rendered by their binders. Keys pass through an application-wide filter to
+// the window's key handlers (keyPreview first) before the widget with the focus sees them.
+
+#include <QEventLoop>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/qt/control_binders.h"
+#include "platform/qt/qt_text.h"
+
+class QMenuBar;
+
+namespace pav::platform::qt {
+
+class QtWindowSystem;
+
+class WindowWidget : public QWidget {
+  Q_OBJECT
+ public:
+  WindowWidget(ui::Window& model, QtWindowSystem& system);
+  ~WindowWidget() override;
+
+  ui::Window& Model() const { return model_; }
+  QWidget* Client() const { return client_; }
+  // The control whose widget is w or holds it; null when none.
+  ui::Control* ControlAt(const QWidget* w) const;
+  void RenderWindow(ui::Prop prop);
+  void ApplyFlags();
+  bool Frameless() const;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void moveEvent(QMoveEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void changeEvent(QEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  void BindControls();
+  void SyncModelGeometry();
+  int MenuHeight() const;
+
+  ui::Window& model_;
+  QtWindowSystem& system_;
+  QMenuBar* menuBar_ = nullptr;
+  QWidget* client_ = nullptr;
+  std::vector<std::unique_ptr<ControlBinder>> binders_;
+  bool rendering_ = false;
+};
+
+class QtWindowSystem : public QObject, public WindowSystem {
+ public:
+  QtWindowSystem();
+  ~QtWindowSystem() override;
+
+  SystemMetrics Metrics() override;
+  void Attach(ui::Window& window) override;
+  void Detach(ui::Window& window) override;
+  void BringToFront(ui::Window& window) override;
+  void SetTopmost(ui::Window& window, bool topmost, bool activate) override;
+  void Activate(ui::Window& window) override;
+  ui::Window* ActiveWindow() override;
+  bool SetFocus(ui::Control& control) override;
+  bool RemoveFrame(ui::Window& window) override;
+  bool RaiseOtherInstance(const std::string& caption) override;
+  std::optional<Point> ClientSizeOf(std::int64_t foreignWindow) override;
+  void EmbedInto(ui::Window& window, std::int64_t foreignWindow) override;
+  void RunModal(ui::Window& window) override;
+
+  const Scale& GetScale() const { return scale_; }
+  WindowWidget* WidgetOf(const ui::Window& window) const;
+  // Raises this program's own window with the caption; false when it has none on show.
+  bool RaiseOwnWindow(const std::string& caption);
+  // Asks other copies to raise their window (set by the single-instance service).
+  std::function<bool(const std::string& caption)> raiseOtherInstance;
+
+  // Called by the widgets.
+  void Hidden(ui::Window& window);
+  void KeepTopmostRaised();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool DispatchKey(QObject* receiver, QEvent* event);
+
+  Scale scale_;
+  std::map<const ui::Window*, std::unique_ptr<WindowWidget>> windows_;
+  std::vector<std::pair<const ui::Window*, QEventLoop*>> modalLoops_;
+};
+
+}  // namespace pav::platform::qt

@@ -1,0 +1,179 @@
+// The browser controls against pages served on 127.0.0.1: which navigations reach the
+// program, which loads count as the document completing, silent pages, lost renderers and
+// hidden pages behind the one in front.
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#include <gtest/gtest.h>
+
+#include "backend/page_server.h"
+#include "platform/controls.h"
+#include "platform/qt/qt_platform.h"
+
+using namespace pav;
+using namespace pav::platform::qt;
+
+namespace {
+
+struct Event {
+  std::string kind;  // "before" or "complete"
+  platform::Dispatch dispatch;
+  std::string address;
+};
+
+class BrowserTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    static QTemporaryDir cache;  // one profile folder for the whole run
+    qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
+    backend_ = std::make_unique<QtPlatform>();
+    host_.Move(0, 0, 640 * 15, 480 * 15);
+    backend_->windows.Attach(host_);
+    host_.SetVisible(true);
+    for (int i = 0; i < 2; ++i) {
+      controls_.push_back(backend_->browsers.Create(host_, i));
+      auto& c = *controls_.back();
+      c.Move(0, 0, 640 * 15, 480 * 15);
+      c.SetVisible(true);
+      c.onBeforeNavigate = [this, i](platform::Dispatch d, const std::string& a, bool& cancel) {
+        events_.push_back({"before", d, a});
+        cancel = refuse_ && a.find("blocked") != std::string::npos;
+        (void)i;
+      };
+      c.onDocumentComplete = [this](platform::Dispatch d, const std::string& a) { events_.push_back({"complete", d, a}); };
+    }
+  }
+  void TearDown() override {
+    controls_.clear();
+    backend_->windows.Detach(host_);
+  }
+  int Completions(int control) const {
+    int n = 0;
+    for (const auto& e : events_) n += e.kind == "complete" && e.dispatch.control == control;
+    return n;
+  }
+  std::vector<Event> Befores() const {
+    std::vector<Event> out;
+    for (const auto& e : events_) if (e.kind == "before") out.push_back(e);
+    return out;
+  }
+  bool WaitForCompletions(int control, int n, int ms = 15000) {
+    return QTest::qWaitFor([&] { return Completions(control) >= n; }, ms);
+  }
+  QtBrowserControl& Control(int i) { return static_cast<QtBrowserControl&>(*controls_[static_cast<size_t>(i)]); }
+  std::string Url(const QString& path) { return server_.Url(path).toStdString(); }
+
+  PageServer server_;
+  std::unique_ptr<QtPlatform> backend_;
+  ui::Window host_{"frmHost"};
+  std::vector<std::unique_ptr<platform::BrowserControl>> controls_;
+  std::vector<Event> events_;
+  bool refuse_ = false;
+};
+
+}  // namespace
+
+TEST_F(BrowserTest, AFramedPageCompletesOnceForItsTopLevelDocumentAndReportsTheFrameAsAFrame) {
+  server_.Add("/frame.html", "<body style='background:#00f'>inner</body>");
+  server_.Add("/outer.html", "<body style='background:#f00'><iframe src='/frame.html'></iframe></body>");
+  controls_[0]->Navigate(Url("/outer.html"));
+  ASSERT_TRUE(WaitForCompletions(0, 1));
+  QTest::qWait(300);  // a late frame event would arrive now
+  EXPECT_EQ(Completions(0), 1);
+  auto befores = Befores();
+  ASSERT_EQ(befores.size(), 2u);
+  EXPECT_EQ(befores[0].dispatch, (platform::Dispatch{0, true}));
+  EXPECT_EQ(befores[0].address, Url("/outer.html"));
+  EXPECT_EQ(befores[1].dispatch, (platform::Dispatch{0, false}));
+  EXPECT_EQ(befores[1].address, Url("/frame.html"));
+  EXPECT_EQ(events_.back().address, Url("/outer.html"));
+  EXPECT_EQ(controls_[0]->LocationURL(), Url("/outer.html"));
+}
+
+TEST_F(BrowserTest, ARefusedNavigationKeepsTheDocumentAndNeverCountsAsComplete) {
+  refuse_ = true;
+  server_.Add("/start.html", "<a id='go' href='/blocked.html'>go</a>");
+  server_.Add("/blocked.html", "<body>must not load</body>");
+  controls_[0]->Navigate(Url("/start.html"));
+  ASSERT_TRUE(WaitForCompletions(0, 1));
+  // A click on a link to a refused address, as the page itself would make it.
+  Control(0).Page()->runJavaScript("document.getElementById('go').click()");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Befores().size() == 2; }, 5000));
+  controls_[0]->Navigate(Url("/blocked.html"));  // and one requested by the program
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Befores().size() == 3; }, 5000));
+  QTest::qWait(500);
+  EXPECT_EQ(Completions(0), 1);
+  EXPECT_EQ(server_.Requests("/blocked.html"), 0);
+  EXPECT_EQ(controls_[0]->LocationURL(), Url("/start.html"));
+}
+
+TEST_F(BrowserTest, ASilentPageRaisesNoDialogAndItsScriptGoesOn) {
+  server_.Add("/alert.html",
+              "<script>alert('hello'); var c = confirm('sure?'); var p = prompt('name?', 'x');"
+              "document.title = 'after ' + c + ' ' + p;</script>");
+  controls_[0]->SetSilent(true);
+  controls_[0]->Navigate(Url("/alert.html"));
+  ASSERT_TRUE(WaitForCompletions(0, 1));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Control(0).Page()->title() == "after false null"; }, 3000))
+      << Control(0).Page()->title().toStdString();
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(BrowserTest, ALocalPathLoadsAsAFileAndIsReportedAsThePath) {
+  QTemporaryDir dir;
+  QString path = dir.filePath("page one.html");
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("<body>local</body>");
+  f.close();
+  controls_[0]->Navigate(path.toStdString());
+  ASSERT_TRUE(WaitForCompletions(0, 1));
+  EXPECT_EQ(Befores().at(0).address, path.toStdString());
+  EXPECT_EQ(controls_[0]->LocationURL(), path.toStdString());
+}
+
+TEST_F(BrowserTest, AKilledRendererIsNoticedAndThePageRequestedAgain) {
+  server_.Add("/steady.html", "<body style='background:#0f0'>steady</body>");
+  controls_[0]->Navigate(Url("/steady.html"));
+  ASSERT_TRUE(WaitForCompletions(0, 1));
+  qint64 pid = Control(0).Page()->renderProcessPid();
+  ASSERT_GT(pid, 0);
+  ::kill(static_cast<pid_t>(pid), SIGKILL);
+  EXPECT_TRUE(WaitForCompletions(0, 2));
+  EXPECT_EQ(server_.Requests("/steady.html"), 2);
+  EXPECT_NE(Control(0).Page()->renderProcessPid(), pid);
+}
+
+TEST_F(BrowserTest, OnlyTheViewInFrontKeepsItsPageVisible) {
+  server_.Add("/a.html", "<body>a</body>");
+  server_.Add("/b.html", "<body>b</body>");
+  controls_[0]->Navigate(Url("/a.html"));
+  controls_[1]->Navigate(Url("/b.html"));
+  ASSERT_TRUE(WaitForCompletions(0, 1) && WaitForCompletions(1, 1));
+  controls_[0]->BringToFront();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !Control(1).Page()->isVisible(); }, 2000));
+  EXPECT_TRUE(Control(0).Page()->isVisible());
+  controls_[1]->BringToFront();
+  EXPECT_TRUE(Control(1).Page()->isVisible());  // at once: the switch must not wait
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !Control(0).Page()->isVisible(); }, 2000));
+}
+
+TEST(AddressForms, AddressesBecomeUrlsAndComeBackInTheFormTheProgramCompares) {
+  struct Case {
+    std::string address;
+    QString url;
+    std::string back;
+  } cases[] = {
+      {"http://example.com/a b", "http://example.com/a%20b", "http://example.com/a%20b"},
+      {"https://Example.com/", "https://example.com/", "https://example.com/"},
+      {"/tmp/help/index.html", "file:///tmp/help/index.html", "/tmp/help/index.html"},
+      {"/tmp/Pavix\\index.html", "file:///tmp/Pavix/index.html", "/tmp/Pavix/index.html"},
+      {"about:blank", "about:blank", "about:blank"},
+      {"www.example.com", "http://www.example.com", "http://www.example.com"},
+  };
+  for (const auto& c : cases) {
+    QUrl url = UrlOfAddress(c.address);
+    EXPECT_EQ(url.toString(QUrl::FullyEncoded), c.url) << c.address;
+    EXPECT_EQ(AddressOfUrl(url), c.back) << c.address;
+  }
+}

@@ -1,0 +1,14 @@
+// The backend tests run inside one QApplication on the display the test command gives.
+#include <QApplication>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  // The browser engine refuses to run as root with its sandbox on.
+  if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  qputenv("QT_LOGGING_RULES", "qt.webenginecontext.info=false");
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QApplication app(argc, argv);
+  return RUN_ALL_TESTS();
+}
