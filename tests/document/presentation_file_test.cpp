@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/ini.h"
+#include "platform/forwarding_file_system.h"
 #include "support/real_files.h"
 #include "support/temp_folder.h"
 
@@ -393,23 +394,13 @@ TEST_F(PresentationFileTest, ASaveIsSeenByTheNextReadWithoutAFlush) {
 }
 
 // A disk that has filled up: reading and deleting work, every write fails.
-class FullDisk : public platform::FileSystem {
+class FullDisk : public platform::ForwardingFileSystem {
  public:
-  explicit FullDisk(platform::FileSystem& real) : real_(real) {}
-  std::optional<Bytes> ReadFile(const std::string& path) override { return real_.ReadFile(path); }
+  using ForwardingFileSystem::ForwardingFileSystem;
   bool WriteFile(const std::string&, const Bytes&) override { return false; }
   bool ReplaceFileAtomically(const std::string&, const Bytes&) override { return false; }
   bool AppendFile(const std::string&, const Bytes&) override { return false; }
-  bool CanOpenForReading(const std::string& path) override { return real_.CanOpenForReading(path); }
-  bool IsDirectory(const std::string& path) override { return real_.IsDirectory(path); }
-  bool DeleteFile(const std::string& path) override { return real_.DeleteFile(path); }
   bool CreateDirectory(const std::string&) override { return false; }
-  bool RemoveDirectory(const std::string& path) override { return real_.RemoveDirectory(path); }
-  bool ClearAttributes(const std::string& path) override { return real_.ClearAttributes(path); }
-  std::string CurrentDirectory() override { return real_.CurrentDirectory(); }
-
- private:
-  platform::FileSystem& real_;
 };
 
 TEST_F(PresentationFileTest, AFailedSaveLeavesTheOldFileAndTheModelAsTheyWere) {
