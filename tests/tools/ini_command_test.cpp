@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "support/temp_folder.h"
+#include "tools/tool_failure.h"
 #include "tools/tool_process.h"
 
 namespace pav::test {
@@ -60,29 +62,27 @@ TEST_F(IniCommandTest, SectionsPrintsTheListAsTheReaderReturnsIt) {
 TEST_F(IniCommandTest, BadArgumentsAndMissingFilesFailWithOneLineAndWriteNothing) {
   const std::string file = folder.Write("show.pvx", "[Pavix]\r\nHomeURL=old\r\n");
   const std::string missing = folder.File("missing.pvx");
-  const Args cases[] = {
-      {"ini"},
-      {"ini", "remove", file, "Pavix"},
-      {"ini", "get", file, "Pavix"},
-      {"ini", "set", file, "Pavix", "HomeURL"},
-      {"ini", "set", file, "Pavix", "HomeURL", "x", "extra"},
-      {"ini", "sections"},
-      {"ini", "set", file, "  ", "HomeURL", "x"},
-      {"ini", "set", file, "Pavix", "", "x"},
-      {"ini", "get", missing, "Pavix", "HomeURL"},
-      {"ini", "set", missing, "Pavix", "HomeURL", "x"},
-      {"ini", "sections", missing},
-      {"ini", "sections", folder.Path()},
+  const std::string usage = "pavorel-tool ini: usage: ini get|set|sections FILE ... (try 'pavorel-tool help')";
+  struct Case {
+    Args args;
+    int exitCode;
+    std::string message;
   };
-  for (const Args& args : cases) {
-    ToolResult r = Run(args);
-    std::string shown;
-    for (const std::string& a : args) shown += a + " ";
-    EXPECT_NE(r.exitCode, 0) << shown;
-    EXPECT_EQ(r.out, "") << shown;
-    ASSERT_FALSE(r.err.empty()) << shown;
-    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << shown << r.err;
-  }
+  const Case cases[] = {
+      {{"ini"}, 2, usage},
+      {{"ini", "remove", file, "Pavix"}, 2, usage},
+      {{"ini", "get", file, "Pavix"}, 2, usage},
+      {{"ini", "set", file, "Pavix", "HomeURL"}, 2, usage},
+      {{"ini", "set", file, "Pavix", "HomeURL", "x", "extra"}, 2, usage},
+      {{"ini", "sections"}, 2, usage},
+      {{"ini", "set", file, "  ", "HomeURL", "x"}, 2, "pavorel-tool ini: the section and the key must not be empty"},
+      {{"ini", "set", file, "Pavix", "", "x"}, 2, "pavorel-tool ini: the section and the key must not be empty"},
+      {{"ini", "get", missing, "Pavix", "HomeURL"}, 1, "pavorel-tool ini: no such file: " + missing},
+      {{"ini", "set", missing, "Pavix", "HomeURL", "x"}, 1, "pavorel-tool ini: no such file: " + missing},
+      {{"ini", "sections", missing}, 1, "pavorel-tool ini: no such file: " + missing},
+      {{"ini", "sections", folder.Path()}, 1, "pavorel-tool ini: no such file: " + folder.Path()},
+  };
+  for (const Case& c : cases) ExpectToolFailure(c.args, c.exitCode, c.message);
   EXPECT_EQ(folder.Read("show.pvx"), "[Pavix]\r\nHomeURL=old\r\n");
   EXPECT_FALSE(std::filesystem::exists(missing));
 }
