@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include "config/config_dialog.h"
 #include "help/help_files.h"
 
 namespace pav::app {
@@ -30,7 +31,11 @@ void InstallDefaultSeams(Program& p) {
     help::RemoveDefaultPresentationIfUnchanged(p.Files(), p.presentation, p.help);
     help::RemoveHelp(p.Files(), p.help, p.facts.TempDirectory);
   };
+  s.startPreview = [&p](std::int64_t parent) {
+    preview::StartPreview(p.platform, p.frmPreview, parent);
+  };
   s.showModalChild = [&p](ui::Window& dialog) { p.platform.windows->RunModal(dialog); };
+  config::InstallConfigSeams(p);
 }
 
 }  // namespace pav::app

@@ -9,12 +9,14 @@
 #include "app/run_control.h"
 #include "app/seams.h"
 #include "app/startup_facts.h"
+#include "config/config_dialog.h"
 #include "display/slots.h"
 #include "document/paths.h"
 #include "document/presentation.h"
 #include "help/help_tables.h"
 #include "platform/controls.h"
 #include "platform/platform.h"
+#include "preview/preview.h"
 #include "settings/settings.h"
 #include "settings/settings_store.h"
 #include "toolbars/tool_buttons.h"
@@ -46,7 +48,9 @@ struct Program {
   display::SlotTable slots;
   toolbars::ToolBarState toolbars;
   help::HelpTables help;
+  config::ConfigDialog config;
   FrmMain frmMain;
+  preview::frmPreview frmPreview;
   Seams seams;
   // The process has ended (EndProgram ran): no further tick or event is handled.
   bool Ended = false;
