@@ -6,6 +6,8 @@
 # commit the GIFs.
 #
 # Usage: scripts/make-help-images.sh [--drawn-only] [BUILD_DIR]
+#   --drawn-only: no screenshots; the window pictures are drawn again even where a
+#   screenshot is in place. Otherwise a drawing only fills in a picture that is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 drawn_only=no
@@ -183,6 +185,7 @@ copy_face home_.gif nav_home home || true
 # A clearly labelled drawing in the place of a screenshot of a window of the program.
 window_drawing() { # window_drawing FILE WIDTH HEIGHT CAPTION LINE...
   local file=$1 w=$2 h=$3 caption=$4; shift 4
+  [ "$drawn_only" = yes ] || [ ! -f "$out/$file" ] || return 0
   local text=""
   for line in "$@"; do text+="$line"$'\n'; done
   convert -size "${w}x${h}" xc:'#ececec' -fill '#2b4f9e' -draw "rectangle 0,0 $((w-1)),17" \
