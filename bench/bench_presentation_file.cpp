@@ -33,8 +33,9 @@ struct RealFiles {
   std::string Path(const char* name) const { return (folder / name).string(); }
 
   std::filesystem::path folder;
-  platform::PosixFileSystem files;
-  platform::IniEngine ini{files};
+  platform::PosixFileSystem disk;
+  platform::IniEngine ini{disk};
+  platform::CoherentFileSystem files{disk, ini};
   platform::Platform platform;
   document::ConnectedShares shares;
 };

@@ -32,8 +32,9 @@ struct Harness {
   document::FileAccess Access() { return {platform, shares}; }
 
   std::filesystem::path folder;
-  platform::PosixFileSystem files;
-  platform::IniEngine ini{files};
+  platform::PosixFileSystem disk;
+  platform::IniEngine ini{disk};
+  platform::CoherentFileSystem files{disk, ini};
   platform::Platform platform;
   document::ConnectedShares shares;
 };

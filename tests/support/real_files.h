@@ -20,8 +20,9 @@ struct RealFiles {
 
   document::FileAccess Access() { return {platform, shares}; }
 
-  platform::PosixFileSystem files;
-  platform::IniEngine ini{files};
+  platform::PosixFileSystem disk;
+  platform::IniEngine ini{disk};
+  platform::CoherentFileSystem files{disk, ini};  // direct access that sees held INI writes
   platform::Platform platform;
   document::ConnectedShares shares;
 };

@@ -27,8 +27,9 @@ struct IniFiles {
   }
   document::FileAccess Access() { return {platform, shares}; }
 
-  platform::PosixFileSystem files;
-  platform::IniEngine ini{files};
+  platform::PosixFileSystem disk;
+  platform::IniEngine ini{disk};
+  platform::CoherentFileSystem files{disk, ini};
   platform::Platform platform;
   document::ConnectedShares shares;
 };

@@ -8,7 +8,6 @@
 #include "document/conversions.h"
 #include "document/presentation_file.h"
 #include "help/help_tables.h"
-#include "platform/ini_engine.h"
 #include "platform/posix_file_system.h"
 #include "platform/real_services.h"
 #include "settings/screen_saver.h"
@@ -94,24 +93,28 @@ void PrintPresentation(const document::Presentation& p) {
   PrintAddresses("Exclude", p.Excludes);
 }
 
+bool PresentationFileExists(const std::string& path) {
+  platform::PosixFileSystem disk;
+  platform::Platform probe;
+  probe.files = &disk;
+  document::ConnectedShares shares;
+  return document::FileExists({probe, shares}, path);
+}
+
 int RunPvx(const std::vector<std::string>& args) {
   ShowArguments parsed;
   if (!ParseShow(args, parsed)) {
     return Fail(2, "usage: pvx show FILE [--store PATH] (try 'pavorel-tool help')");
   }
-  platform::PosixFileSystem files;
-  platform::IniEngine ini{files};
-  platform::Platform platform;
-  platform.files = &files;
-  platform.profiles = &ini;
-  document::ConnectedShares shares;
-  const document::FileAccess fs{platform, shares};
   // Checked before the store is looked for, so that a failing call touches nothing.
-  if (!document::FileExists(fs, parsed.file)) return Fail(1, "no such file: " + parsed.file);
+  if (!PresentationFileExists(parsed.file)) return Fail(1, "no such file: " + parsed.file);
   // Only an existing store is opened: showing a presentation must not create one.
   platform::RealServices services(platform::SettingsStorePath(parsed.store),
                                   platform::SqliteRegistry::OpenMode::ExistingOnly);
+  platform::Platform platform;
   services.Fill(platform);
+  document::ConnectedShares shares;
+  const document::FileAccess fs{platform, shares};
 
   document::Presentation p;
   p.FilePath = parsed.file;
