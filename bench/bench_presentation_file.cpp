@@ -5,40 +5,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <random>
 #include <string>
 
 #include "document/presentation_file.h"
-#include "platform/ini_engine.h"
-#include "platform/posix_file_system.h"
+#include "support/real_files.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 using namespace pav;
-
-struct RealFiles {
-  RealFiles() {
-    std::random_device random;
-    folder = std::filesystem::temp_directory_path() / ("pavorel-bench-" + std::to_string(random()));
-    std::filesystem::create_directories(folder);
-    platform.files = &files;
-    platform.profiles = &ini;
-  }
-  ~RealFiles() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-  }
-  document::FileAccess Access() { return {platform, shares}; }
-  std::string Path(const char* name) const { return (folder / name).string(); }
-
-  std::filesystem::path folder;
-  platform::PosixFileSystem disk;
-  platform::IniEngine ini{disk};
-  platform::CoherentFileSystem files{disk, ini};
-  platform::Platform platform;
-  document::ConnectedShares shares;
-};
 
 document::Presentation Show(int pages) {
   document::Presentation p;
@@ -68,8 +43,9 @@ document::SaveContent Content() {
 }
 
 void BM_LoadPresentation(benchmark::State& state) {
-  RealFiles files;
-  const std::string path = files.Path("show.pvx");
+  test::TempFolder folder;
+  test::RealFiles files;
+  const std::string path = folder.File("show.pvx");
   document::Presentation saved = Show(static_cast<int>(state.range(0)));
   if (!document::WritePresentationFile(files.Access(), saved, path, Content())) {
     state.SkipWithError("could not write the presentation");
@@ -86,8 +62,9 @@ void BM_LoadPresentation(benchmark::State& state) {
 }
 
 void BM_SavePresentation(benchmark::State& state) {
-  RealFiles files;
-  const std::string path = files.Path("show.pvx");
+  test::TempFolder folder;
+  test::RealFiles files;
+  const std::string path = folder.File("show.pvx");
   document::Presentation p = Show(static_cast<int>(state.range(0)));
   const document::SaveContent content = Content();
   for (auto _ : state) {

@@ -5,38 +5,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <random>
 #include <string>
 
 #include "document/presentation_file.h"
-#include "platform/ini_engine.h"
-#include "platform/posix_file_system.h"
+#include "support/real_files.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 using namespace pav;
 
 struct Harness {
-  Harness() {
-    std::random_device random;
-    folder = std::filesystem::temp_directory_path() / ("pavorel-fuzz-" + std::to_string(random()));
-    std::filesystem::create_directories(folder);
-    platform.files = &files;
-    platform.profiles = &ini;
-  }
-  ~Harness() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-  }
-  document::FileAccess Access() { return {platform, shares}; }
-
-  std::filesystem::path folder;
-  platform::PosixFileSystem disk;
-  platform::IniEngine ini{disk};
-  platform::CoherentFileSystem files{disk, ini};
-  platform::Platform platform;
-  document::ConnectedShares shares;
+  test::TempFolder folder;
+  test::RealFiles files;
 };
 
 bool IsBlank(const Bytes& bytes) {
@@ -70,24 +51,24 @@ void Check(bool condition, const char* what) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static Harness h;
-  const std::string path = (h.folder / "show.pvx").string();
+  const std::string path = h.folder.File("show.pvx");
   const Bytes input(data, data + size);
-  if (!h.files.WriteFile(path, input)) return 0;
+  if (!h.files.files.WriteFile(path, input)) return 0;
 
   document::Presentation p;
   p.FilePath = path;
   document::LoadOptions options;
   options.helpPages = {"/h/index.html", "/h/pavorel.html", "/h/link.html", "/h/documentation.html"};
-  document::LoadPresentation(h.Access(), p, options);
-  if (!IsBlank(input)) Check(h.files.ReadFile(path) == input, "a load rewrote a non-blank file");
+  document::LoadPresentation(h.files.Access(), p, options);
+  if (!IsBlank(input)) Check(h.files.files.ReadFile(path) == input, "a load rewrote a non-blank file");
   Check(p.Pages.size() <= document::kMaxListEntries, "too many pages");
   Check(!p.HomeURL.empty(), "empty home page");
 
-  const std::string savedPath = (h.folder / "saved.pvx").string();
-  Check(document::WritePresentationFile(h.Access(), p, savedPath, {}), "save failed");
+  const std::string savedPath = h.folder.File("saved.pvx");
+  Check(document::WritePresentationFile(h.files.Access(), p, savedPath, {}), "save failed");
   document::Presentation reloaded;
   reloaded.FilePath = savedPath;
-  document::LoadPresentation(h.Access(), reloaded, options);
+  document::LoadPresentation(h.files.Access(), reloaded, options);
   Check(reloaded == AsSavedAndLoaded(p), "a saved presentation read back differently");
   return 0;
 }
