@@ -166,19 +166,19 @@ copy_face() { # copy_face HELP-NAME IMAGE-STEM...
   return 1
 }
 drawn_faces
-copy_face play.gif run_play play || true
-copy_face pause.gif run_pause pause || true
-copy_face prev.gif run_previous previous || true
-copy_face next_.gif run_next next || true
-copy_face stop__.gif run_quit quit || true
-copy_face record.gif run_config config || true
-copy_face nav.gif run_navigation navigation || true
-copy_face help.gif run_help help || true
-copy_face back_.gif nav_back back || true
-copy_face next__.gif nav_forward forward || true
-copy_face stop_.gif nav_stop stop || true
-copy_face reload_.gif nav_reload reload || true
-copy_face home_.gif nav_home home || true
+copy_face play.gif ToolRunPlay run_play play || true
+copy_face pause.gif ToolRunPause run_pause pause || true
+copy_face prev.gif ToolRunPrevious run_previous previous || true
+copy_face next_.gif ToolRunNext run_next next || true
+copy_face stop__.gif ToolRunQuit run_quit quit || true
+copy_face record.gif ToolRunConfig run_config config || true
+copy_face nav.gif ToolRunNavigation run_navigation navigation || true
+copy_face help.gif ToolRunHelp run_help help || true
+copy_face back_.gif ToolNavBack nav_back back || true
+copy_face next__.gif ToolNavForward nav_forward forward || true
+copy_face stop_.gif ToolNavStop nav_stop stop || true
+copy_face reload_.gif ToolNavReload nav_reload reload || true
+copy_face home_.gif ToolNavHome nav_home home || true
 
 # ---- pictures of the windows: drawn, until screenshots replace them -----------------------
 
