@@ -129,10 +129,17 @@ void ShootPreviews(const QString& content) {
     QWebEngineView view;
     view.resize(1024, 768);
     view.show();
-    bool done = false;
-    QObject::connect(&view, &QWebEngineView::loadFinished, [&](bool) { done = true; });
+    bool done = false, loaded = false;
+    QObject::connect(&view, &QWebEngineView::loadFinished, [&](bool ok) {
+      done = true;
+      loaded = ok;
+    });
     view.load(QUrl::fromLocalFile(content + "/" + shot.page));
     for (int i = 0; i < 200 && !done; ++i) QTest::qWait(50);
+    if (!loaded) {
+      std::printf("could not load %s\n", shot.page);
+      continue;  // the miniature in place stays
+    }
     QTest::qWait(500);
     QImage page = view.grab().toImage();
     if (shot.toolBar && !bar.isNull()) {
@@ -170,6 +177,6 @@ int main(int argc, char** argv) {
   SamplePresentation(program);
   ShootConfigTabs(backend, program);
   ShootProps(backend, program);
-  ShootPreviews(QString::fromLocal8Bit(argv[2]));
+  ShootPreviews(QDir(QString::fromLocal8Bit(argv[2])).absolutePath());
   return 0;
 }
