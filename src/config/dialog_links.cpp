@@ -75,9 +75,13 @@ std::string DocumentsFolder(app::Program& p) {
   return folder.substr(0, folder.find('\0'));
 }
 
-std::vector<ui::Window*> ToolBarWindows(app::Program&) {
-  // The tool bar windows are not part of the program object yet.
-  return {};
+std::vector<ui::Window*> ToolBarWindows(app::Program& p) {
+  // The navigation bar first, then the screen-saver bar, as the dialog raises them.
+  std::vector<ui::Window*> bars;
+  const toolbars::ToolBarWindows& w = p.toolbars.Windows;
+  if (w.frmToolNav) bars.push_back(w.frmToolNav.get());
+  if (w.frmToolRun) bars.push_back(w.frmToolRun.get());
+  return bars;
 }
 
 void SavePresentationTo(app::Program& p, const std::string& path) {

@@ -309,7 +309,7 @@ TEST_F(ConfigDialogTest, CancelLeavesThePresentationTheSettingsAndTheToolBarsAsT
   program.presentation.Includes = {{"http://a.test/"}};
   document::Presentation before = program.presentation;
   settings::Settings settingsBefore = program.settings;
-  toolbars::ToolBarState barsBefore = program.toolbars;
+  const std::vector<toolbars::ToolButton> runButtonsBefore = program.toolbars.RunButtons;
   Open();
   Type(Form().txtHomePage, "http://other.test/");
   Click(Form().MouseMove(2));
@@ -324,7 +324,7 @@ TEST_F(ConfigDialogTest, CancelLeavesThePresentationTheSettingsAndTheToolBarsAsT
   EXPECT_EQ(program.presentation.Includes, before.Includes);
   EXPECT_EQ(program.presentation.AutoLoop, before.AutoLoop);
   EXPECT_EQ(program.settings.OnMouseMove, settingsBefore.OnMouseMove);
-  EXPECT_EQ(program.toolbars.RunButtons, barsBefore.RunButtons);
+  EXPECT_EQ(program.toolbars.RunButtons, runButtonsBefore);
   EXPECT_EQ(program.run.ConfigClosedAt, sim.clock.Now());
 }
 
