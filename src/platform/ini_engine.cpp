@@ -75,11 +75,17 @@ bool IniEngine::DeleteSection(const std::string& section, const std::string& fil
 }
 
 bool IniEngine::Commit(const std::string& file, Change change) {
+  std::string key = CacheKey(file);
+  if (auto found = cache_.find(key); found != cache_.end() && !found->second.holding) {
+    Touched(file);  // a write that goes to disk at once compares against the disk as it is
+  }
   CachedFile& cached = Current(file);
   if (!cached.readable) return false;
-  if (!Apply(*cached.document, change)) return true;  // the file says so already
+  bool changed = Apply(*cached.document, change);
+  // While holding, even a change that seems made already is kept, so that it is applied
+  // again should the file turn out to have changed meanwhile.
+  if (!changed && !cached.holding) return true;
   cached.held.push_back(std::move(change));
-  std::string key = CacheKey(file);
   if (cached.holding) {
     heldKey_ = key;
     heldFile_ = file;
