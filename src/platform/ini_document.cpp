@@ -190,7 +190,10 @@ IniDocument::LineList::iterator IniDocument::InsertLine(LineList::iterator befor
 }
 
 void IniDocument::EnsureEnding(Line& line) {
-  if (line.ending.empty()) line.ending = Encode(newline_);
+  if (!line.ending.empty()) return;
+  // A UTF-16 file cut after an odd byte: what follows must start on a whole code unit.
+  if (line.raw.size() % CodeUnitSize(encoding_) != 0) line.raw = Encode(line.text);
+  line.ending = Encode(newline_);
 }
 
 std::string IniDocument::Encode(const std::string& text) {

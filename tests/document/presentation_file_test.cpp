@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,25 @@
 #include "support/temp_folder.h"
 
 namespace pav::document {
+
+// Failures show the whole model rather than its bytes.
+void PrintTo(const PageItem& page, std::ostream* os) {
+  *os << "{" << page.URL << ", " << (page.UseDefaultTime ? "default" : "own") << " " << page.Time
+      << "}";
+}
+void PrintTo(const Presentation& p, std::ostream* os) {
+  *os << "\n  FilePath=" << p.FilePath << " HomeURL=" << p.HomeURL << " AutoHome=" << p.AutoHome
+      << " AutoLoop=" << p.AutoLoop << " DefaultTime=" << p.DefaultTime
+      << " WaitComplete=" << p.WaitComplete << " MaxTime=" << p.MaxTime
+      << " AllowRestrictions=" << p.AllowRestrictions << " CurrentPage=" << p.CurrentPage
+      << " Changed=" << p.Changed << " IsDefaultFile=" << p.IsDefaultFile << "\n  Pages:";
+  for (const PageItem& page : p.Pages) PrintTo(page, os);
+  *os << "\n  Includes:";
+  for (const AddressItem& item : p.Includes) *os << " " << item.URL;
+  *os << "\n  Excludes:";
+  for (const AddressItem& item : p.Excludes) *os << " " << item.URL;
+}
+
 namespace {
 
 const std::vector<std::string> kHelpPages = {"/tmp/h/Pavix/index.html", "/tmp/h/Pavix/pavorel.html",
@@ -76,6 +96,20 @@ TEST_F(PresentationFileTest, SectionsAreSortedIntoListsByNamePrefixInFileOrder) 
     EXPECT_EQ(Urls(p.Includes), c.includes) << c.what;
     EXPECT_EQ(Urls(p.Excludes), c.excludes) << c.what;
   }
+}
+
+TEST_F(PresentationFileTest, EachListStopsAtItsLimit) {
+  std::string text;
+  for (int i = 1; i <= kMaxListEntries + 1; ++i) {
+    const std::string n = std::to_string(i);
+    text += "[Page" + n + "]\r\nURL=p" + n + "\r\n[Exclude" + n + "]\r\nURL=e" + n + "\r\n";
+  }
+  text += "[Include1]\r\nURL=i\r\n";
+  Presentation p = LoadText(text);
+  ASSERT_EQ(p.Pages.size(), static_cast<std::size_t>(kMaxListEntries));
+  EXPECT_EQ(p.Pages.back().URL, "p" + std::to_string(kMaxListEntries));
+  EXPECT_EQ(p.Excludes.size(), static_cast<std::size_t>(kMaxListEntries));
+  EXPECT_EQ(Urls(p.Includes), Strings{"i"});  // a full list does not stop the others
 }
 
 TEST_F(PresentationFileTest, OptionsReadWithTheirConversionsAndDefaults) {

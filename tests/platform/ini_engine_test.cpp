@@ -238,6 +238,14 @@ TEST_F(IniEngineFiles, TheFirstWriteCreatesAUtf8FileWithCrLfLines) {
   EXPECT_FALSE(std::filesystem::exists(temp.File("other.pvx")));  // a delete creates nothing
 }
 
+TEST_F(IniEngineFiles, AUtf16FileCutAfterAnOddByteStillTakesNewLinesOnWholeUnits) {
+  std::string file = temp.Write("odd.ini", std::string("\xFF\xFE[\0S\0]\0x", 9));
+  ASSERT_TRUE(engine->WriteString("S", "k", "v", file));
+  IniEngine fresh(posix);
+  EXPECT_EQ(fresh.ReadString("S", "k", file), "v");
+  EXPECT_EQ(temp.Read("odd.ini"), std::string("\xFF\xFE[\0S\0]\0\xFD\xFF\r\0\n\0k\0=\0v\0\r\0\n\0", 24));
+}
+
 TEST_F(IniEngineFiles, TextThatCouldNotBeReadBackIsRefused) {
   std::string file = temp.Write("show.pvx", "[Pavix]\r\n");
   struct Case {
