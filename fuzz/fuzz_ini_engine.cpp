@@ -36,8 +36,8 @@ struct Input {
   }
   // Mostly names that exist in the seed files, sometimes raw bytes.
   std::string Name() {
-    static const char* const kNames[] = {"Pavix", "page1", "PAGE2", "URL", "HomeURL", " Time ",
-                                         "Café", "é", "x", "", "Include1", "a b"};
+    static const char* const kNames[] = {"Pavix", "page1", "PAGE2", "URL", "HomeURL",  " Time ",
+                                         "Café",  "é",     "x",     "",    "Include1", "a b"};
     std::uint8_t b = Byte();
     if (b < 200) return kNames[b % std::size(kNames)];
     return Bytes(Byte() % 8);
@@ -46,7 +46,8 @@ struct Input {
 
 const std::string& Folder() {
   static const std::string folder = [] {
-    auto path = std::filesystem::temp_directory_path() / ("pavorel-fuzz-" + std::to_string(getpid()));
+    auto path =
+        std::filesystem::temp_directory_path() / ("pavorel-fuzz-" + std::to_string(getpid()));
     std::filesystem::create_directories(path);
     return path.string();
   }();
@@ -110,9 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string other = Folder() + "/g.ini";
   std::filesystem::remove(other);
   std::size_t fileSize = in.Byte() | (std::size_t(in.Byte()) << 8);
-  {
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << in.Bytes(fileSize);
-  }
+  { std::ofstream(file, std::ios::binary | std::ios::trunc) << in.Bytes(fileSize); }
 
   platform::PosixFileSystem posix;
   platform::IniEngine engine(posix, std::chrono::microseconds(0));
