@@ -1,25 +1,44 @@
 #pragma once
 // The program object: every owner's state as a plain struct, held together and passed by
-// reference. No globals, so two programs can live in one test process.
+// reference, with the forms and the seams to the subsystems built elsewhere. No globals,
+// so two programs can live in one test process.
+
+#include <array>
+#include <memory>
 
 #include "app/run_control.h"
+#include "app/seams.h"
 #include "app/startup_facts.h"
 #include "display/slots.h"
+#include "document/paths.h"
 #include "document/presentation.h"
 #include "help/help_tables.h"
+#include "platform/controls.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
+#include "settings/settings_store.h"
 #include "toolbars/tool_buttons.h"
 
 namespace pav::app {
 
+// The full-screen window with its three browser controls and the 200 ms main timer.
+struct FrmMain {
+  ui::Window window{"frmMain"};
+  display::BrowserControls WebBrowser;
+  platform::Timers::TimerId MainTimer = 0;
+  bool timerRunning = false;
+};
+
 struct Program {
-  explicit Program(platform::Platform& p) : platform(p) {}
+  explicit Program(platform::Platform& p);
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
 
   platform::Platform& platform;
   StartupFacts facts;
   RunControl run;
   document::Presentation presentation;
+  document::ConnectedShares shares;
   settings::SettingsKeys keys;
   settings::Settings settings;
   settings::ScreenSaverSettings screenSaver;
@@ -27,6 +46,18 @@ struct Program {
   display::SlotTable slots;
   toolbars::ToolBarState toolbars;
   help::HelpTables help;
+  FrmMain frmMain;
+  Seams seams;
+  // The process has ended (EndProgram ran): no further tick or event is handled.
+  bool Ended = false;
+
+  document::FileAccess Files() { return document::FileAccess{platform, shares}; }
+  settings::StoreContext Store() const {
+    return settings::StoreContext{platform, keys, presentation.FilePath};
+  }
 };
+
+// Puts the default of every seam in place (Program's constructor does it).
+void InstallDefaultSeams(Program& p);
 
 }  // namespace pav::app

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/platform.h"
@@ -11,6 +12,9 @@
 namespace pav::display {
 
 constexpr int kSlotCount = 3;
+
+// WebBrowser0..2 of frmMain; slot n is control n.
+using BrowserControls = std::array<std::unique_ptr<platform::BrowserControl>, kSlotCount>;
 
 struct SlotTable {
   std::int16_t VisibleSlot = 0;

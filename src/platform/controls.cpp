@@ -185,6 +185,15 @@ void Window::Move(int left, int top, int width, int height) {
   if (resized && onResize) onResize();
 }
 
+void Window::SetFrame(int x, int top, int bottom) {
+  frameX = x;
+  frameTop = top;
+  frameBottom = bottom;
+  clientWidth_ = std::max(0, width_ - 2 * frameX);
+  clientHeight_ = std::max(0, height_ - frameTop - frameBottom);
+  Changed(Prop::Geometry);
+}
+
 void Window::SetClientSize(int width, int height) {
   Move(left_, top_, width + 2 * frameX, height + frameTop + frameBottom);
 }

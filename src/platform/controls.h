@@ -258,6 +258,9 @@ class Window {
   int frameX = 0;  // twips added on each side of the client area (set by the backend)
   int frameTop = 0;  // caption and top border
   int frameBottom = 0;
+  // A backend sets the frame when it attaches the window or changes its border; the outer
+  // size stays and the client area follows.
+  void SetFrame(int x, int top, int bottom);
 
   bool Visible() const { return visible_; }
   void SetVisible(bool v);

@@ -112,8 +112,6 @@ std::string LinuxSystemInfo::DocumentsFolder() {
   return DocumentsFolderFromUserDirs(text.str(), HomeFolder());
 }
 
-// The web-page association is the help work's: it fills these from the desktop's
-// default browser. Until then no association is known.
 // Asked each time, as the registry would be: the user may change the default browser while
 // the program runs.
 std::string LinuxSystemInfo::WebPageClass() { return FindDefaultBrowser().desktopId; }

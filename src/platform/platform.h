@@ -216,9 +216,22 @@ class ProfileFiles {
 
 // ---- file system ------------------------------------------------------------------------
 
+// What tells one version of a file from the next without reading it: a rewrite changes
+// the size, a modification time or (for a replacement by rename) the inode.
+struct FileStamp {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint64_t size = 0;
+  std::int64_t modifiedNs = 0;
+  std::int64_t changedNs = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
+  // None when the path is missing or is not a regular file.
+  virtual std::optional<FileStamp> Stamp(const std::string& path) = 0;
   virtual std::optional<Bytes> ReadFile(const std::string& path) = 0;
   // Creates or truncates the file and writes the bytes (not atomic).
   virtual bool WriteFile(const std::string& path, const Bytes& bytes) = 0;

@@ -7,6 +7,7 @@ namespace pav::platform {
 void RealServices::Fill(Platform& platform) {
   platform.registry = &registry;
   platform.system = &system;
+  platform.files = &files;
 }
 
 std::string SettingsStorePath(const std::string& explicitPath) {

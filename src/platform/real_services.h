@@ -1,12 +1,13 @@
 #pragma once
 // The real, display-free services, owned together: the settings store (wrapped so that
-// the system's own values come from Linux) and the Linux system facts. pavorel-tool and
+// the system's own values come from Linux), the Linux system facts and the file system. pavorel-tool and
 // the desktop program fill their Platform from it.
 
 #include <string>
 
 #include "platform/linux_system_info.h"
 #include "platform/platform.h"
+#include "platform/posix_file_system.h"
 #include "platform/sqlite_registry.h"
 #include "platform/system_values_registry.h"
 
@@ -23,6 +24,7 @@ struct RealServices {
   SqliteRegistry store;
   LinuxSystemInfo system;
   SystemValuesRegistry registry{store, system};
+  PosixFileSystem files;
 };
 
 // The store to use: explicitPath when given, else $PAVOREL_SETTINGS_DB, else

@@ -3,6 +3,7 @@
 // then under the per-user key, then under the per-machine key; it is written to the
 // machine key or into the presentation file.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -38,6 +39,13 @@ struct SettingsEnvironment {
   std::string programFileName;  // upper case
   std::int16_t osKind = 0;
 };
+
+// The machine-wide values a save writes: the e-mail values ("EMailRegistered" deleted
+// when false), the reboot values ("RebootTime" as HH:MM) and, on Windows NT (osKind 2),
+// the logon values, the password only in its protected form (deleted when empty; left as
+// it was when it cannot be protected).
+void WriteMachineWideSettings(const StoreContext& ctx, const Settings& settings,
+                              const RebootSettings& reboot, std::int16_t osKind);
 
 // Reads every setting at start-up, in the documented order; buildToolBars is the last step.
 void LoadSettings(const StoreContext& ctx, const SettingsEnvironment& env, Settings& settings,

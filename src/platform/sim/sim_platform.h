@@ -1,4 +1,362 @@
 #pragma once
 // The simulated platform: a clock that tests set and advance, timers whose ticks a test
-// delivers, in-memory windows, a scripted cursor, scripted browsers and dialogs.
-// Filled by the run-engine work.
+// delivers, in-memory windows with Z order and focus, a scripted cursor, scripted browsers
+// that record every call, and dialogs and system prompts answered in advance. The INI
+// engine, the settings store and the file system are the real ones (on a fresh temporary
+// folder and an in-memory database), attached with UseRealServices.
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/controls.h"
+#include "platform/platform.h"
+
+namespace pav::platform::sim {
+
+// Local date and time as whole seconds (the program's LocalTime).
+LocalTime LocalTimeOf(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
+// "2024-01-15 12:00:00".
+std::string FormatLocalTime(LocalTime t);
+
+// Time: whole seconds for the program, milliseconds for the timer schedule.
+class SimClock : public Clock, public Timers {
+ public:
+  LocalTime Now() override { return nowMs_ / 1000; }
+  TimerId StartTimer(int intervalMs, std::function<void()> onTick) override;
+  void StopTimer(TimerId id) override;
+
+  void Set(LocalTime t);  // moves the clock and the timer schedule with it
+  std::int64_t NowMs() const { return nowMs_; }
+  // Delivers every tick due within ms, in order; afterTick runs after each one.
+  void FastForward(std::int64_t ms, const std::function<void()>& afterTick);
+  // Moves time without running anything; the timers keep their phase.
+  void AdvanceMs(std::int64_t ms);
+  std::size_t TimerCount() const { return timers_.size(); }
+
+ private:
+  struct Timer {
+    int intervalMs;
+    std::int64_t dueMs;
+    std::function<void()> onTick;
+  };
+  std::int64_t nowMs_ = 0;
+  TimerId nextId_ = 1;
+  std::map<TimerId, Timer> timers_;
+};
+
+class SimEvents : public EventQueue {
+ public:
+  void Post(std::function<void()> action) override { queue_.push_back(std::move(action)); }
+  void Drain();
+  std::size_t Pending() const { return queue_.size(); }
+
+ private:
+  std::deque<std::function<void()>> queue_;
+};
+
+class SimCursor : public Cursor {
+ public:
+  Point GetCursorPos() override { return position; }
+  int ShowCursor(bool show) override { return show ? ++displayCount : --displayCount; }
+  Point position{512, 384};
+  int displayCount = 0;
+};
+
+class SimWindows : public WindowSystem {
+ public:
+  SystemMetrics Metrics() override { return metrics; }
+  void Attach(ui::Window& window) override;
+  void Detach(ui::Window& window) override;
+  void BringToFront(ui::Window& window) override;
+  void SetTopmost(ui::Window& window, bool topmost, bool activate) override;
+  void Activate(ui::Window& window) override;
+  ui::Window* ActiveWindow() override { return active_; }
+  bool SetFocus(ui::Control& control) override;
+  bool RemoveFrame(ui::Window& window) override;
+  bool RaiseOtherInstance(const std::string& caption) override;
+  std::optional<Point> ClientSizeOf(std::int64_t foreignWindow) override;
+  void EmbedInto(ui::Window& window, std::int64_t foreignWindow) override;
+  void RunModal(ui::Window& window) override;
+
+  // Front to back: topmost windows first, then the others, each layer by recency.
+  std::vector<ui::Window*> ZOrder() const;
+  ui::Window* Find(const std::string& name) const;
+  bool IsAttached(const ui::Window& window) const;
+  ui::Control* Focused() const { return focused_; }
+  ui::Window* Active() const { return active_; }
+  // A window of another process, by handle, with its client size in pixels.
+  void AddForeignWindow(std::int64_t handle, Point clientSize) { foreign_[handle] = clientSize; }
+  // What a modal window does while it runs, by window name; consumed in order. Without
+  // an expectation the window is hidden at once, as a dialog closed by its Cancel.
+  void ExpectModal(const std::string& windowName, std::function<void(ui::Window&)> run);
+  void ActivateOutside() { active_ = nullptr; }  // another program takes the activation
+
+  SystemMetrics metrics;
+  std::vector<std::string> otherInstanceCaptions;  // main windows of other running copies
+  std::vector<std::string> log;                    // raises of other copies, embeds, modals
+  std::vector<std::string> unexpected;             // modal windows nobody arranged
+
+ private:
+  struct Entry {
+    ui::Window* window;
+    long stamp;
+  };
+  Entry* EntryOf(const ui::Window& window);
+  std::vector<Entry> windows_;
+  long stamp_ = 0;
+  ui::Window* active_ = nullptr;
+  ui::Control* focused_ = nullptr;
+  std::map<std::int64_t, Point> foreign_;
+  std::map<std::string, std::deque<std::function<void(ui::Window&)>>> modals_;
+};
+
+class SimBrowsers;
+
+class SimBrowser : public BrowserControl {
+ public:
+  SimBrowser(SimBrowsers& owner, int index) : owner_(owner), index_(index) {}
+  ~SimBrowser() override;
+  void Navigate(const std::string& address) override;
+  void Stop() override { Record("Stop"); }
+  void GoBack() override { Record("GoBack"); }
+  void GoForward() override { Record("GoForward"); }
+  void Refresh() override { Record("Refresh"); }
+  bool Offline() override { return offline_; }
+  void SetOffline(bool offline) override;
+  bool Silent() override { return silent_; }
+  void SetSilent(bool silent) override;
+  std::string LocationURL() override { return location_; }
+  Dispatch OwnDispatch() override { return Dispatch{index_, true}; }
+  void SetVisible(bool visible) override;
+  bool Visible() override { return visible_; }
+  void BringToFront() override;
+  bool SetFocus() override;
+  void Move(int left, int top, int width, int height) override;
+  void SetTabIndex(int index) override;
+
+  // Raised by a test: the before-navigation event, answering the cancel flag the program
+  // left; when it is not cancelled on the top level, the document becomes the address.
+  bool RaiseBeforeNavigate(const std::string& address, bool topLevel, bool cancel = false);
+  void RaiseDocumentComplete(const std::string& address, bool topLevel);
+
+  int Index() const { return index_; }
+  long ZStamp() const { return zStamp_; }
+  Rect Geometry() const { return Rect{left_, top_, left_ + width_, top_ + height_}; }
+  int TabIndex() const { return tabIndex_; }
+  std::string Describe() const;
+
+ private:
+  void Record(const std::string& call);
+  SimBrowsers& owner_;
+  int index_;
+  bool offline_ = false;
+  bool silent_ = false;
+  bool visible_ = false;
+  std::string location_;
+  long zStamp_ = 0;
+  int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  int tabIndex_ = 0;
+};
+
+class SimBrowsers : public Browsers {
+ public:
+  explicit SimBrowsers(EventQueue& events) : events_(events) {}
+  std::unique_ptr<BrowserControl> Create(ui::Window& host, int index) override;
+
+  // The controls alive now, by index; null when none.
+  SimBrowser* Control(int index) const;
+  SimBrowser* Front() const;  // the control at the front of the Z order
+  // Every call on every control, one line each: "WebBrowser1.Navigate about:intro".
+  std::vector<std::string> log;
+  // A Navigate raises the before-navigation event (posted, as a browser does); when it is
+  // not cancelled, the top-level document completes afterwards, unless autoComplete is
+  // off or the address never completes.
+  bool autoComplete = true;
+  std::set<std::string> neverComplete;
+  bool focusFails = false;
+
+ private:
+  friend class SimBrowser;
+  void Forget(SimBrowser* b);
+  EventQueue& events_;
+  std::map<int, SimBrowser*> live_;
+  long stamp_ = 0;
+};
+
+class SimDialogs : public Dialogs {
+ public:
+  MessageAnswer MessageBox(const std::string& text, const std::string& title, MessageIcon icon,
+                           MessageButtons buttons) override;
+  std::string OpenFile(const FileDialogRequest& request) override;
+  std::string SaveFile(const FileDialogRequest& request) override;
+  std::deque<MessageAnswer> messageAnswers;
+  std::deque<std::string> openPaths;
+  std::deque<std::string> savePaths;
+  std::vector<std::string> log;
+  std::vector<std::string> unexpected;
+};
+
+class SimScreenSaver : public ScreenSaverServices {
+ public:
+  void SetScreenSaverRunning(bool running) override;
+  bool VerifyScreenSavePassword(ui::Window& owner) override;
+  void ChangePassword(std::int64_t parentWindow) override;
+  struct PasswordAnswer {
+    bool right;
+    std::int64_t msWhileOpen;  // timer ticks delivered while the dialog is open
+  };
+  std::deque<PasswordAnswer> passwordAnswers;
+  bool running = false;
+  std::vector<std::string> log;
+  std::vector<std::string> unexpected;
+  std::function<void(std::int64_t)> whileOpen;  // set by SimPlatform: fast-forwards
+};
+
+class SimShutdown : public Shutdown {
+ public:
+  bool OpenProcessToken() override { return Record("OpenProcessToken", tokenOk); }
+  bool LookupShutdownPrivilege() override { return Record("LookupShutdownPrivilege", lookupOk); }
+  bool AdjustTokenPrivileges() override { return Record("AdjustTokenPrivileges", adjustOk); }
+  void RequestRestart(bool force) override { log.push_back(force ? "Restart force" : "Restart"); }
+  bool tokenOk = true, lookupOk = true, adjustOk = true;
+  std::vector<std::string> log;
+
+ private:
+  bool Record(const std::string& call, bool ok) {
+    log.push_back(call);
+    return ok;
+  }
+};
+
+class SimNetwork : public Network {
+ public:
+  std::optional<bool> IsConnected() override { return connected; }
+  bool AddConnection(const std::string& remoteName) override;
+  bool CancelConnection(const std::string& remoteName) override;
+  std::optional<bool> connected = true;  // none: the query fails
+  bool connectionsSucceed = true;
+  std::vector<std::string> log;
+};
+
+class SimSystem : public SystemInfo {
+ public:
+  OsVersion Version() override { return version; }
+  std::string WindowsDirectory() override { return windowsDirectory; }
+  std::string TempPath() override { return tempPath; }
+  std::string ShortPathName(const std::string& path) override;
+  void SetNormalPriority() override { log.push_back("SetNormalPriority"); }
+  std::string ProgramFolder() override { return programFolder; }
+  std::string ProgramFileName() override { return programFileName; }
+  std::string DocumentsFolder() override { return documentsFolder; }
+  std::string WebPageClass() override { return webPageClass; }
+  std::string WebPageOpenCommand() override { return webPageOpenCommand; }
+
+  // 0 other, 1 Windows 95 family, 2 Windows NT family, 3 a system older than version 4.
+  void SetOsKind(int kind);
+
+  OsVersion version{6, 0};
+  std::string windowsDirectory, tempPath, programFolder, documentsFolder;
+  std::string programFileName = "pavorel";
+  std::string webPageClass = "htmlfile";
+  std::string webPageOpenCommand = "\"/usr/bin/sensible-browser\" \"%1\"";
+  std::map<std::string, std::string> shortPaths;  // set by tests; else the path itself
+  FileSystem* files = nullptr;  // a short path exists only for an existing file
+  std::vector<std::string> log;
+};
+
+class SimShell : public Shell {
+ public:
+  int ShellExecute(const std::string& verb, const std::string& file, const std::string& parameters,
+                   const std::string& directory, int showCommand) override;
+  bool StartCommandLine(const std::string& commandLine) override;
+  int shellResult = 42;
+  bool startSucceeds = true;
+  std::vector<std::string> log;
+};
+
+class SimCapture : public ScreenCapture {
+ public:
+  std::optional<Rect> DesktopRect() override;
+  std::optional<Bitmap> CaptureScreen(const Rect& rect) override;
+  bool SaveBitmapFile(const Bitmap& bitmap, const std::string& path) override;
+  SystemMetrics* metrics = nullptr;
+  SimBrowsers* browsers = nullptr;
+  FileSystem* files = nullptr;
+  bool captureFails = false;
+  std::vector<std::string> log;
+};
+
+class SimPictures : public Pictures {
+ public:
+  std::optional<Picture> LoadPictureFile(const std::string& path) override;
+  std::optional<Picture> LoadPictureData(const Bytes& data, const std::string& name) override;
+  std::map<std::string, Point> sizes;  // picture files a test made, with their pixel size
+  FileSystem* files = nullptr;
+};
+
+// Reversible and visibly not clear text; the desktop uses the system's keyring.
+class SimProtection : public DataProtection {
+ public:
+  std::optional<Bytes> Protect(const Bytes& clear) override;
+  std::optional<Bytes> Unprotect(const Bytes& protectedData) override;
+  bool fails = false;
+};
+
+class SimPlatform {
+ public:
+  SimPlatform();
+  ~SimPlatform();
+  SimPlatform(const SimPlatform&) = delete;
+  SimPlatform& operator=(const SimPlatform&) = delete;
+
+  Platform& Get() { return platform_; }
+  // The fresh temporary folder of this platform (removed with it), ending in "/".
+  const std::string& Root() const { return root_; }
+
+  void SetClock(LocalTime t) { clock.Set(t); }
+  // Delivers every 200 ms tick due within ms, draining posted actions after each.
+  void FastForward(std::int64_t ms);
+  void AdvanceClock(std::int64_t seconds) { clock.AdvanceMs(seconds * 1000); }
+  void Drain() { events.Drain(); }
+  void MoveMouse(Point p) { cursor.position = p; }
+  void ExpectMessageBox(MessageAnswer answer) { dialogs.messageAnswers.push_back(answer); }
+  void ExpectPassword(bool right, std::int64_t msWhileOpen = 0) {
+    screenSaver.passwordAnswers.push_back({right, msWhileOpen});
+  }
+  void ExpectOpenFile(const std::string& path) { dialogs.openPaths.push_back(path); }
+  void ExpectSaveFile(const std::string& path) { dialogs.savePaths.push_back(path); }
+
+  // The whole simulated state as text, for failing assertions and scenario output.
+  std::string Dump() const;
+  // Everything nobody arranged (message boxes, password prompts, modal windows).
+  std::vector<std::string> Unexpected() const;
+
+  SimClock clock;
+  SimEvents events;
+  SimCursor cursor;
+  SimWindows windows;
+  SimBrowsers browsers{events};
+  SimDialogs dialogs;
+  SimScreenSaver screenSaver;
+  SimShutdown shutdown;
+  SimNetwork network;
+  SimSystem system;
+  SimShell shell;
+  SimCapture capture;
+  SimPictures pictures;
+  SimProtection protection;
+
+ private:
+  struct RealParts;
+  std::unique_ptr<RealParts> real_;
+  std::string root_;
+  Platform platform_;
+};
+
+}  // namespace pav::platform::sim

@@ -1,0 +1,15 @@
+#pragma once
+// Loading and saving the presentation with everything around the file itself: the
+// settings a load needs, the screen-saver registration and machine settings of a save,
+// and the tool bars, help tip and cursor afterwards.
+
+#include <string>
+
+namespace pav::app {
+
+struct Program;
+
+void LoadPresentation(Program& p);
+void SavePresentation(Program& p, const std::string& path);
+
+}  // namespace pav::app

@@ -1,0 +1,83 @@
+#include "app/quit.h"
+
+#include "app/program.h"
+#include "app/run_states.h"
+#include "display/navigation_mode.h"
+#include "document/paths.h"
+#include "settings/settings_store.h"
+
+namespace pav::app {
+
+namespace {
+
+bool Visible(const std::vector<toolbars::ToolButton>& list, int index) {
+  return index < static_cast<int>(list.size()) && list[static_cast<size_t>(index)].Visible;
+}
+
+void StartDebugCommand(Program& p) {
+  // Read from the user and machine keys only: a presentation file may come from anyone.
+  const std::string command = settings::ReadRegistrySetting(p.Store(), "", "IEPath");
+  if (!command.empty()) p.platform.shell->StartCommandLine(command);
+}
+
+void CloseOther(Program& p, const char* formName) {
+  if (p.seams.closeWindow) p.seams.closeWindow(formName);
+}
+
+}  // namespace
+
+void KeyCommand(Program& p, int keyCode, int shift) {
+  if (keyCode == kKeyEscape && shift == 0 && QuitAllowed(p.toolbars)) {
+    RequestRunState(p.run, RunState::FINPROG);
+  } else if (keyCode == kKeyF1 && shift == 0 && HelpAllowed(p.toolbars)) {
+    display::HelpCommand(p);
+  } else if (keyCode == kKeyF4 && shift == kAltMask && QuitAllowed(p.toolbars)) {
+    RequestRunState(p.run, RunState::FINPROG);
+  } else if (keyCode == kKeyF10 && settings::DebugEnabled(p.Store())) {
+    StartDebugCommand(p);
+  }
+  p.run.LastActivityAt = p.platform.clock->Now();
+}
+
+bool QuitAllowed(const toolbars::ToolBarState& bars) {
+  return Visible(bars.RunButtons, toolbars::kRunQuit) || Visible(bars.NavButtons, toolbars::kNavQuit);
+}
+
+bool HelpAllowed(const toolbars::ToolBarState& bars) {
+  return Visible(bars.RunButtons, toolbars::kRunHelp) || Visible(bars.NavButtons, toolbars::kNavHelp);
+}
+
+void UnloadAllWindows(Program& p) {
+  if (p.seams.destroyHelpTip) p.seams.destroyHelpTip();
+  CloseOther(p, "frmConfig");
+  // Inside EndProgram frmMain is already unloading; the others are closed all the same.
+  if (p.frmMain.window.loaded) {
+    p.frmMain.window.RequestClose(0);
+    if (p.Ended) return;
+  }
+  for (const char* name : {"frmPreview", "frmProps", "frmToolNav", "frmToolRun", "frmRes", "frmCMD"})
+    CloseOther(p, name);
+}
+
+bool MainCloseRequest(Program& p) {
+  if (!QuitAllowed(p.toolbars)) return true;
+  if (p.facts.OsKind == 2 || p.facts.ScreenSaveUsePassword == 0) return false;
+  ShowMouseCursor(p);
+  if (p.platform.screenSaver->VerifyScreenSavePassword(p.frmMain.window)) return false;
+  RestoreMouseCursor(p);
+  return true;
+}
+
+void EndProgram(Program& p) {
+  UnloadAllWindows(p);
+  document::DisconnectAllShares(p.Files());
+  if (p.seams.removeHelp) p.seams.removeHelp();
+  ShowMouseCursor(p);
+  if (p.facts.OsKind != 2 && p.facts.ScreenSaveUsePassword != 0)
+    p.platform.screenSaver->SetScreenSaverRunning(false);
+  if (p.frmMain.timerRunning) p.platform.timers->StopTimer(p.frmMain.MainTimer);
+  p.frmMain.timerRunning = false;
+  p.Ended = true;
+}
+
+}  // namespace pav::app

@@ -1,0 +1,234 @@
+#include "app/run_states.h"
+
+#include "app/program.h"
+#include "app/quit.h"
+#include "app/reboot_check.h"
+#include "app/startup.h"
+#include "display/navigation_mode.h"
+#include "display/page_cycling.h"
+
+namespace pav::app {
+
+namespace {
+
+constexpr int kShowCursorTarget = 6;   // display count reached by ShowMouseCursor
+constexpr int kHideCursorTarget = -5;  // HideMouseCursor goes below this
+
+LocalTime Now(Program& p) { return p.platform.clock->Now(); }
+
+bool MoreThanSecondsAfter(LocalTime now, LocalTime then, LocalTime seconds) {
+  return now - then > seconds;
+}
+
+void CallHook(const std::function<void()>& hook) {
+  if (hook) hook();
+}
+
+void MouseWatch(Program& p) {
+  RunControl& run = p.run;
+  run.CursorPosition = p.platform.cursor->GetCursorPos();
+  if (run.CursorPosition == run.CursorReference) return;
+  const LocalTime now = Now(p);
+  run.LastActivityAt = now;
+  const bool graceOver = MoreThanSecondsAfter(now, run.ConfigClosedAt, kMouseGraceSeconds);
+  if (p.settings.OnMouseMove == 1 && !run.NavigationMode && graceOver) {
+    display::NavigationCommand(p);
+  } else if (p.settings.OnMouseMove == 2 && graceOver) {
+    RequestRunState(run, RunState::FINPROG);
+  }
+}
+
+void StepInit(Program& p) {
+  RemoveMainWindowFrame(p);
+  RequestRunState(p.run, RunState::NAVIGATE);
+  if (p.run.DisplayStarted) return;
+  p.frmMain.window.SetWindowState(p.settings.WindowState);
+  display::LayoutBrowsers(p.frmMain.WebBrowser, p.frmMain.window, p.facts.TwipsPerPixelX,
+                          p.facts.TwipsPerPixelY);
+  const display::PageRef intro = display::PageAddress(p.presentation, p.help, 0);
+  display::LoadSlot(p.slots, p.frmMain.WebBrowser, p.platform, p.slots.NextSlot, intro.address,
+                    intro.time);
+  p.run.DisplayStarted = true;
+  ResetCursorReference(p);
+}
+
+// What the slot that becomes the next one receives. Past the end of a run that does not
+// loop, the last page is on show and the page before it is preloaded, so that Previous
+// shows it at once; the run then waits for the last page's time alone.
+void Preload(Program& p) {
+  const std::int32_t current = p.presentation.CurrentPage;
+  const std::int32_t count = display::PageCount(p.presentation);
+  const int next = p.slots.NextSlot;
+  if (current <= count) {
+    const display::PageRef page = display::PageAddress(p.presentation, p.help, current);
+    display::LoadSlot(p.slots, p.frmMain.WebBrowser, p.platform, next, page.address, page.time);
+    return;
+  }
+  if (!p.presentation.AutoLoop && current == count + 1 && count >= 1) {
+    const display::PageRef page = display::PageAddress(p.presentation, p.help, count - 1);
+    display::LoadSlot(p.slots, p.frmMain.WebBrowser, p.platform, next, page.address, page.time);
+  }
+  p.slots.SlotReady[next] = true;
+}
+
+void StepNavigate(Program& p) {
+  display::RotateSlots(p.slots, p.presentation.WaitComplete);
+  display::ShowSlot(p, p.slots.VisibleSlot);
+  Preload(p);
+  if (IsConfigRequest(p.facts.ArgumentText)) {
+    RequestRunState(p.run, RunState::CONFIG);
+  } else if (p.slots.SlotTime[p.slots.VisibleSlot] != 0) {
+    RequestRunState(p.run, RunState::WAITTIME);
+  } else {
+    RequestRunState(p.run, RunState::WAITSAVER);
+  }
+  p.run.LastActivityAt = Now(p);
+}
+
+void StepWaitTime(Program& p) {
+  if (!RebootIfDue(p)) {
+    const LocalTime now = Now(p);
+    const int visible = p.slots.VisibleSlot;
+    const LocalTime shownAt = p.slots.SlotShownAt[visible];
+    if (MoreThanSecondsAfter(now, shownAt, p.slots.SlotTime[visible]) &&
+        (p.slots.SlotReady[p.slots.NextSlot] ||
+         MoreThanSecondsAfter(now, shownAt, p.presentation.MaxTime))) {
+      StepPage(p.presentation, p.run, +1);
+      CallHook(p.seams.takePageSnapshot);
+    }
+  }
+  CallHook(p.seams.updateToolBarCaptions);
+}
+
+void StepWaitSaver(Program& p) {
+  if (p.screenSaver.ScreenSaveActive &&
+      MoreThanSecondsAfter(Now(p), p.run.LastActivityAt, p.screenSaver.ScreenSaveTimeOut)) {
+    RequestRunState(p.run, RunState::INIT);
+    ResetCursorReference(p);
+    display::LeaveNavigationMode(p);
+  }
+  CallHook(p.seams.updateToolBarCaptions);
+}
+
+void StepConfig(Program& p) {
+  CallHook(p.seams.showConfig);
+  CallHook(p.seams.raiseConfigWindows);
+  RequestRunState(p.run, RunState::WAITCONFIG);
+}
+
+}  // namespace
+
+void MainTimerTick(Program& p) {
+  if (p.Ended) return;
+  RunControl& run = p.run;
+  if (!run.CursorReferenceSet) {
+    ResetCursorReference(p);
+  } else {
+    const bool watch = run.State != RunState::CONFIG && run.State != RunState::WAITCONFIG &&
+                       !IsConfigRequest(p.facts.ArgumentText);
+    if (watch) MouseWatch(p);
+    HelpTipCheck(p);
+  }
+  if (run.StepRunning || p.Ended) return;
+  run.StepRunning = true;
+  RunStateStep(p);
+  run.StepRunning = false;
+}
+
+void RunStateStep(Program& p) {
+  switch (p.run.State) {
+    case RunState::INIT: StepInit(p); break;
+    case RunState::NAVIGATE: StepNavigate(p); break;
+    case RunState::WAITTIME: StepWaitTime(p); break;
+    case RunState::WAITSAVER: StepWaitSaver(p); break;
+    case RunState::CONFIG: StepConfig(p); break;
+    case RunState::WAITCONFIG: break;
+    case RunState::FINPROG: UnloadAllWindows(p); break;
+    default: RequestRunState(p.run, RunState::INIT); break;
+  }
+}
+
+void RequestRunState(RunControl& run, RunState state) {
+  if (run.State == RunState::FINPROG) return;
+  if (state == RunState::NAVIGATE && run.NavigationMode) state = RunState::WAITSAVER;
+  run.State = state;
+}
+
+void StepPage(document::Presentation& presentation, RunControl& run, int step) {
+  presentation.CurrentPage += step;
+  RequestRunState(run, RunState::NAVIGATE);
+  const std::int32_t count = display::PageCount(presentation);
+  if (step > 0 && presentation.CurrentPage > count) {
+    if (presentation.AutoLoop) {
+      presentation.CurrentPage = 1;
+    } else if (presentation.CurrentPage > count + 1) {
+      RequestRunState(run, RunState::FINPROG);
+    }
+  }
+  if (step < 0 && presentation.CurrentPage < 1) {
+    if (presentation.AutoLoop) {
+      presentation.CurrentPage = count;
+    } else if (presentation.CurrentPage < 0) {
+      presentation.CurrentPage = 0;
+    }
+  }
+}
+
+void ResetCursorReference(Program& p) {
+  p.run.CursorReference = p.platform.cursor->GetCursorPos();
+  p.run.CursorReferenceSet = true;
+}
+
+void ShowMouseCursor(Program& p) {
+  // The display count is the system's: other programs may have moved it, so we call until
+  // the count says visible with room to spare.
+  for (int guard = 0; guard < 1000; ++guard) {
+    if (p.platform.cursor->ShowCursor(true) >= kShowCursorTarget) break;
+  }
+}
+
+void HideMouseCursor(Program& p) {
+  for (int guard = 0; guard < 1000; ++guard) {
+    if (p.platform.cursor->ShowCursor(false) < kHideCursorTarget) break;
+  }
+  CallHook(p.seams.hideHelpTip);
+}
+
+void RestoreMouseCursor(Program& p) {
+  const bool mayShow = p.run.NavigationMode ? NavBarMayShow(p) : RunBarMayShow(p);
+  if (mayShow) {
+    ShowMouseCursor(p);
+  } else {
+    HideMouseCursor(p);
+  }
+}
+
+bool RunBarMayShow(const Program& p) {
+  return p.toolbars.VisibleRunButtons > 0 && p.settings.OnMouseMove == 0;
+}
+
+bool NavBarMayShow(const Program& p) {
+  return p.toolbars.VisibleNavButtons > 0 && p.settings.OnMouseMove != 2;
+}
+
+void RemoveMainWindowFrame(Program& p) {
+  ui::Window& w = p.frmMain.window;
+  if (!p.platform.windows->RemoveFrame(w)) return;
+  const platform::SystemMetrics m = p.platform.windows->Metrics();
+  const int screenWidth = m.screenWidth * p.facts.TwipsPerPixelX;
+  const int screenHeight = m.screenHeight * p.facts.TwipsPerPixelY;
+  w.Move((screenWidth - w.Width()) / 2, (screenHeight - w.Height()) / 2, w.Width(), w.Height());
+}
+
+void HelpTipCheck(Program& p) {
+  if (!p.seams.helpTipVisible || !p.seams.toolBarRect || !p.seams.helpTipVisible()) return;
+  const Rect bar = p.seams.toolBarRect(p.run.NavigationMode);
+  const int tx = p.facts.TwipsPerPixelX > 0 ? p.facts.TwipsPerPixelX : 1;
+  const int ty = p.facts.TwipsPerPixelY > 0 ? p.facts.TwipsPerPixelY : 1;
+  const Point c = p.run.CursorPosition;
+  const bool inside = c.x >= bar.left / tx && c.x <= bar.right / tx && c.y >= bar.top / ty &&
+                      c.y <= bar.bottom / ty;
+  if (!inside) CallHook(p.seams.hideHelpTip);
+}
+
+}  // namespace pav::app

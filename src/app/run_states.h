@@ -1,0 +1,37 @@
+#pragma once
+// The run states driven by the 200 ms main timer, and the cursor operations the states
+// and commands share.
+
+#include <cstdint>
+
+#include "app/run_control.h"
+#include "document/presentation.h"
+
+namespace pav::app {
+
+struct Program;
+
+// Seconds of the mouse-move grace after leaving navigation mode or closing configuration.
+constexpr LocalTime kMouseGraceSeconds = 2;
+
+void MainTimerTick(Program& p);
+void RunStateStep(Program& p);
+// The only way to change the run state: "NAVIGATE" is stored as "WAITSAVER" in
+// navigation mode, and "FINPROG" is final.
+void RequestRunState(RunControl& run, RunState state);
+// Moves CurrentPage by +1 or -1. Without AutoLoop the last page is still shown for its
+// time before the run ends, and a step back stops at the intro page (0).
+void StepPage(document::Presentation& presentation, RunControl& run, int step);
+
+void ResetCursorReference(Program& p);
+void ShowMouseCursor(Program& p);
+void HideMouseCursor(Program& p);
+// The cursor as the bar in use allows: shown when that bar may show, else hidden.
+void RestoreMouseCursor(Program& p);
+bool RunBarMayShow(const Program& p);
+bool NavBarMayShow(const Program& p);
+void RemoveMainWindowFrame(Program& p);
+// Hides the help tip when the cursor has left the rectangle of the bar in use.
+void HelpTipCheck(Program& p);
+
+}  // namespace pav::app

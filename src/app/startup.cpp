@@ -1,0 +1,229 @@
+#include "app/startup.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/presentation_io.h"
+#include "app/program.h"
+#include "app/quit.h"
+#include "app/run_states.h"
+#include "display/navigation_filter.h"
+#include "display/page_cycling.h"
+#include "document/conversions.h"
+#include "document/fields.h"
+#include "document/presentation_file.h"
+#include "settings/registry.h"
+#include "settings/settings_store.h"
+
+namespace pav::app {
+
+namespace {
+
+constexpr int kMainDesignWidth = 4680;   // twips
+constexpr int kMainDesignHeight = 3195;  // twips
+constexpr int kBrowserDesignSize = 495;
+constexpr int kBrowserDesignLeft = -1000;
+constexpr int kMainTimerMs = 200;
+
+bool IsFileArgument(const std::string& argumentText) {
+  const std::string code = SwitchOf(argumentText);
+  static const char* const kSwitches[] = {"", "/S", "/P", "/C", "/A", "-C"};
+  for (const char* s : kSwitches)
+    if (code == s) return false;
+  return document::ToUpper(document::TrimSpaces(argumentText)) != "CONFIG";
+}
+
+// Switches with which start-up writes a missing default presentation (not the word CONFIG).
+bool CreatesDefaultPresentation(const std::string& argumentText) {
+  const std::string code = SwitchOf(argumentText);
+  return code.empty() || code == "/S" || code == "/P" || code == "/C" || code == "/A" ||
+         code == "-C";
+}
+
+std::string FolderWithSeparator(const std::string& folder) {
+  return folder.empty() ? std::string() : document::AddTrailingBackslash(folder);
+}
+
+void ComputeEnvironmentFacts(Program& p) {
+  platform::SystemInfo& system = *p.platform.system;
+  StartupFacts& f = p.facts;
+  f.WindowsDirectory = FolderWithSeparator(system.WindowsDirectory());
+  f.TempDirectory = FolderWithSeparator(system.TempPath());
+  f.ProgramPath = document::AddTrailingBackslash(system.ProgramFolder()) + system.ProgramFileName() + ".SCR";
+  const platform::SystemMetrics m = p.platform.windows->Metrics();
+  f.TwipsPerPixelX = m.twipsPerPixelX;
+  f.TwipsPerPixelY = m.twipsPerPixelY;
+  f.OsKind = GetOsKind(p.platform);
+}
+
+std::int16_t ReadScreenSaveUsePassword(Program& p) {
+  const std::string text = settings::RegistryGetValue(
+      p.platform, platform::RegRoot::CurrentUser, "Control Panel\\Desktop", "ScreenSaveUsePassword");
+  const double n = document::RoundHalfEven(document::LeadingNumber(text));
+  return static_cast<std::int16_t>(std::clamp(n, -32768.0, 32767.0));
+}
+
+void CreateBrowsers(Program& p) {
+  for (int i = 0; i < display::kSlotCount; ++i) {
+    auto control = p.platform.browsers->Create(p.frmMain.window, i);
+    if (!control) continue;
+    control->Move(kBrowserDesignLeft, i * 720, kBrowserDesignSize, kBrowserDesignSize);
+    control->onBeforeNavigate = [&p, i](platform::Dispatch d, const std::string& address, bool& cancel) {
+      if (!p.Ended) display::NavigationFilter(p, i, d, address, cancel);
+    };
+    control->onDocumentComplete = [&p](platform::Dispatch d, const std::string&) {
+      if (!p.Ended) display::DocumentCompleteHandler(p.slots, p.frmMain.WebBrowser, d);
+    };
+    // A control that lost its page asks for the slot's page again.
+    control->onPageLost = [&p, i] {
+      platform::BrowserControl* c = p.frmMain.WebBrowser[i].get();
+      if (!p.Ended && c && !p.slots.SlotAddress[i].empty()) c->Navigate(p.slots.SlotAddress[i]);
+    };
+    p.frmMain.WebBrowser[i] = std::move(control);
+  }
+}
+
+void WireMainWindow(Program& p) {
+  ui::Window& w = p.frmMain.window;
+  w.keyPreview = true;
+  w.borderStyle = ui::BorderStyle::Sizable;
+  w.onKeyDown = [&p](int key, int shift) { KeyCommand(p, key, shift); };
+  w.onQueryUnload = [&p](bool& cancel, int) { cancel = MainCloseRequest(p); };
+  w.onUnload = [&p] { EndProgram(p); };
+  w.onResize = [&p] {
+    if (p.run.DisplayStarted)
+      display::LayoutBrowsers(p.frmMain.WebBrowser, p.frmMain.window, p.facts.TwipsPerPixelX,
+                              p.facts.TwipsPerPixelY);
+  };
+}
+
+// The load step of frmMain.
+void MainFormLoad(Program& p) {
+  p.facts.ScreenSaveUsePassword = ReadScreenSaveUsePassword(p);
+  if (p.facts.OsKind != 2 && p.facts.ScreenSaveUsePassword != 0)
+    p.platform.screenSaver->SetScreenSaverRunning(true);
+  if (p.facts.OsKind == 2) p.platform.system->SetNormalPriority();
+  InitialiseRun(p);
+  display::PrepareBrowsers(p.frmMain.WebBrowser, p.platform,
+                           display::PageAddress(p.presentation, p.help, 0).address);
+}
+
+void ShowMainForm(Program& p) {
+  ui::Window& w = p.frmMain.window;
+  w.SetVisible(true);
+  p.platform.windows->BringToFront(w);
+  p.platform.windows->Activate(w);
+}
+
+}  // namespace
+
+std::string SwitchOf(const std::string& argumentText) {
+  return document::ToUpper(document::TrimSpaces(argumentText)).substr(0, 2);
+}
+
+StartMode ClassifyArgument(const std::string& argumentText) {
+  const std::string code = SwitchOf(argumentText);
+  if (code == "/P") return StartMode::Preview;
+  if (code == "/A") return StartMode::ChangePassword;
+  if (code == "/S") return StartMode::ScreenSaver;
+  if (IsConfigRequest(argumentText)) return StartMode::Configuration;
+  if (code.empty()) return StartMode::FullRun;
+  return StartMode::PresentationFile;
+}
+
+bool IsConfigRequest(const std::string& argumentText) {
+  const std::string code = SwitchOf(argumentText);
+  return code == "/C" || code == "-C" ||
+         document::ToUpper(document::TrimSpaces(argumentText)) == "CONFIG";
+}
+
+std::int64_t ParentWindowOf(const std::string& argumentText) {
+  const std::string field = document::NthField(argumentText, 2, " ");
+  if (field.empty()) return 0;
+  return document::ParseInt32(field, 0);
+}
+
+std::string PresentationArgument(Program& p) {
+  platform::SystemInfo& system = *p.platform.system;
+  p.facts.ProgramFileName = document::ToUpper(system.ProgramFileName());
+  // A POSIX folder keeps its letter case: upper-casing it would name another folder.
+  std::string current = p.platform.files->CurrentDirectory();
+  if (current.empty() || current[0] != '/') current = document::ToUpper(current);
+  p.facts.StartDirectory = document::AddTrailingBackslash(current);
+
+  const std::string& text = p.facts.ArgumentText;
+  if (!IsFileArgument(text)) return settings::DefaultPresentationPath(p.Store());
+  const std::string quoted = !text.empty() && text[0] == '"' ? text : "\"" + text + "\"";
+  std::string path = document::NthQuotedField(quoted, 1, " ", "\"");
+  if (path.size() >= 2 && path.front() == '"' && path.back() == '"') path = path.substr(1, path.size() - 2);
+  return path;
+}
+
+bool FindPreviousInstance(Program& p, const std::string& caption) {
+  return p.platform.windows->RaiseOtherInstance(caption);
+}
+
+std::int16_t GetOsKind(platform::Platform& platform) {
+  const platform::OsVersion v = platform.system->Version();
+  if (v.major < 4) return 3;
+  if (v.platformId == 1) return 1;
+  if (v.platformId == 2) return 2;
+  return 0;
+}
+
+void StartProgram(Program& p, const std::string& argumentText) {
+  p.facts.ArgumentText = argumentText;
+  p.facts.ParentWindow = ParentWindowOf(argumentText);
+  const StartMode mode = ClassifyArgument(argumentText);
+  if (mode == StartMode::Preview) {
+    if (p.seams.startPreview) p.seams.startPreview(p.facts.ParentWindow);
+    return;
+  }
+  if (mode == StartMode::ChangePassword) {
+    p.platform.screenSaver->ChangePassword(p.facts.ParentWindow);
+    p.Ended = true;
+    return;
+  }
+  if (FindPreviousInstance(p, kMainCaption)) {
+    p.Ended = true;
+    return;
+  }
+  p.shares.entries.clear();
+  ComputeEnvironmentFacts(p);
+  LoadMainForm(p);
+  if (p.seams.createHelpTip) p.seams.createHelpTip();
+  p.frmMain.window.SetCaption(kMainCaption);
+  RequestRunState(p.run, RunState::INIT);
+  ShowMainForm(p);
+}
+
+void LoadMainForm(Program& p) {
+  FrmMain& form = p.frmMain;
+  WireMainWindow(p);
+  p.platform.windows->Attach(form.window);
+  form.window.Move(0, 0, kMainDesignWidth, kMainDesignHeight);
+  CreateBrowsers(p);
+  form.window.loaded = true;
+  form.MainTimer = p.platform.timers->StartTimer(kMainTimerMs, [&p] { MainTimerTick(p); });
+  form.timerRunning = true;
+  MainFormLoad(p);
+}
+
+void InitialiseRun(Program& p) {
+  p.presentation.FilePath = PresentationArgument(p);
+  help::BuildHelpTables(p.help, p.facts.TempDirectory);
+  if (CreatesDefaultPresentation(p.facts.ArgumentText) &&
+      !document::FileExists(p.Files(), p.presentation.FilePath))
+    document::WriteDefaultPresentation(p.Files(), p.presentation.FilePath, p.help.HelpPages);
+  if (p.seams.extractHelp) p.seams.extractHelp();
+  p.slots = display::SlotTable{};
+  const settings::SettingsEnvironment env{p.facts.ArgumentText, p.facts.ProgramFileName,
+                                          p.facts.OsKind};
+  settings::LoadSettings(p.Store(), env, p.settings, p.screenSaver, p.reboot, [&p] {
+    if (p.seams.buildToolBars) p.seams.buildToolBars();
+  });
+  LoadPresentation(p);
+  RequestRunState(p.run, RunState::INIT);
+}
+
+}  // namespace pav::app

@@ -1,0 +1,34 @@
+#pragma once
+// Start-up: the entry routine, the command line and its six start modes, the check for a
+// copy already running, the environment facts, and the load step of frmMain.
+
+#include <cstdint>
+#include <string>
+
+#include "app/startup_facts.h"
+#include "platform/platform.h"
+
+namespace pav::app {
+
+struct Program;
+
+inline constexpr const char* kMainCaption = "Pavorel";
+
+// The first two characters of the trimmed, upper-cased argument text ("/S", "-C", "").
+std::string SwitchOf(const std::string& argumentText);
+StartMode ClassifyArgument(const std::string& argumentText);
+bool IsConfigRequest(const std::string& argumentText);
+// Second blank-separated field of the untrimmed text as a 32-bit number; 0 when none.
+std::int64_t ParentWindowOf(const std::string& argumentText);
+// The presentation path for this start (also sets ProgramFileName and StartDirectory).
+std::string PresentationArgument(Program& p);
+bool FindPreviousInstance(Program& p, const std::string& caption);
+std::int16_t GetOsKind(platform::Platform& platform);
+
+// The entry routine; argumentText is the command line without the program's own name.
+void StartProgram(Program& p, const std::string& argumentText);
+// Creates frmMain with its browser controls and main timer, then runs its load step.
+void LoadMainForm(Program& p);
+void InitialiseRun(Program& p);
+
+}  // namespace pav::app

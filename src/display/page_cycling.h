@@ -1,0 +1,53 @@
+#pragma once
+// Page cycling over the three browser slots: what a page number means, requesting a page
+// in a slot, rotating the slots, showing one, and the completion of a preload.
+
+#include <cstdint>
+#include <string>
+
+#include "display/slots.h"
+#include "document/presentation.h"
+#include "help/help_tables.h"
+#include "platform/controls.h"
+#include "platform/platform.h"
+
+namespace pav::app {
+struct Program;
+}
+
+namespace pav::display {
+
+constexpr std::int32_t kIntroPageTime = 2;   // seconds
+constexpr std::int32_t kHomePageTime = 10;   // seconds, also for a typed address
+
+struct PageRef {
+  std::string address;
+  std::int32_t time = 0;
+};
+
+std::int32_t PageCount(const document::Presentation& p);
+// n = 0: the intro page (entry 0 of the help pages) for 2 seconds; 1..PageCount(): a page.
+PageRef PageAddress(const document::Presentation& p, const help::HelpTables& help, std::int32_t n);
+// The system's Internet connection state; a failed query counts as connected.
+bool IsConnected(platform::Platform& platform);
+
+// Brings the control's Offline flag in line with the connection, makes it silent, and
+// navigates it to address.
+void RequestPage(platform::BrowserControl& control, platform::Platform& platform,
+                 const std::string& address);
+
+void PrepareBrowsers(BrowserControls& controls, platform::Platform& platform,
+                     const std::string& introAddress);
+void LayoutBrowsers(BrowserControls& controls, const ui::Window& mainWindow, int twipsPerPixelX,
+                    int twipsPerPixelY);
+// Always true (nobody reads it).
+bool LoadSlot(SlotTable& slots, BrowserControls& controls, platform::Platform& platform, int slot,
+              const std::string& address, std::int32_t time);
+void RotateSlots(SlotTable& slots, bool waitComplete);
+void ShowSlot(app::Program& p, int slot);
+// Only the top-level document of the NextSlot control counts.
+void DocumentCompleteHandler(SlotTable& slots, BrowserControls& controls, platform::Dispatch dispatch);
+void HomeCommand(SlotTable& slots, BrowserControls& controls, platform::Platform& platform,
+                 const std::string& homeURL);
+
+}  // namespace pav::display

@@ -1,0 +1,59 @@
+#include "settings/reboot.h"
+
+#include "settings/registry.h"
+
+namespace pav::settings {
+
+namespace {
+
+constexpr const char* kWinlogon = "Software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon";
+constexpr std::int16_t kWindowsNt = 2;
+
+void WriteLogonValue(platform::Platform& p, const std::string& name, const std::string& text) {
+  RegistrySetValue(p, RegRoot::LocalMachine, kWinlogon, name, text, RegType::Sz);
+}
+
+}  // namespace
+
+void ComputeNextReboot(RebootSettings& reboot, LocalTime now) {
+  LocalTime sinceMidnight = now % kSecondsPerDay;
+  if (sinceMidnight < 0) sinceMidnight += kSecondsPerDay;
+  LocalTime next = now - sinceMidnight + LocalTime{reboot.RebootHour} * 3600 +
+                   LocalTime{reboot.RebootMinute} * 60;
+  if (next < now) next += kSecondsPerDay;
+  reboot.NextRebootAt = next;
+}
+
+bool RebootIfDue(platform::Platform& p, const RebootSettings& reboot, std::int16_t osKind,
+                 LocalTime now, const RebootHooks& hooks) {
+  if (!reboot.AutoReboot || now <= reboot.NextRebootAt) return false;
+  for (int control = 0; control < 3; ++control) {
+    if (hooks.stopBrowser) hooks.stopBrowser(control);
+  }
+  if (hooks.requestFinish) hooks.requestFinish();
+  if (osKind == kWindowsNt) {
+    if (reboot.AutoLogin) ArmAutoLogon(p, reboot);
+    EnableShutdownPrivilege(p);
+  }
+  if (p.shutdown) p.shutdown->RequestRestart(reboot.ForceReboot);
+  return true;
+}
+
+void ArmAutoLogon(platform::Platform& p, const RebootSettings& reboot) {
+  WriteLogonValue(p, "AutoAdminLogon", "1");
+  WriteLogonValue(p, "DontDisplayLastUserName", "0");
+  // An empty one leaves the system's value as it was.
+  if (!reboot.NTDomain.empty()) WriteLogonValue(p, "DefaultDomainName", reboot.NTDomain);
+  if (!reboot.NTLogin.empty()) WriteLogonValue(p, "DefaultUserName", reboot.NTLogin);
+  if (!reboot.NTPassword.empty()) WriteLogonValue(p, "DefaultPassword", reboot.NTPassword);
+}
+
+void EnableShutdownPrivilege(platform::Platform& p) {
+  if (!p.shutdown) return;
+  // Each step needs the one before; a failure ends the attempt without a word.
+  if (!p.shutdown->OpenProcessToken()) return;
+  if (!p.shutdown->LookupShutdownPrivilege()) return;
+  p.shutdown->AdjustTokenPrivileges();
+}
+
+}  // namespace pav::settings
