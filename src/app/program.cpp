@@ -1,6 +1,8 @@
 #include "app/program.h"
 
+#include "app/run_states.h"
 #include "help/help_files.h"
+#include "snapshot/page_snapshot.h"
 
 namespace pav::app {
 
@@ -29,6 +31,11 @@ void InstallDefaultSeams(Program& p) {
   s.removeHelp = [&p] {
     help::RemoveDefaultPresentationIfUnchanged(p.Files(), p.presentation, p.help);
     help::RemoveHelp(p.Files(), p.help, p.facts.TempDirectory);
+  };
+  s.takePageSnapshot = [&p] {
+    snapshot::SnapshotRequest request{p.settings.Snap, p.settings.SnapPath, p.presentation.FilePath,
+                                      static_cast<std::int32_t>(p.presentation.Pages.size())};
+    if (snapshot::TakePageSnapshot(p.Files(), request, p.snapshot)) RequestRunState(p.run, RunState::FINPROG);
   };
   s.showModalChild = [&p](ui::Window& dialog) { p.platform.windows->RunModal(dialog); };
 }

@@ -17,6 +17,7 @@
 #include "platform/platform.h"
 #include "settings/settings.h"
 #include "settings/settings_store.h"
+#include "snapshot/page_snapshot.h"
 #include "toolbars/tool_buttons.h"
 
 namespace pav::app {
@@ -46,6 +47,7 @@ struct Program {
   display::SlotTable slots;
   toolbars::ToolBarState toolbars;
   help::HelpTables help;
+  snapshot::SnapshotState snapshot;
   FrmMain frmMain;
   Seams seams;
   // The process has ended (EndProgram ran): no further tick or event is handled.

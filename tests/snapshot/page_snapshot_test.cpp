@@ -3,6 +3,7 @@
 
 #include <map>
 
+#include "platform/posix_file_system.h"
 #include "snapshot/page_snapshot.h"
 
 using namespace pav;
@@ -30,21 +31,6 @@ class FakeCapture : public platform::ScreenCapture {
   }
 };
 
-class NoFiles : public platform::FileSystem {
- public:
-  std::optional<Bytes> ReadFile(const std::string&) override { return std::nullopt; }
-  bool WriteFile(const std::string&, const Bytes&) override { return false; }
-  bool ReplaceFileAtomically(const std::string&, const Bytes&) override { return false; }
-  bool AppendFile(const std::string&, const Bytes&) override { return false; }
-  bool CanOpenForReading(const std::string&) override { return false; }
-  bool IsDirectory(const std::string&) override { return false; }
-  bool DeleteFile(const std::string&) override { return false; }
-  bool CreateDirectory(const std::string&) override { return false; }
-  bool RemoveDirectory(const std::string&) override { return false; }
-  bool ClearAttributes(const std::string&) override { return false; }
-  std::string CurrentDirectory() override { return "/home/u/"; }
-};
-
 class SnapshotTest : public testing::Test {
  protected:
   SnapshotTest() {
@@ -61,7 +47,7 @@ class SnapshotTest : public testing::Test {
   }
 
   FakeCapture capture_;
-  NoFiles files_;
+  platform::PosixFileSystem files_;  // the paths named here do not exist
   platform::Platform platform_;
   document::ConnectedShares shares_;
   SnapshotState state_;
