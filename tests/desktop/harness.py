@@ -12,7 +12,7 @@ import tempfile
 import threading
 import time
 
-PROGRAM = sys.argv[1] if len(sys.argv) > 1 else "pavorel"
+PROGRAM = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else "pavorel"
 ARTEFACTS = os.environ.get("PAVOREL_ARTEFACTS", tempfile.gettempdir())
 
 
@@ -40,8 +40,11 @@ class PageServer:
                 self.send_header("Content-Type", "text/html")
                 self.send_header("Cache-Control", "no-store")
                 self.send_header("Content-Length", str(len(data)))
-                self.end_headers()
-                self.wfile.write(data)
+                try:
+                    self.end_headers()
+                    self.wfile.write(data)
+                except (BrokenPipeError, ConnectionResetError):
+                    pass  # the program gave up on the page
 
             def log_message(self, *args):
                 pass
@@ -81,10 +84,10 @@ class Screen:
         png = os.path.join(ARTEFACTS, f"{name}.png") if name else None
         if png:
             os.makedirs(ARTEFACTS, exist_ok=True)
-            subprocess.run(["import", "-window", "root", png], check=True)
-            raw = subprocess.run(["convert", png, "rgb:-"], check=True, capture_output=True).stdout
+            grab(["import", "-window", "root", png])
+            raw = grab(["convert", png, "-depth", "8", "rgb:-"])
         else:
-            raw = subprocess.run(["import", "-window", "root", "rgb:-"], check=True, capture_output=True).stdout
+            raw = grab(["import", "-window", "root", "-depth", "8", "rgb:-"])
         self.width, self.height = screen_size()
         self.raw = raw
 
@@ -102,16 +105,33 @@ class Screen:
         return all(close(p, rgb, tolerance) for p in self.colour_at_points())
 
 
+def grab(command):
+    """A grab can fail while a window changes on the screen; it is taken again."""
+    for attempt in range(5):
+        done = subprocess.run(command, capture_output=True)
+        if done.returncode == 0:
+            return done.stdout
+        time.sleep(0.05)
+    raise RuntimeError(f"{command[0]} failed: {done.stderr.decode(errors='replace')}")
+
+
+_SIZE = None
+
+
 def close(a, b, tolerance=12):
     return all(abs(x - y) <= tolerance for x, y in zip(a, b))
 
 
 def screen_size():
+    global _SIZE
+    if _SIZE:
+        return _SIZE
     out = subprocess.run(["xdpyinfo"], capture_output=True, text=True).stdout
     for line in out.splitlines():
         if "dimensions:" in line:
             w, h = line.split()[1].split("x")
-            return int(w), int(h)
+            _SIZE = (int(w), int(h))
+            return _SIZE
     return 1280, 1024
 
 

@@ -50,14 +50,19 @@ def play(checks, label, window_manager):
         path = program.write("demo.pvx", presentation(pages))
         program.start(path)
         # The intro page comes first (2 s), then the pages in order, then page 1 again.
-        seen = watch(2.0 + 3 + 2 + 4 + 2.5)
+        seen = watch(20)
         Screen(f"{label}-last")
         order = [page for page, _, _ in runs(seen) if page in COLOURS]
         checks.check(order[:4] == ["/1.html", "/2.html", "/3.html", "/1.html"], f"{label}: pages in order {order}")
-        durations = {page: last - first for page, first, last in runs(seen) if page in COLOURS}
+        durations = {}
+        for page, first, last in runs(seen):
+            if page in COLOURS:
+                durations.setdefault(page, last - first)  # the first showing: the last one is cut off
         for page in ("/2.html", "/3.html"):
             got = durations.get(page, 0)
-            checks.check(abs(got - TIMES[page]) < 0.8, f"{label}: {page} shown {got:.1f} s for {TIMES[page]} s")
+            # The clock counts whole seconds and the switch waits until more than the display
+            # time has passed: a page stays between its time and one second more.
+            checks.check(TIMES[page] - 0.5 < got < TIMES[page] + 1.5, f"{label}: {page} shown {got:.1f} s for {TIMES[page]} s")
         first_page = next((i for i, (_, page) in enumerate(seen) if page == "/1.html"), len(seen))
         unfinished = [page for _, page in seen[first_page:] if page not in COLOURS]
         checks.check(not unfinished, f"{label}: no grab after the first page shows an unfinished page {unfinished[:5]}")

@@ -22,11 +22,13 @@ def renderers(root):
         except OSError:
             continue
         children.setdefault(ppid, []).append((int(pid), cmd))
+    # Renderers are forked by the engine's zygote and keep its command line.
     found, todo = [], [root]
     while todo:
-        for pid, cmd in children.get(todo.pop(), []):
+        parent = todo.pop()
+        for pid, cmd in children.get(parent, []):
             todo.append(pid)
-            if "--type=renderer" in cmd:
+            if "--type=renderer" in cmd or ("--type=zygote" in cmd and parent != root):
                 found.append(pid)
     return found
 

@@ -28,7 +28,7 @@ try:
     for n, name in enumerate(files, 0):
         out = subprocess.run(["convert", os.path.join(snaps, name), "-format", "%[pixel:p{100,500}] %w %m", "info:"],
                              capture_output=True, text=True).stdout.split()
-        checks.check(len(out) == 3 and out[2] == "BMP", f"{name} opens as a bitmap ({' '.join(out)})")
+        checks.check(len(out) == 3 and out[2] in ("BMP", "BMP3") and int(out[1]) > 100, f"{name} opens as a bitmap ({' '.join(out)})")
         if n == 0 or len(out) != 3:
             continue
         digits = out[0][out[0].index("(") + 1:out[0].index(")")].split(",")

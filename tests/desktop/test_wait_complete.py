@@ -11,11 +11,6 @@ BUSY_FRAME = "<iframe id='f' src='/frame.html' width=50 height=50></iframe>" \
              "<script>setInterval(function(){document.getElementById('f').src='/frame.html?'+Date.now()},300)</script>"
 
 
-def shown_since(program, colour, timeout):
-    """Seconds from now until the screen shows the colour."""
-    start = time.monotonic()
-    wait_for(lambda: Screen().is_solid(hex_rgb(colour)), timeout, step=0.05)
-    return time.monotonic() - start
 
 
 def run(checks, label, slow_delay, max_time, expect_switch_after):
@@ -32,23 +27,23 @@ def run(checks, label, slow_delay, max_time, expect_switch_after):
         program.start(path)
         wait_for(lambda: Screen().is_solid(hex_rgb(RED)), 15, step=0.05)
         red_at = time.monotonic()
-        waited = shown_since(program, GREEN, 30)
-        Screen(f"{label}-switched")
+        # The switch shows the next page, finished or (after MaxTime) not.
+        wait_for(lambda: not Screen().is_solid(hex_rgb(RED)), 30, step=0.05)
         total = time.monotonic() - red_at
+        Screen(f"{label}-switched")
         checks.check(abs(total - expect_switch_after) < 1.0,
                      f"{label}: the page on show stays {total:.1f} s (expected about {expect_switch_after} s)")
         checks.check(server.requests.count("/slow.html") >= 1 and len([r for r in server.requests if r.startswith("/frame")]) > 3,
                      f"{label}: the slow page was requested while frames kept loading")
-        del waited
     finally:
         program.cleanup()
         server.close()
 
 
 checks = Checks("wait-complete")
-# The slow page answers 7 s after it is requested (while the intro shows, 2 s before red):
-# red stays about 5 s instead of its 2 s. With MaxTime 4 and a page that never comes in
-# time, the switch happens 4 s after red was shown.
-run(checks, "slow-page", slow_delay=7, max_time=60, expect_switch_after=5)
-run(checks, "max-time", slow_delay=25, max_time=4, expect_switch_after=4)
+# The slow page is requested when red comes to the front and answers 6 s later: red stays
+# about 6 s instead of its 2 s. With MaxTime 4 and a page that does not come in time, the
+# switch happens after 4 s (and whole seconds are counted, so up to one second later).
+run(checks, "slow-page", slow_delay=6, max_time=60, expect_switch_after=6.5)
+run(checks, "max-time", slow_delay=25, max_time=4, expect_switch_after=4.5)
 checks.finish()

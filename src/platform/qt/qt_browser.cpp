@@ -20,7 +20,7 @@ namespace {
 
 // How long a page that was hidden gets to paint before its view comes to the front, and
 // how long the page that left the front stays live, so that no switch shows a blank view.
-constexpr int kRevealDelayMs = 0;
+constexpr int kRevealDelayMs = 120;
 constexpr int kHideDelayMs = 400;
 
 QString CacheFolder() {
