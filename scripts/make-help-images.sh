@@ -6,6 +6,8 @@
 # commit the GIFs.
 #
 # Usage: scripts/make-help-images.sh [--drawn-only] [BUILD_DIR]
+#   --drawn-only: no screenshots; the window pictures are drawn again even where a
+#   screenshot is in place. Otherwise a drawing only fills in a picture that is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 drawn_only=no
@@ -164,25 +166,26 @@ copy_face() { # copy_face HELP-NAME IMAGE-STEM...
   return 1
 }
 drawn_faces
-copy_face play.gif run_play play || true
-copy_face pause.gif run_pause pause || true
-copy_face prev.gif run_previous previous || true
-copy_face next_.gif run_next next || true
-copy_face stop__.gif run_quit quit || true
-copy_face record.gif run_config config || true
-copy_face nav.gif run_navigation navigation || true
-copy_face help.gif run_help help || true
-copy_face back_.gif nav_back back || true
-copy_face next__.gif nav_forward forward || true
-copy_face stop_.gif nav_stop stop || true
-copy_face reload_.gif nav_reload reload || true
-copy_face home_.gif nav_home home || true
+copy_face play.gif ToolRunPlay run_play play || true
+copy_face pause.gif ToolRunPause run_pause pause || true
+copy_face prev.gif ToolRunPrevious run_previous previous || true
+copy_face next_.gif ToolRunNext run_next next || true
+copy_face stop__.gif ToolRunQuit run_quit quit || true
+copy_face record.gif ToolRunConfig run_config config || true
+copy_face nav.gif ToolRunNavigation run_navigation navigation || true
+copy_face help.gif ToolRunHelp run_help help || true
+copy_face back_.gif ToolNavBack nav_back back || true
+copy_face next__.gif ToolNavForward nav_forward forward || true
+copy_face stop_.gif ToolNavStop nav_stop stop || true
+copy_face reload_.gif ToolNavReload nav_reload reload || true
+copy_face home_.gif ToolNavHome nav_home home || true
 
 # ---- pictures of the windows: drawn, until screenshots replace them -----------------------
 
 # A clearly labelled drawing in the place of a screenshot of a window of the program.
 window_drawing() { # window_drawing FILE WIDTH HEIGHT CAPTION LINE...
   local file=$1 w=$2 h=$3 caption=$4; shift 4
+  [ "$drawn_only" = yes ] || [ ! -f "$out/$file" ] || return 0
   local text=""
   for line in "$@"; do text+="$line"$'\n'; done
   convert -size "${w}x${h}" xc:'#ececec' -fill '#2b4f9e' -draw "rectangle 0,0 $((w-1)),17" \

@@ -13,9 +13,10 @@ void LoadPresentation(Program& p) {
   options.screenSaveTimeOut = p.screenSaver.ScreenSaveTimeOut;
   options.defaultPresentationPath = settings::DefaultPresentationPath(p.Store());
   options.helpPages = p.help.HelpPages;
+  // An open dialog shows the loaded presentation; it may be open in "WAITSAVER" too (after
+  // Help > Content), and a dialog still showing the old one would save it over this file.
   options.afterLoad = [&p] {
-    const bool dialogOpen = p.run.State == RunState::WAITCONFIG || p.run.State == RunState::CONFIG;
-    if (dialogOpen && p.seams.refillConfig) p.seams.refillConfig();
+    if (p.seams.refillConfig) p.seams.refillConfig();
   };
   document::LoadPresentation(p.Files(), p.presentation, options);
 }

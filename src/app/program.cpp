@@ -1,32 +1,18 @@
 #include "app/program.h"
 
 #include "app/run_states.h"
+#include "config/config_dialog.h"
 #include "help/help_files.h"
 #include "snapshot/page_snapshot.h"
+#include "toolbars/toolbar_seams.h"
 
 namespace pav::app {
-
-namespace {
-
-int CountVisible(const std::vector<toolbars::ToolButton>& buttons) {
-  int n = 0;
-  for (const auto& b : buttons) n += b.Visible ? 1 : 0;
-  return n;
-}
-
-}  // namespace
 
 Program::Program(platform::Platform& p) : platform(p) { InstallDefaultSeams(*this); }
 
 void InstallDefaultSeams(Program& p) {
   Seams& s = p.seams;
   s = Seams{};
-  // Until the tool bar windows exist, a build only brings the counters in line.
-  s.buildToolBars = [&p] {
-    p.toolbars.VisibleRunButtons = CountVisible(p.toolbars.RunButtons);
-    p.toolbars.VisibleNavButtons = CountVisible(p.toolbars.NavButtons);
-  };
-  s.layoutToolBars = s.buildToolBars;
   s.extractHelp = [&p] { help::ExtractHelp(p.Files(), p.help, p.facts.TempDirectory); };
   s.removeHelp = [&p] {
     help::RemoveDefaultPresentationIfUnchanged(p.Files(), p.presentation, p.help);
@@ -37,7 +23,12 @@ void InstallDefaultSeams(Program& p) {
                                       static_cast<std::int32_t>(p.presentation.Pages.size())};
     if (snapshot::TakePageSnapshot(p.Files(), request, p.snapshot)) RequestRunState(p.run, RunState::FINPROG);
   };
+  s.startPreview = [&p](std::int64_t parent) {
+    preview::StartPreview(p.platform, p.frmPreview, parent);
+  };
   s.showModalChild = [&p](ui::Window& dialog) { p.platform.windows->RunModal(dialog); };
+  toolbars::InstallToolBarSeams(p);
+  config::InstallConfigSeams(p);
 }
 
 }  // namespace pav::app

@@ -9,12 +9,14 @@
 #include "app/run_control.h"
 #include "app/seams.h"
 #include "app/startup_facts.h"
+#include "config/config_dialog.h"
 #include "display/slots.h"
 #include "document/paths.h"
 #include "document/presentation.h"
 #include "help/help_tables.h"
 #include "platform/controls.h"
 #include "platform/platform.h"
+#include "preview/preview.h"
 #include "settings/settings.h"
 #include "settings/settings_store.h"
 #include "snapshot/page_snapshot.h"
@@ -48,7 +50,9 @@ struct Program {
   toolbars::ToolBarState toolbars;
   help::HelpTables help;
   snapshot::SnapshotState snapshot;
+  config::ConfigDialog config;
   FrmMain frmMain;
+  preview::frmPreview frmPreview;
   Seams seams;
   // The process has ended (EndProgram ran): no further tick or event is handled.
   bool Ended = false;

@@ -39,6 +39,7 @@ struct Presentation {
   std::vector<AddressItem> Excludes;
   bool Changed = false;
   bool IsDefaultFile = false;
+  bool operator==(const Presentation&) const = default;
 };
 
 // The values of a new, empty presentation; FilePath, MaxTime, AllowRestrictions and

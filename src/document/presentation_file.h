@@ -2,6 +2,7 @@
 // The presentation file: reading it into the model, writing the model back, and the
 // default presentation text.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@ struct LoadOptions {
   std::function<void()> afterLoad;     // refills an open configuration dialog
 };
 
+// Reads the file at p.FilePath into p. A missing file loads as an empty presentation; an
+// empty or blank .PVX file first gets the default text, any other file is never written.
 void LoadPresentation(FileAccess fs, Presentation& p, const LoadOptions& options);
 
 struct SaveContent {
@@ -35,8 +38,13 @@ struct SaveContent {
   std::vector<IniSection> toolSections;  // ToolRun..., ToolNav..., ToolNavURL, in order
 };
 
-// Writes the complete file in one step (the old file stays whole when it fails) and makes
-// path the FilePath. Returns false when the file could not be written.
+// The complete text of a saved file: comment lines, options, pages, includes, excludes,
+// then the tool sections, each line ended by CR LF.
+std::string PresentationFileText(const Presentation& p, const SaveContent& content);
+
+// Writes the complete file in one step (the old file stays whole when it fails), then makes
+// path the FilePath and clears Changed. Returns false, changing neither, when the file could
+// not be written.
 bool WritePresentationFile(FileAccess fs, Presentation& p, const std::string& path,
                            const SaveContent& content);
 

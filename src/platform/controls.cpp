@@ -235,6 +235,16 @@ bool Window::RequestClose(int mode) {
 void Window::UserKeyDown(int keyCode, int shift, Control* focused) {
   if (keyPreview && onKeyDown) onKeyDown(keyCode, shift);
   if (focused && focused->onKeyDown) focused->onKeyDown(keyCode, shift);
+  // Enter presses the default button and Escape the cancel button, unless the key was
+  // typed on a button, which takes it itself.
+  constexpr int kEnter = 13, kEscape = 27;
+  if ((keyCode != kEnter && keyCode != kEscape) || shift != 0) return;
+  if (focused && focused->GetKind() == Kind::Button) return;
+  for (Control* c : controls_) {
+    if (c->GetKind() != Kind::Button) continue;
+    auto* button = static_cast<Button*>(c);
+    if (keyCode == kEnter ? button->isDefault : button->isCancel) return button->Click();
+  }
 }
 
 }  // namespace pav::ui

@@ -297,7 +297,8 @@ class Window {
   // own close; 1: the user (close box); 2: the system shutting down.
   bool RequestClose(int mode = 0);
   // A key press as the window receives it: the window sees it first when keyPreview is
-  // set, then the control that has the focus.
+  // set, then the control that has the focus; then Enter presses the default button and
+  // Escape the cancel button.
   void UserKeyDown(int keyCode, int shift, Control* focused = nullptr);
   void UserMouseMove(int x = 0, int y = 0) { if (onMouseMove) onMouseMove(0, 0, x, y); }
 

@@ -84,6 +84,7 @@ struct SystemMetrics {
   int borderWidth = 1;     // SM_CXBORDER
   int frameWidth = 4;      // SM_CXFRAME
   int dialogFrameWidth = 3;  // SM_CXDLGFRAME
+  int smallCaptionHeight = 15;  // SM_CYSMCAPTION: the caption of a tool window
 };
 
 // Window services beyond what the window models hold themselves. A window model
@@ -112,6 +113,11 @@ class WindowSystem {
   virtual void EmbedInto(ui::Window& window, std::int64_t foreignWindow) = 0;
   // Runs a nested event loop until the window is hidden or detached (modal dialogs).
   virtual void RunModal(ui::Window& window) = 0;
+  // The size in pixels of one line of text in the system's tooltip font, which the help
+  // tip's label takes. The default stands for a small sans-serif font.
+  virtual Point TipTextSize(const std::string& text) {
+    return Point{6 * static_cast<int>(text.size()), 13};
+  }
 };
 
 // ---- browser controls -------------------------------------------------------------------

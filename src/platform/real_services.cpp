@@ -8,6 +8,7 @@ void RealServices::Fill(Platform& platform) {
   platform.registry = &registry;
   platform.system = &system;
   platform.files = &files;
+  platform.profiles = &profiles;
 }
 
 std::string SettingsStorePath(const std::string& explicitPath) {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/ini_engine.h"
 #include "platform/linux_system_info.h"
 #include "platform/platform.h"
 #include "platform/posix_file_system.h"
@@ -24,7 +25,11 @@ struct RealServices {
   SqliteRegistry store;
   LinuxSystemInfo system;
   SystemValuesRegistry registry{store, system};
-  PosixFileSystem files;
+  PosixFileSystem disk;
+  // The INI engine writes its held changes back when it ends: keep this object alive
+  // until the program's last INI write, and end it normally.
+  IniEngine profiles{disk};
+  CoherentFileSystem files{disk, profiles};  // direct file access that sees held INI changes
 };
 
 // The store to use: explicitPath when given, else $PAVOREL_SETTINGS_DB, else

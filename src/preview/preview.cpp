@@ -53,18 +53,28 @@ void LoadPreviewPictures(platform::Platform& p, frmPreview& form) {
   }
 }
 
-void StartPreview(platform::Platform& p, frmPreview& form, std::int64_t parentWindow,
-                  int twipsPerPixelX, int twipsPerPixelY) {
-  Point size = p.windows->ClientSizeOf(parentWindow).value_or(Point{});
+void StartPreview(platform::Platform& p, frmPreview& form, std::int64_t parentWindow) {
+  // Start-up facts are not computed for a preview run: the screen's own factors serve.
+  const platform::SystemMetrics metrics = p.windows->Metrics();
+  std::optional<Point> parentSize = p.windows->ClientSizeOf(parentWindow);
+  Point size = parentSize.value_or(Point{});
   LoadPreviewPictures(p, form);
   p.windows->Attach(form);
   form.loaded = true;
   if (form.onLoad) form.onLoad();
   form.SetCaption("Preview");
   p.windows->EmbedInto(form, parentWindow);
-  form.Move(0, 0, size.x * twipsPerPixelX, size.y * twipsPerPixelY);
+  form.Move(0, 0, size.x * metrics.twipsPerPixelX, size.y * metrics.twipsPerPixelY);
   form.SetVisible(true);
-  form.tim = p.timers->StartTimer(1000, [&form] { tim_Timer(form); });
+  form.tim = p.timers->StartTimer(1000, [&p, &form, parentWindow, hadParent = parentSize.has_value()] {
+    // A child window goes with its parent; the settings panel closing ends the preview.
+    if (hadParent && !p.windows->ClientSizeOf(parentWindow)) {
+      // Stopped after this tick has returned: the timer owns the function running now.
+      if (p.events) p.events->Post([&p, &form] { StopPreview(p, form); });
+      return;
+    }
+    tim_Timer(form);
+  });
   form.timerRunning = true;
 }
 

@@ -33,9 +33,9 @@ void tim_Timer(frmPreview& form);
 // loaded leaves its image empty).
 void LoadPreviewPictures(platform::Platform& p, frmPreview& form);
 // The "/P" start: the preview is loaded, made a child of parentWindow, sized to its client
-// area, shown without being activated, and animated from then on.
-void StartPreview(platform::Platform& p, frmPreview& form, std::int64_t parentWindow,
-                  int twipsPerPixelX, int twipsPerPixelY);
+// area, shown without being activated, and animated from then on. It lives as long as
+// its parent: once the parent window is gone, the next tick stops it.
+void StartPreview(platform::Platform& p, frmPreview& form, std::int64_t parentWindow);
 // Stops the animation and destroys the window.
 void StopPreview(platform::Platform& p, frmPreview& form);
 

@@ -19,7 +19,8 @@ class SecondTimers : public platform::Timers {
   }
   void StopTimer(TimerId id) override { ticks.erase(id); }
   void Second() {
-    for (auto& [id, tick] : ticks) tick();
+    auto due = ticks;  // a tick may stop timers
+    for (auto& [id, tick] : due) tick();
   }
   std::vector<int> intervals;
   std::map<TimerId, std::function<void()>> ticks;
@@ -40,14 +41,28 @@ class PreviewWindows : public platform::WindowSystem {
   bool RemoveFrame(ui::Window&) override { return false; }
   bool RaiseOtherInstance(const std::string&) override { return false; }
   std::optional<Point> ClientSizeOf(std::int64_t w) override {
-    if (w == 0x1e00007) return Point{200, 150};
+    if (w == 0x1e00007 && parentAlive) return Point{200, 150};
     return std::nullopt;
   }
+  bool parentAlive = true;
   void EmbedInto(ui::Window& w, std::int64_t foreign) override {
     embedded.push_back(w.Name() + " in " + std::to_string(foreign));
   }
   void RunModal(ui::Window&) override {}
   std::vector<std::string> attached, detached, activated, embedded;
+};
+
+class QueuedEvents : public platform::EventQueue {
+ public:
+  void Post(std::function<void()> action) override { queue.push_back(std::move(action)); }
+  void Drain() {
+    while (!queue.empty()) {
+      auto action = std::move(queue.front());
+      queue.erase(queue.begin());
+      action();
+    }
+  }
+  std::vector<std::function<void()>> queue;
 };
 
 class FakePictures : public platform::Pictures {
@@ -66,6 +81,11 @@ class PreviewTest : public ::testing::Test {
     platform.timers = &timers;
     platform.windows = &windows;
     platform.pictures = &pictures;
+    platform.events = &events;
+  }
+  void Second() {
+    timers.Second();
+    events.Drain();
   }
   // Which pictures are visible, and where the visible ones are ("2@0,0").
   std::string Shown() {
@@ -80,6 +100,7 @@ class PreviewTest : public ::testing::Test {
   }
 
   SecondTimers timers;
+  QueuedEvents events;
   PreviewWindows windows;
   FakePictures pictures;
   platform::Platform platform;
@@ -87,18 +108,18 @@ class PreviewTest : public ::testing::Test {
 };
 
 TEST_F(PreviewTest, ThePicturesFollowOneAnotherOncePerSecond) {
-  StartPreview(platform, form, 0x1e00007, 15, 15);
+  StartPreview(platform, form, 0x1e00007);
   EXPECT_EQ(timers.intervals, std::vector<int>{1000});
   EXPECT_EQ(Shown(), "1@0,0 2@1080,720");
   const char* const afterSecond[] = {"2@0,0", "3@0,0", "1@0,0", "2@0,0"};
   for (const char* expected : afterSecond) {
-    timers.Second();
+    Second();
     EXPECT_EQ(Shown(), expected);
   }
 }
 
 TEST_F(PreviewTest, ThePreviewFillsTheForeignWindowWithoutTakingTheActivation) {
-  StartPreview(platform, form, 0x1e00007, 15, 15);
+  StartPreview(platform, form, 0x1e00007);
   EXPECT_EQ(windows.embedded, std::vector<std::string>{"frmPreview in 31457287"});
   EXPECT_EQ(form.Caption(), "Preview");
   EXPECT_EQ(form.Left(), 0);
@@ -112,7 +133,7 @@ TEST_F(PreviewTest, ThePreviewFillsTheForeignWindowWithoutTakingTheActivation) {
 }
 
 TEST_F(PreviewTest, EachPictureIsAMiniatureOfItsOwnSizeNotStretched) {
-  StartPreview(platform, form, 0x1e00007, 15, 15);
+  StartPreview(platform, form, 0x1e00007);
   for (int i = 1; i <= 3; ++i) {
     const auto& picture = form.imgPreview(i).GetPicture();
     ASSERT_TRUE(picture) << i;
@@ -124,14 +145,24 @@ TEST_F(PreviewTest, EachPictureIsAMiniatureOfItsOwnSizeNotStretched) {
 }
 
 TEST_F(PreviewTest, AnUnknownParentGivesAnEmptyWindowThatStillAnimates) {
-  StartPreview(platform, form, 42, 15, 15);
+  StartPreview(platform, form, 42);
   EXPECT_EQ(form.Width(), 0);
-  timers.Second();
+  Second();
   EXPECT_EQ(Shown(), "2@0,0");
 }
 
+TEST_F(PreviewTest, ThePreviewEndsWithItsParentWindow) {
+  StartPreview(platform, form, 0x1e00007);
+  Second();
+  windows.parentAlive = false;
+  Second();
+  EXPECT_TRUE(timers.ticks.empty());
+  EXPECT_EQ(windows.detached, std::vector<std::string>{"frmPreview"});
+  EXPECT_EQ(Shown(), "2@0,0");  // the last step before the parent went
+}
+
 TEST_F(PreviewTest, StoppingEndsTheAnimationAndTheWindow) {
-  StartPreview(platform, form, 0x1e00007, 15, 15);
+  StartPreview(platform, form, 0x1e00007);
   StopPreview(platform, form);
   EXPECT_TRUE(timers.ticks.empty());
   EXPECT_EQ(windows.detached, std::vector<std::string>{"frmPreview"});

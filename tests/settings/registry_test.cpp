@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "document/conversions.h"
 #include "platform/sqlite_registry.h"
 
 namespace pav::settings {
@@ -77,6 +78,11 @@ TEST_F(RegistryLayer, EachValueTypeReadsInItsTextForm) {
   for (const auto& c : cases) {
     EXPECT_EQ(RegistryGetValue(platform, RegRoot::CurrentUser, kKey, c.name), c.text) << c.name;
   }
+  // The text forms are what the conversions read.
+  EXPECT_EQ(document::ParseInt32(RegistryGetValue(platform, RegRoot::CurrentUser, kKey, "Dword"), 0),
+            300);
+  EXPECT_FALSE(document::ParseBool(
+      RegistryGetValue(platform, RegRoot::CurrentUser, kKey, "ScreenSaveActive"), true));
   EXPECT_EQ(RegistryGetValue(platform, RegRoot::CurrentUser, kKey, "Missing"), "");
   EXPECT_EQ(RegistryGetValue(platform, RegRoot::CurrentUser, "No\\Such\\Key", "Dword"), "");
 }

@@ -6,12 +6,14 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QToolTip>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
 
 #include "platform/qt/foreign_window.h"
 #include "platform/qt/key_codes.h"
+#include "platform/qt/tool_window_chrome.h"
 
 namespace pav::platform::qt {
 
@@ -36,14 +38,14 @@ bool IsToolWindow(const ui::Window& w) {
 Qt::WindowFlags FlagsFor(const ui::Window& w) {
   if (w.showWithoutActivating) return Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
   Qt::WindowFlags f = IsToolWindow(w) ? Qt::Tool : Qt::Window;
-  if (w.borderStyle == ui::BorderStyle::None) f |= Qt::FramelessWindowHint;
+  if (w.borderStyle == ui::BorderStyle::None || DrawsOwnFrame(w)) f |= Qt::FramelessWindowHint;
   if (w.Topmost()) {
     f |= Qt::WindowStaysOnTopHint;
     // A window manager lets an undecorated full-screen window cover stay-on-top windows;
     // the program keeps its topmost tool windows raised itself.
     if (IsToolWindow(w)) f |= Qt::X11BypassWindowManagerHint;
   }
-  if (w.borderStyle != ui::BorderStyle::None) {
+  if (w.borderStyle != ui::BorderStyle::None && !DrawsOwnFrame(w)) {
     f |= Qt::WindowTitleHint;
     if (w.controlBox) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     if (w.minButton) f |= Qt::WindowMinimizeButtonHint;
@@ -74,6 +76,7 @@ WindowWidget::WindowWidget(ui::Window& model, QtWindowSystem& system) : model_(m
   client_ = new QWidget(this);
   client_->setMouseTracking(true);
   layout->addWidget(client_, 1);
+  InstallOwnFrame(*this, *layout, model, system.GetScale());
   if (model.showWithoutActivating) setAttribute(Qt::WA_ShowWithoutActivating);
   ApplyFlags();
   BindControls();
@@ -198,6 +201,8 @@ void WindowWidget::moveEvent(QMoveEvent* e) {
 }
 
 void WindowWidget::mouseMoveEvent(QMouseEvent* e) {
+  // A control that ignores a move passes it up here; it was the control's, not the form's.
+  if (ControlAt(childAt(e->position().toPoint()))) return QWidget::mouseMoveEvent(e);
   const Scale& s = system_.GetScale();
   QPoint p = client_->mapFrom(this, e->position().toPoint());
   model_.UserMouseMove(s.TwipsX(p.x()), s.TwipsY(p.y()));
@@ -238,6 +243,11 @@ SystemMetrics QtWindowSystem::Metrics() {
   m.twipsPerPixelX = scale_.twipsPerPixelX;
   m.twipsPerPixelY = scale_.twipsPerPixelY;
   return m;
+}
+
+Point QtWindowSystem::TipTextSize(const std::string& text) {
+  const QFontMetrics metrics(QToolTip::font());
+  return Point{metrics.horizontalAdvance(ToQ(text)), metrics.height()};
 }
 
 void QtWindowSystem::Attach(ui::Window& window) {
@@ -371,7 +381,19 @@ void QtWindowSystem::Hidden(ui::Window& window) {
 
 bool QtWindowSystem::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) DispatchKey(watched, event);
+  if (event->type() == QEvent::MouseButtonPress) ActivateOnClick(watched);
   return false;  // the key goes on to the widget with the focus
+}
+
+void QtWindowSystem::ActivateOnClick(QObject* receiver) {
+  // No window manager gives the focus to a window that bypasses it: a click does, so that
+  // a tool bar's address box can be typed into.
+  auto* widget = qobject_cast<QWidget*>(receiver);
+  QWidget* window = widget ? widget->window() : nullptr;
+  if (!dynamic_cast<WindowWidget*>(window)) return;
+  if (!window->windowFlags().testFlag(Qt::X11BypassWindowManagerHint) || window->isActiveWindow()) return;
+  if (window->testAttribute(Qt::WA_ShowWithoutActivating)) return;
+  window->activateWindow();
 }
 
 bool QtWindowSystem::DispatchKey(QObject* receiver, QEvent* event) {

@@ -62,6 +62,7 @@ class QtWindowSystem : public QObject, public WindowSystem {
   ~QtWindowSystem() override;
 
   SystemMetrics Metrics() override;
+  Point TipTextSize(const std::string& text) override;
   void Attach(ui::Window& window) override;
   void Detach(ui::Window& window) override;
   void BringToFront(ui::Window& window) override;
@@ -92,6 +93,7 @@ class QtWindowSystem : public QObject, public WindowSystem {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void ActivateOnClick(QObject* receiver);
   bool DispatchKey(QObject* receiver, QEvent* event);
 
   Scale scale_;

@@ -1,0 +1,93 @@
+// INI engine figures for a presentation of 32,767 pages.
+//  - Load: the section listing and about 100,000 key reads, as a load makes them.
+//    Budget: well under 200 ms in all; a load above 200 ms marks the run as failed.
+//  - Save: every key of that presentation written into a new file, then flushed.
+//    Budget: linear in the size; under 2 s.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "document/ini.h"
+#include "platform/ini_engine.h"
+#include "platform/posix_file_system.h"
+
+namespace {
+
+using namespace pav;
+
+constexpr int kPages = 32767;
+
+struct Setup {
+  Setup() {
+    folder = (std::filesystem::temp_directory_path() / "pavorel-bench-ini").string();
+    std::filesystem::create_directories(folder);
+    file = folder + "/big.pvx";
+    platform.files = &coherent;
+    platform.profiles = &engine;
+  }
+  ~Setup() { std::filesystem::remove_all(folder); }
+
+  void WritePresentation() {
+    for (const char* key : {"HomeURL", "AutoHome", "AutoLoop", "DefaultTime", "OnMouseMove"}) {
+      document::IniWrite(platform, "Pavix", key, "x", file);
+    }
+    for (int i = 1; i <= kPages; ++i) {
+      std::string section = "Page" + std::to_string(i);
+      document::IniWrite(platform, section, "URL", "http://example.com/page/" + std::to_string(i),
+                         file);
+      document::IniWrite(platform, section, "DefaultTime", "False", file);
+      document::IniWrite(platform, section, "Time", "30", file);
+    }
+    document::IniFlush(platform, file);
+  }
+
+  std::string folder, file;
+  platform::PosixFileSystem posix;
+  platform::IniEngine engine{posix};
+  platform::CoherentFileSystem coherent{posix, engine};
+  platform::Platform platform;
+};
+
+void LoadLargePresentation(benchmark::State& state) {
+  Setup setup;
+  setup.WritePresentation();
+  std::size_t reads = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    document::IniFlush(setup.platform, setup.file);
+    std::string sections = document::IniListSections(setup.platform, setup.file, ",");
+    for (const char* key : {"HomeURL", "AutoHome", "AutoLoop", "DefaultTime", "WaitComplete",
+                            "MaxTime", "AllowRestrictions", "FirstPage"}) {
+      benchmark::DoNotOptimize(document::IniRead(setup.platform, "Pavix", key, setup.file));
+    }
+    for (int i = 1; i <= kPages; ++i) {
+      std::string section = "Page" + std::to_string(i);
+      for (const char* key : {"URL", "DefaultTime", "Time"}) {
+        benchmark::DoNotOptimize(document::IniRead(setup.platform, section, key, setup.file));
+        ++reads;
+      }
+    }
+    if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(200)) {
+      state.SkipWithError("a load took more than 200 ms");
+      break;
+    }
+  }
+  state.counters["reads_per_load"] = static_cast<double>(reads) / state.iterations();
+}
+BENCHMARK(LoadLargePresentation)->Unit(benchmark::kMillisecond);
+
+void SaveLargePresentation(benchmark::State& state) {
+  Setup setup;
+  for (auto _ : state) {
+    std::filesystem::remove(setup.file);
+    setup.WritePresentation();
+  }
+}
+BENCHMARK(SaveLargePresentation)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

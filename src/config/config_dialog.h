@@ -1,0 +1,88 @@
+#pragma once
+// The configuration dialog: its state while it is loaded, and the operations that fill
+// it, keep its values, switch its tabs, order its windows and close it.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/frm_config.h"
+#include "config/frm_props.h"
+#include "document/presentation.h"
+#include "toolbars/tool_buttons.h"
+
+namespace pav::app {
+struct Program;
+}
+
+namespace pav::config {
+
+// What the properties dialog edits.
+enum class PropsMode : std::int16_t {
+  None = 0,
+  Page = 1,
+  Include = 2,
+  Exclude = 3,
+  RunButton = 4,
+  NavButton = 5,
+  AddressBox = 6,
+};
+
+// The dialog state, alive while the dialog is loaded. The working copies number their
+// entries from 1 as the presentation's lists do (entry N at index N - 1).
+struct ConfigState {
+  std::int16_t ConfigTab = kTabGeneral;
+  bool ConfigFilled = false;
+  std::vector<document::PageItem> WorkPages;
+  std::vector<document::AddressItem> WorkIncludes;
+  std::vector<document::AddressItem> WorkExcludes;
+  std::vector<toolbars::ToolButton> WorkRunButtons;
+  std::vector<toolbars::ToolButton> WorkNavButtons;
+  bool WorkShowAddressBox = true;
+  std::int16_t PageIndex = 0;
+  std::int16_t IncludeIndex = 0;
+  std::int16_t ExcludeIndex = 0;
+  std::int16_t RunButtonIndex = -1;
+  std::int16_t NavButtonIndex = -1;
+  PropsMode Mode = PropsMode::None;  // the dialog's PropsMode
+};
+
+struct ConfigDialog {
+  std::unique_ptr<FrmConfig> frmConfig;  // null while the dialog is not loaded
+  std::unique_ptr<FrmProps> frmProps;    // only while the properties dialog is shown
+  ConfigState state;
+};
+
+bool ConfigDialogLoaded(const app::Program& program);
+
+// The run state "CONFIG": loads the dialog unless it is loaded, shows it modeless and
+// raises it with the tool bars above every other window.
+void OpenConfigDialog(app::Program& program);
+// Runs on every activation of the dialog; fills it only while ConfigFilled is false.
+void FillConfigDialog(app::Program& program);
+// Copies the controls and working copies into the presentation, the tool bar lists and
+// the settings. Writes nothing to disk but "DefaultFile".
+void P_ConfigKeep(app::Program& program);
+void SwitchConfigTab(ConfigDialog& dialog, int index);
+void RaiseConfigWindows(app::Program& program);
+void LowerConfigDialog(app::Program& program);
+void MarkChanged(app::Program& program);
+void SelectAllOnFocus(ui::TextBox& box);
+bool IsValidEMail(const std::string& text);
+void UpdateToolRunNote(FrmConfig& form);
+// New presentation values, then the dialog refilled (File menu New).
+void ResetPresentation(app::Program& program);
+// Refills an open dialog after another presentation was loaded into the model.
+void RefillConfigDialog(app::Program& program);
+
+// Fills the run engine's seams that belong to the dialog.
+void InstallConfigSeams(app::Program& program);
+// Closes frmConfig or frmProps when loaded; false for a form of another owner.
+bool CloseConfigWindow(app::Program& program, const std::string& formName);
+
+// Handlers of the buttons that end the dialog.
+void cmdOK_Click(app::Program& program);
+void cmdCancel_Click(app::Program& program);
+
+}  // namespace pav::config

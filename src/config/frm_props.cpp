@@ -1,0 +1,53 @@
+#include "config/frm_props.h"
+
+namespace pav::config {
+
+namespace {
+
+void Place(ui::Control& c, ui::Control* container, int left, int top, int width, int height,
+           const std::string& caption = "") {
+  c.SetContainer(container);
+  c.Move(left, top, width, height);
+  c.SetCaption(caption);
+}
+
+}  // namespace
+
+FrmProps::FrmProps() : ui::Window("frmProps") {
+  SetCaption("Properties");
+  borderStyle = ui::BorderStyle::FixedToolWindow;
+  minButton = false;
+  maxButton = false;
+  showInTaskbar = false;
+  SetClientSize(7440, 2505);
+
+  Place(frmFrame, nullptr, 60, 60, 7320, 1845);
+  Place(lblURL, &frmFrame, 240, 405, 840, 255, "&Address :");
+  Place(txtURL, &frmFrame, 1080, 360, 4815, 315);
+  txtURL.SetMaxLength(1024);
+  Place(cmdBrowseFile, &frmFrame, 6000, 330, 1200, 375, "&Browse file...");
+  Place(chkDefaultTime, &frmFrame, 240, 840, 3000, 255, "&Use default time");
+  Place(lblTime, &frmFrame, 600, 1245, 600, 255, "&Time :");
+  Place(txtTime, &frmFrame, 1200, 1200, 585, 315);
+  txtTime.SetMaxLength(3);
+  Place(updTime, &frmFrame, 1800, 1200, 255, 315);
+  updTime.SetRange(1, 1000);
+  updTime.SetValue(1);
+  Place(chkVisible, &frmFrame, 240, 360, 3000, 255, "&Visible");
+  Place(lblFileName, &frmFrame, 480, 885, 840, 255, "&Picture file:");
+  Place(txtFileName, &frmFrame, 1320, 840, 4575, 315);
+  txtFileName.SetMaxLength(1024);
+  Place(cmdBrowse, &frmFrame, 6000, 810, 1200, 375, "&Browse...");
+  Place(lblHelpTip, &frmFrame, 480, 1365, 840, 255, "&Help Tip:");
+  Place(txtHelpTip, &frmFrame, 1320, 1320, 4575, 315);
+  txtHelpTip.SetMaxLength(1024);
+  // The Visible box covers the address label in the button modes.
+  chkVisible.ZOrder(0);
+
+  Place(cmdOK, nullptr, 5040, 2025, 1095, 375, "OK");
+  cmdOK.isDefault = true;
+  Place(cmdCancel, nullptr, 6240, 2025, 1095, 375, "Cancel");
+  cmdCancel.isCancel = true;
+}
+
+}  // namespace pav::config

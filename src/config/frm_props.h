@@ -1,0 +1,30 @@
+#pragma once
+// The properties dialog as a model: one entry of a list of the configuration dialog.
+// A new FrmProps is made at each showing, so every control starts from its design value.
+
+#include "platform/controls.h"
+
+namespace pav::config {
+
+struct FrmProps : ui::Window {
+  FrmProps();
+
+  ui::Button cmdOK{*this, "cmdOK"};
+  ui::Button cmdCancel{*this, "cmdCancel"};
+  ui::Frame frmFrame{*this, "frmFrame"};
+  ui::Label lblURL{*this, "lblURL"};
+  ui::TextBox txtURL{*this, "txtURL"};
+  ui::Button cmdBrowseFile{*this, "cmdBrowseFile"};
+  ui::CheckBox chkDefaultTime{*this, "chkDefaultTime"};
+  ui::Label lblTime{*this, "lblTime"};
+  ui::TextBox txtTime{*this, "txtTime"};
+  ui::ScrollBar updTime{*this, "updTime"};
+  ui::CheckBox chkVisible{*this, "chkVisible"};
+  ui::Label lblFileName{*this, "lblFileName"};
+  ui::TextBox txtFileName{*this, "txtFileName"};
+  ui::Button cmdBrowse{*this, "cmdBrowse"};
+  ui::Label lblHelpTip{*this, "lblHelpTip"};
+  ui::TextBox txtHelpTip{*this, "txtHelpTip"};
+};
+
+}  // namespace pav::config

@@ -1,0 +1,158 @@
+#include "config/props_dialog.h"
+
+#include <string>
+
+#include "app/program.h"
+#include "config/config_dialog.h"
+#include "config/control_groups.h"
+#include "config/number_box.h"
+#include "document/conversions.h"
+#include "document/file_commands.h"
+
+namespace pav::config {
+
+namespace {
+
+bool IsAddressMode(PropsMode m) {
+  return m == PropsMode::Page || m == PropsMode::Include || m == PropsMode::Exclude;
+}
+bool IsButtonMode(PropsMode m) {
+  return m == PropsMode::RunButton || m == PropsMode::NavButton;
+}
+
+toolbars::ToolButton* EditedButton(ConfigState& s) {
+  if (s.Mode == PropsMode::RunButton && s.RunButtonIndex >= 0 &&
+      s.RunButtonIndex < static_cast<int>(s.WorkRunButtons.size())) {
+    return &s.WorkRunButtons[static_cast<size_t>(s.RunButtonIndex)];
+  }
+  if (s.Mode == PropsMode::NavButton && s.NavButtonIndex >= 0 &&
+      s.NavButtonIndex < static_cast<int>(s.WorkNavButtons.size())) {
+    return &s.WorkNavButtons[static_cast<size_t>(s.NavButtonIndex)];
+  }
+  return nullptr;
+}
+
+template <typename Item>
+Item* Entry(std::vector<Item>& list, int number) {
+  if (number < 1 || number > static_cast<int>(list.size())) return nullptr;
+  return &list[static_cast<size_t>(number - 1)];
+}
+
+document::AddressItem* EditedAddress(ConfigState& s) {
+  if (s.Mode == PropsMode::Include) return Entry(s.WorkIncludes, s.IncludeIndex);
+  if (s.Mode == PropsMode::Exclude) return Entry(s.WorkExcludes, s.ExcludeIndex);
+  return nullptr;
+}
+
+void ShowByMode(FrmProps& f, PropsMode m) {
+  bool address = IsAddressMode(m), button = IsButtonMode(m);
+  // The Visible box covers the address label in the button modes: the label is hidden
+  // there, which is what a person sees.
+  SetVisibleAll({&f.lblURL, &f.txtURL, &f.cmdBrowseFile}, address);
+  SetVisibleAll({&f.chkDefaultTime, &f.lblTime, &f.txtTime, &f.updTime}, m == PropsMode::Page);
+  f.chkVisible.SetVisible(button || m == PropsMode::AddressBox);
+  SetVisibleAll({&f.lblFileName, &f.txtFileName, &f.cmdBrowse, &f.lblHelpTip, &f.txtHelpTip},
+                button);
+}
+
+void ApplyVisibleEnabling(FrmProps& f) {
+  SetEnabledAll({&f.lblFileName, &f.txtFileName, &f.cmdBrowse, &f.lblHelpTip, &f.txtHelpTip},
+                f.chkVisible.Checked());
+}
+
+void ApplyDefaultTimeEnabling(FrmProps& f) {
+  SetEnabledAll({&f.lblTime, &f.txtTime, &f.updTime}, !f.chkDefaultTime.Checked());
+}
+
+void Browse(app::Program& p, ui::TextBox& box, const std::string& filter,
+            const std::string& title) {
+  std::string path = document::ShowOpenDialog(p.platform, "", "", filter, 0, title);
+  if (!path.empty()) box.SetText(path);
+}
+
+void WireProps(app::Program& p, FrmProps& f) {
+  f.chkDefaultTime.onClick = [&f] { ApplyDefaultTimeEnabling(f); };
+  f.chkVisible.onClick = [&f] { ApplyVisibleEnabling(f); };
+  BindNumberBox(f.txtTime, f.updTime, kDefaultTimeRule, nullptr);
+  for (ui::TextBox* box : {&f.txtURL, &f.txtTime, &f.txtFileName, &f.txtHelpTip}) {
+    box->onGotFocus = [box] { SelectAllOnFocus(*box); };
+  }
+  f.cmdBrowse.onClick = [&p, &f] {
+    Browse(p, f.txtFileName, "All Picture Files|*.gif;*.jpg;*.jpeg;*.bmp;*.dib;*.ico",
+           "Load Picture");
+  };
+  f.cmdBrowseFile.onClick = [&p, &f] {
+    Browse(p, f.txtURL, "HTML Files|*.htm;*.html", "Load File");
+  };
+  f.cmdOK.onClick = [&p, &f] {
+    MarkChanged(p);
+    P_KeepProps(p, f);
+    f.RequestClose(0);
+  };
+  f.cmdCancel.onClick = [&f] { f.RequestClose(0); };
+}
+
+}  // namespace
+
+void OpenProps(app::Program& p, FrmProps& f) {
+  ConfigState& s = p.config.state;
+  ShowByMode(f, s.Mode);
+  if (s.Mode == PropsMode::Page) {
+    if (document::PageItem* page = Entry(s.WorkPages, s.PageIndex)) {
+      f.txtURL.SetText(page->URL);
+      f.chkDefaultTime.SetChecked(page->UseDefaultTime);
+      f.txtTime.SetText(std::to_string(page->Time));
+    }
+    f.frmFrame.SetCaption("Page properties");
+  } else if (document::AddressItem* address = EditedAddress(s)) {
+    f.txtURL.SetText(address->URL);
+    f.frmFrame.SetCaption(s.Mode == PropsMode::Include ? "Include properties"
+                                                       : "Exclude properties");
+  } else if (toolbars::ToolButton* button = EditedButton(s)) {
+    f.chkVisible.SetChecked(button->Visible);
+    f.txtFileName.SetText(button->Icon);
+    f.txtHelpTip.SetText(button->HelpTip);
+    f.frmFrame.SetCaption("Button properties: " + button->Name);
+  } else if (s.Mode == PropsMode::AddressBox) {
+    f.chkVisible.SetChecked(s.WorkShowAddressBox);
+    f.frmFrame.SetCaption("Text box properties: URL");
+  }
+  ApplyVisibleEnabling(f);
+}
+
+void P_KeepProps(app::Program& p, FrmProps& f) {
+  ConfigState& s = p.config.state;
+  if (s.Mode == PropsMode::Page) {
+    if (document::PageItem* page = Entry(s.WorkPages, s.PageIndex)) {
+      page->URL = f.txtURL.Text();
+      page->UseDefaultTime = f.chkDefaultTime.Checked();
+      page->Time = document::ParseInt32(f.txtTime.Text(), 0);
+    }
+  } else if (document::AddressItem* address = EditedAddress(s)) {
+    address->URL = f.txtURL.Text();
+  } else if (toolbars::ToolButton* button = EditedButton(s)) {
+    button->Visible = f.chkVisible.Checked();
+    button->Icon = f.txtFileName.Text();
+    button->HelpTip = f.txtHelpTip.Text();
+  } else if (s.Mode == PropsMode::AddressBox) {
+    s.WorkShowAddressBox = f.chkVisible.Checked();
+  }
+}
+
+void RunPropsDialog(app::Program& p) {
+  LowerConfigDialog(p);
+  p.config.frmProps = std::make_unique<FrmProps>();
+  FrmProps& f = *p.config.frmProps;
+  WireProps(p, f);
+  f.loaded = true;
+  p.platform.windows->Attach(f);
+  OpenProps(p, f);
+  f.SetVisible(true);
+  p.platform.windows->RunModal(f);
+  if (f.loaded) f.RequestClose(1);
+  p.platform.windows->Detach(f);
+  p.config.frmProps.reset();
+  RaiseConfigWindows(p);
+}
+
+}  // namespace pav::config

@@ -1,0 +1,21 @@
+#pragma once
+// The properties dialog: one entry of a working copy, chosen by the dialog state's
+// PropsMode and index, edited modally over the configuration dialog.
+
+#include "config/frm_props.h"
+
+namespace pav::app {
+struct Program;
+}
+
+namespace pav::config {
+
+// Lowers the configuration dialog, shows the properties dialog modal for the entry that
+// the state names, and raises the configuration windows again once it has closed.
+void RunPropsDialog(app::Program& program);
+// Fills the controls from the entry, by mode.
+void OpenProps(app::Program& program, FrmProps& form);
+// Writes the controls into the entry, by mode.
+void P_KeepProps(app::Program& program, FrmProps& form);
+
+}  // namespace pav::config

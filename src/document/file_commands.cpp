@@ -1,0 +1,122 @@
+#include "document/file_commands.h"
+
+#include "document/paths.h"
+
+namespace pav::document {
+
+namespace {
+
+constexpr const char* kExtension = "pvx";
+
+void Call(const std::function<void()>& step) {
+  if (step) step();
+}
+
+// The unsaved-changes question; false when the user cancels the command.
+bool AskToSaveChanges(FileCommandContext& ctx) {
+  Call(ctx.hooks.lowerDialog);
+  platform::MessageAnswer answer = ctx.platform.dialogs->MessageBox(
+      "Save changes to \"" + ctx.presentation.FilePath + "\"?", "Confirm",
+      platform::MessageIcon::Question, platform::MessageButtons::YesNoCancel);
+  Call(ctx.hooks.raiseDialog);
+  if (answer == platform::MessageAnswer::Cancel) return false;
+  if (answer == platform::MessageAnswer::Yes) {
+    Call(ctx.hooks.keepDialog);
+    FileCommand(ctx, FileCommandKind::Save);
+  }
+  return true;
+}
+
+std::string NameOfPath(const std::string& path) {
+  std::size_t cut = path.find_last_of("\\/");
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+void NewPresentation(FileCommandContext& ctx) {
+  std::string folder = ctx.hooks.documentsFolder ? ctx.hooks.documentsFolder() : "";
+  ctx.presentation.FilePath = AddTrailingBackslash(folder) + "NoName." + kExtension;
+  Call(ctx.hooks.resetPresentation);
+}
+
+void OpenPresentation(FileCommandContext& ctx) {
+  Call(ctx.hooks.lowerDialog);
+  std::string chosen =
+      ShowOpenDialog(ctx.platform, "", "", PresentationFileFilter(), 0, "File Open");
+  Call(ctx.hooks.raiseDialog);
+  if (chosen.empty()) return;
+  ctx.presentation.FilePath = chosen;
+  Call(ctx.hooks.loadPresentation);
+}
+
+void SavePresentationAs(FileCommandContext& ctx) {
+  Call(ctx.hooks.lowerDialog);
+  std::string chosen =
+      ShowSaveDialog(ctx.platform, "", NameOfPath(ctx.presentation.FilePath),
+                     PresentationFileFilter(), 0, std::string(".") + kExtension, "File Save As");
+  Call(ctx.hooks.raiseDialog);
+  if (chosen.empty()) return;
+  ctx.presentation.FilePath = chosen;
+  if (ctx.hooks.savePresentation) ctx.hooks.savePresentation(chosen);
+}
+
+}  // namespace
+
+std::string PresentationFileFilter() {
+  return std::string("Pavorel file (*.") + kExtension + ")|*." + kExtension;
+}
+
+void FileCommand(FileCommandContext& ctx, FileCommandKind kind) {
+  bool asks = kind == FileCommandKind::New || kind == FileCommandKind::Open;
+  if (asks && ctx.presentation.Changed && !AskToSaveChanges(ctx)) return;
+  if (kind == FileCommandKind::Save && ctx.presentation.FilePath.empty()) {
+    kind = FileCommandKind::SaveAs;
+  }
+  switch (kind) {
+    case FileCommandKind::New:
+      NewPresentation(ctx);
+      break;
+    case FileCommandKind::Open:
+      OpenPresentation(ctx);
+      break;
+    case FileCommandKind::SaveAs:
+      SavePresentationAs(ctx);
+      break;
+    case FileCommandKind::Save:
+      if (ctx.hooks.savePresentation) ctx.hooks.savePresentation(ctx.presentation.FilePath);
+      break;
+  }
+  Call(ctx.hooks.updateCaption);
+}
+
+std::string ShowOpenDialog(platform::Platform& p, const std::string& initialFolder,
+                           const std::string& fileName, const std::string& filter, int filterIndex,
+                           const std::string& title) {
+  platform::FileDialogRequest request;
+  request.initialFolder = initialFolder;
+  request.fileName = fileName;
+  request.filter = filter;
+  request.filterIndex = filterIndex;
+  request.title = title;
+  return p.dialogs->OpenFile(request);
+}
+
+std::string ShowSaveDialog(platform::Platform& p, const std::string& initialFolder,
+                           const std::string& fileName, const std::string& filter, int filterIndex,
+                           const std::string& defaultExtension, const std::string& title) {
+  platform::FileDialogRequest request;
+  request.initialFolder = initialFolder;
+  request.fileName = fileName;
+  request.filter = filter;
+  request.filterIndex = filterIndex;
+  request.defaultExtension = !defaultExtension.empty() && defaultExtension[0] == '.'
+                                 ? defaultExtension.substr(1)
+                                 : defaultExtension;
+  request.title = title;
+  return p.dialogs->SaveFile(request);
+}
+
+void UpdateConfigCaption(ui::Window& dialog, const Presentation& presentation) {
+  dialog.SetCaption("Pavorel - " + presentation.FilePath);
+}
+
+}  // namespace pav::document

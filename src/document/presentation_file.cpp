@@ -1,0 +1,193 @@
+#include "document/presentation_file.h"
+
+#include <string_view>
+
+#include "document/conversions.h"
+#include "document/fields.h"
+#include "document/ini.h"
+
+namespace pav::document {
+namespace {
+
+constexpr std::string_view kOptionsSection = "Pavix";
+constexpr std::string_view kLineEnd = "\r\n";
+
+std::string ReadKey(FileAccess fs, std::string_view section, const char* key,
+                    const std::string& file) {
+  return IniRead(fs.platform, std::string(section), key, file);
+}
+
+bool HasPrefixIgnoreCase(const std::string& name, std::string_view upperPrefix) {
+  return ToUpper(name.substr(0, upperPrefix.size())) == upperPrefix;
+}
+
+// Nothing but blanks: such a file holds no presentation, so filling it loses nothing. Any
+// other content (a damaged file, one in an encoding the reader does not see sections in)
+// is the user's and must not be overwritten.
+bool IsBlankFile(FileAccess fs, const std::string& path) {
+  std::optional<Bytes> bytes = fs.platform.files->ReadFile(path);
+  if (!bytes) return false;
+  for (unsigned char c : *bytes) {
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+  }
+  return true;
+}
+
+std::vector<std::string> SectionNames(const std::string& list) {
+  std::vector<std::string> names;
+  std::size_t start = 0;
+  while (start < list.size()) {
+    std::size_t comma = list.find(',', start);
+    if (comma == std::string::npos) comma = list.size();
+    if (comma > start) names.push_back(list.substr(start, comma - start));
+    start = comma + 1;
+  }
+  return names;
+}
+
+void ReadOptions(FileAccess fs, Presentation& p, const LoadOptions& options) {
+  const std::string& file = p.FilePath;
+  p.HomeURL = TrimSpaces(ReadKey(fs, kOptionsSection, "HomeURL", file));
+  if (p.HomeURL.empty()) p.HomeURL = "about:blank";
+  p.AutoHome = ParseBool(ReadKey(fs, kOptionsSection, "AutoHome", file), false);
+  p.AutoLoop = ParseBool(ReadKey(fs, kOptionsSection, "AutoLoop", file), true);
+  p.DefaultTime =
+      options.snap ? 1 : ParseInt32(TrimSpaces(ReadKey(fs, kOptionsSection, "DefaultTime", file)), 10);
+  p.WaitComplete = ParseBool(ReadKey(fs, kOptionsSection, "WaitComplete", file), true);
+  p.MaxTime = ParseInt32(TrimSpaces(ReadKey(fs, kOptionsSection, "MaxTime", file)),
+                         options.screenSaveTimeOut);
+  p.AllowRestrictions =
+      ParseBool(TrimSpaces(ReadKey(fs, kOptionsSection, "AllowRestrictions", file)), true);
+}
+
+PageItem ReadPage(FileAccess fs, const std::string& section, const Presentation& p) {
+  PageItem page;
+  page.URL = ReadKey(fs, section, "URL", p.FilePath);
+  page.UseDefaultTime = ParseBool(ReadKey(fs, section, "DefaultTime", p.FilePath), true);
+  page.Time = ParseInt32(ReadKey(fs, section, "Time", p.FilePath), p.DefaultTime);
+  return page;
+}
+
+// Entries are recognised by the name's prefix and taken in file order; the model holds
+// at most kMaxListEntries of each kind, so further sections are not read.
+void ReadLists(FileAccess fs, Presentation& p, const std::vector<std::string>& sections) {
+  p.Pages.clear();
+  p.Includes.clear();
+  p.Excludes.clear();
+  for (const std::string& name : sections) {
+    if (HasPrefixIgnoreCase(name, "PAGE")) {
+      if (p.Pages.size() < kMaxListEntries) p.Pages.push_back(ReadPage(fs, name, p));
+    } else if (HasPrefixIgnoreCase(name, "INCLUDE")) {
+      if (p.Includes.size() < kMaxListEntries)
+        p.Includes.push_back({ReadKey(fs, name, "URL", p.FilePath)});
+    } else if (HasPrefixIgnoreCase(name, "EXCLUDE")) {
+      if (p.Excludes.size() < kMaxListEntries)
+        p.Excludes.push_back({ReadKey(fs, name, "URL", p.FilePath)});
+    }
+  }
+}
+
+void AppendLine(std::string& text, std::string_view line) {
+  text += line;
+  text += kLineEnd;
+}
+
+void AppendSection(std::string& text, const IniSection& section) {
+  AppendLine(text, "[" + section.name + "]");
+  for (const auto& [key, value] : section.keys) AppendLine(text, key + "=" + value);
+}
+
+IniSection PageSection(const PageItem& page, std::size_t number, std::int32_t defaultTime) {
+  IniSection section{"Page" + std::to_string(number), {{"URL", page.URL}}};
+  if (!page.UseDefaultTime) {
+    section.keys.push_back({"DefaultTime", "False"});
+    if (page.Time != defaultTime) section.keys.push_back({"Time", std::to_string(page.Time)});
+  }
+  return section;
+}
+
+void AppendAddressSections(std::string& text, const std::vector<AddressItem>& list,
+                           const std::string& prefix) {
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    AppendSection(text, {prefix + std::to_string(i + 1), {{"URL", list[i].URL}}});
+  }
+}
+
+Bytes ToBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+}  // namespace
+
+std::string PresentationFileText(const Presentation& p, const SaveContent& content) {
+  std::string text;
+  AppendLine(text, ";This is a Pavorel file");
+  AppendLine(text, ";To play this file as a screen saver, get the software at:");
+  AppendLine(text, ";    " + content.webSiteAddress);
+  AppendSection(text, {std::string(kOptionsSection),
+                       {{"HomeURL", p.HomeURL},
+                        {"AutoHome", YesNo(p.AutoHome)},
+                        {"AutoLoop", YesNo(p.AutoLoop)},
+                        {"DefaultTime", std::to_string(p.DefaultTime)},
+                        {"OnMouseMove", std::to_string(content.onMouseMove)}}});
+  for (std::size_t i = 0; i < p.Pages.size(); ++i) {
+    AppendSection(text, PageSection(p.Pages[i], i + 1, p.DefaultTime));
+  }
+  AppendAddressSections(text, p.Includes, "Include");
+  AppendAddressSections(text, p.Excludes, "Exclude");
+  for (const IniSection& section : content.toolSections) AppendSection(text, section);
+  return text;
+}
+
+void LoadPresentation(FileAccess fs, Presentation& p, const LoadOptions& options) {
+  IniFlush(fs.platform, p.FilePath);
+  p.IsDefaultFile = ToUpper(p.FilePath) == ToUpper(options.defaultPresentationPath);
+  std::string sectionList;
+  if (FileExists(fs, p.FilePath)) {
+    sectionList = IniListSections(fs.platform, p.FilePath, ",");
+    // The list is not taken again after this write: this load sees the default text's
+    // home page but none of its pages, which appear at the next load.
+    if (sectionList.empty() && ToUpper(FileExtension(p.FilePath)) == "PVX" &&
+        IsBlankFile(fs, p.FilePath)) {
+      WriteDefaultPresentation(fs, p.FilePath, options.helpPages);
+    }
+  }
+  ReadOptions(fs, p, options);
+  ReadLists(fs, p, SectionNames(sectionList));
+  p.CurrentPage = ParseInt32(TrimSpaces(ReadKey(fs, kOptionsSection, "FirstPage", p.FilePath)), 1);
+  if (options.afterLoad) options.afterLoad();
+  p.Changed = false;
+}
+
+bool WritePresentationFile(FileAccess fs, Presentation& p, const std::string& path,
+                           const SaveContent& content) {
+  platform::FileSystem& files = *fs.platform.files;
+  // A read-only file is saved all the same; the replacement keeps the cleared attributes.
+  // (Nothing to clear when the file is new: that failure is expected.)
+  files.ClearAttributes(path);
+  const bool written = files.ReplaceFileAtomically(path, ToBytes(PresentationFileText(p, content)));
+  IniFlush(fs.platform, path);
+  if (!written) return false;
+  p.FilePath = path;
+  p.Changed = false;
+  return true;
+}
+
+std::vector<std::string> DefaultPresentationLines(const std::vector<std::string>& helpPages) {
+  auto page = [&](std::size_t i) { return i < helpPages.size() ? helpPages[i] : std::string(); };
+  return {"[Pavix]", "HomeURL=" + page(0), "[Page1]", "URL=" + page(1),
+          "[Page2]", "URL=" + page(2),     "[Page3]", "URL=" + page(3)};
+}
+
+int WriteTextLines(FileAccess fs, const std::string& path, const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) AppendLine(text, line);
+  const bool written = fs.platform.files->WriteFile(path, ToBytes(text));
+  IniFlush(fs.platform, path);
+  return written ? 0 : 1;
+}
+
+void WriteDefaultPresentation(FileAccess fs, const std::string& path,
+                              const std::vector<std::string>& helpPages) {
+  WriteTextLines(fs, path, DefaultPresentationLines(helpPages));
+}
+
+}  // namespace pav::document

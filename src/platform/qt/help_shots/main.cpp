@@ -1,0 +1,175 @@
+// pavorel-help-shots: takes the pictures of the built-in help from the program's own
+// windows, rendered by the desktop backend: the configuration dialog on each tab, the
+// properties dialog in each mode, the tool bars when they exist, and the preview's
+// miniatures of the intro, product and link pages. It writes PNG files into the folder
+// given; scripts/help-screenshots.sh turns them into the help's GIF files.
+//
+// Usage: pavorel-help-shots OUTPUT-FOLDER CONTENT-FOLDER
+// The core headers come first: Qt defines "slots" as a macro.
+#include "app/program.h"
+#include "config/config_dialog.h"
+#include "config/props_dialog.h"
+#include "help/help_resources.h"
+#include "platform/posix_file_system.h"
+#include "platform/qt/qt_platform.h"
+#include "platform/real_services.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <QTest>
+#include <QWebEngineView>
+#include <cstdio>
+#include <unistd.h>
+
+
+using namespace pav;
+
+namespace {
+
+QString out;
+
+void Save(const QImage& image, const char* name) {
+  QString path = out + "/" + name;
+  std::printf("%s %s\n", image.save(path) ? "wrote" : "could not write", qPrintable(path));
+}
+
+QWidget* WidgetOf(platform::qt::QtPlatform& backend, const ui::Window& window) {
+  return reinterpret_cast<QWidget*>(backend.windows.WidgetOf(window));
+}
+
+// A presentation that shows what each tab is for.
+void SamplePresentation(app::Program& p) {
+  document::Presentation& s = p.presentation;
+  s.FilePath = "/home/ada/Documents/window.pvx";
+  s.HomeURL = "https://pavorel.example.org/";
+  s.DefaultTime = 10;
+  s.Pages = {{"https://pavorel.example.org/", true, 10},
+             {"https://www.example.org/offers/", false, 20},
+             {"/home/ada/Documents/welcome.html", true, 10}};
+  s.Includes = {{"https://pavorel.example.org/"}, {"https://www.example.org/"}, {"file:///"}};
+  s.Excludes = {{"https://www.example.org/admin/"}};
+  p.settings.EMail = "ada@example.org";
+  p.screenSaver.ScreenSaveTimeOut = 300;
+  p.reboot.AutoReboot = true;
+  p.reboot.RebootHour = 3;
+  p.reboot.RebootMinute = 30;
+}
+
+void ShootConfigTabs(platform::qt::QtPlatform& backend, app::Program& p) {
+  config::OpenConfigDialog(p);
+  config::FrmConfig& form = *p.config.frmConfig;
+  QWidget* widget = WidgetOf(backend, form);
+  QTest::qWait(300);
+  const char* names[] = {"", "config01.png", "config02.png", "config03.png", "config04.png",
+                         "config05.png", "config06.png", "config07.png", "config08.png"};
+  for (int tab = config::kTabGeneral; tab <= config::kTabAbout; ++tab) {
+    config::SwitchConfigTab(p.config, tab);
+    QTest::qWait(150);
+    Save(widget->grab().toImage(), names[tab]);
+  }
+  // The whole dialog with its File menu open, as the screen shows it.
+  config::SwitchConfigTab(p.config, config::kTabGeneral);
+  if (QMenuBar* bar = widget->findChild<QMenuBar*>(); bar && !bar->actions().isEmpty()) {
+    QAction* file = bar->actions().first();
+    bar->setActiveAction(file);
+    QTest::qWait(300);
+    QRect area = widget->frameGeometry();
+    if (QMenu* menu = file->menu(); menu && menu->isVisible()) area = area.united(menu->geometry());
+    Save(QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage(),
+         "config00.png");
+    bar->setActiveAction(nullptr);
+  } else {
+    Save(widget->grab().toImage(), "config00.png");
+  }
+}
+
+void ShootProps(platform::qt::QtPlatform& backend, app::Program& p) {
+  struct Shot {
+    config::PropsMode mode;
+    const char* name;
+  } shots[] = {{config::PropsMode::Page, "propurl.png"},
+               {config::PropsMode::Include, "propinclude.png"},
+               {config::PropsMode::Exclude, "propexclude.png"},
+               {config::PropsMode::NavButton, "proptoolnavconfig.png"},
+               {config::PropsMode::AddressBox, "proptoolnavurl.png"}};
+  config::ConfigState& st = p.config.state;
+  for (const Shot& shot : shots) {
+    st.Mode = shot.mode;
+    st.PageIndex = 1;
+    st.IncludeIndex = 1;
+    st.ExcludeIndex = 1;
+    st.NavButtonIndex = 7;  // Config
+    config::FrmProps form;
+    form.loaded = true;
+    p.platform.windows->Attach(form);
+    config::OpenProps(p, form);
+    form.SetVisible(true);
+    QTest::qWait(200);
+    Save(WidgetOf(backend, form)->grab().toImage(), shot.name);
+    p.platform.windows->Detach(form);
+  }
+}
+
+// A page as the program shows it full screen, made a 152 x 114 miniature; the product and
+// link pages carry the screen-saver tool bar at their top right corner.
+void ShootPreviews(const QString& content) {
+  struct Shot {
+    const char* page;
+    const char* name;
+    bool toolBar;
+  } shots[] = {{"index.html", "preview-intro.png", false},
+               {"pavorel.html", "preview-product.png", true},
+               {"link.html", "preview-link.png", true}};
+  QImage bar(content + "/toolrun.gif");
+  for (const Shot& shot : shots) {
+    QWebEngineView view;
+    view.resize(1024, 768);
+    view.show();
+    bool done = false;
+    QObject::connect(&view, &QWebEngineView::loadFinished, [&](bool) { done = true; });
+    view.load(QUrl::fromLocalFile(content + "/" + shot.page));
+    for (int i = 0; i < 200 && !done; ++i) QTest::qWait(50);
+    QTest::qWait(500);
+    QImage page = view.grab().toImage();
+    if (shot.toolBar && !bar.isNull()) {
+      QPainter painter(&page);
+      painter.drawImage(page.width() - bar.width(), 0, bar);
+    }
+    Save(page.scaled(152, 114, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), shot.name);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: pavorel-help-shots OUTPUT-FOLDER CONTENT-FOLDER\n");
+    return 2;
+  }
+  if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  QApplication app(argc, argv);
+  out = QString::fromLocal8Bit(argv[1]);
+  QDir().mkpath(out);
+
+  platform::qt::QtPlatform backend;
+  platform::RealServices services(":memory:");  // never the user's own settings
+  platform::PosixFileSystem files;
+  help::EmbeddedResources resources;
+  platform::Platform platform;
+  backend.Fill(platform);
+  services.Fill(platform);
+  platform.files = &files;
+  platform.resources = &resources;
+
+  app::Program program(platform);
+  config::InstallConfigSeams(program);
+  SamplePresentation(program);
+  ShootConfigTabs(backend, program);
+  ShootProps(backend, program);
+  ShootPreviews(QString::fromLocal8Bit(argv[2]));
+  return 0;
+}

@@ -1,0 +1,160 @@
+#include "toolbars/toolbar_commands.h"
+
+#include "app/commands.h"
+#include "app/program.h"
+#include "app/quit.h"
+#include "display/navigation_mode.h"
+#include "display/page_cycling.h"
+#include "toolbars/help_tip.h"
+#include "toolbars/tool_buttons.h"
+#include "toolbars/toolbar_layout.h"
+
+namespace pav::toolbars {
+
+namespace {
+
+void NoteActivity(app::Program& p) { p.run.LastActivityAt = p.platform.clock->Now(); }
+
+const std::string& HelpTipOf(const std::vector<ToolButton>& list, int index) {
+  static const std::string none;
+  if (index < 0 || index >= static_cast<int>(list.size())) return none;
+  return list[static_cast<size_t>(index)].HelpTip;
+}
+
+// Back, Forward, Stop and Reload act on the visible slot's control in navigation mode only.
+platform::BrowserControl* VisibleBrowser(app::Program& p) {
+  if (!p.run.NavigationMode) return nullptr;
+  const int slot = p.slots.VisibleSlot;
+  if (slot < 0 || slot >= display::kSlotCount) return nullptr;
+  return p.frmMain.WebBrowser[static_cast<size_t>(slot)].get();
+}
+
+void RefuseUnlessEnding(app::Program& p, bool& cancel) {
+  if (p.run.State != app::RunState::FINPROG) cancel = true;
+}
+
+}  // namespace
+
+void SelectAllOnFocus(ui::TextBox& box) {
+  box.SetSelection(0, static_cast<int>(box.Text().size()));
+}
+
+namespace run_bar {
+
+void btnToolRun_Click(app::Program& p, int index) {
+  switch (index) {
+    case 0: app::PlayCommand(p); break;
+    case 1: app::PauseCommand(p); break;
+    case 2: app::PreviousCommand(p); break;
+    case 3: app::NextCommand(p); break;
+    case 4: app::QuitCommand(p); break;
+    case 5: app::ConfigCommand(p); break;
+    case 6: display::NavigationCommand(p); break;
+    case 7: display::HelpCommand(p); break;
+    default: break;
+  }
+}
+
+void btnToolRun_MouseMove(app::Program& p, int index) {
+  ShowHelpTip(p, HelpTipOf(p.toolbars.RunButtons, index));
+  NoteActivity(p);
+}
+
+void Form_MouseMove(app::Program& p) {
+  HideHelpTip(p);
+  NoteActivity(p);
+}
+
+void Form_KeyDown(app::Program& p, int keyCode, int shift) { app::KeyCommand(p, keyCode, shift); }
+
+void Form_QueryUnload(app::Program& p, bool& cancel) { RefuseUnlessEnding(p, cancel); }
+
+}  // namespace run_bar
+
+namespace nav_bar {
+
+void btnToolNav_Click(app::Program& p, int index) {
+  platform::BrowserControl* browser = nullptr;
+  if (index >= 0 && index <= 3) browser = VisibleBrowser(p);
+  switch (index) {
+    case 0: if (browser) browser->GoBack(); break;
+    case 1: if (browser) browser->GoForward(); break;
+    case 2: if (browser) browser->Stop(); break;
+    case 3: if (browser) browser->Refresh(); break;
+    case 4: display::HomeCommand(p.slots, p.frmMain.WebBrowser, p.platform, p.presentation.HomeURL); break;
+    case 5: app::PlayCommand(p); break;
+    case 6: app::QuitCommand(p); break;
+    case 7: app::ConfigCommand(p); break;
+    case 8: display::HelpCommand(p); break;
+    default: break;
+  }
+}
+
+void btnToolNav_MouseMove(app::Program& p, int index) {
+  ShowHelpTip(p, HelpTipOf(p.toolbars.NavButtons, index));
+}
+
+void Form_MouseMove(app::Program& p) {
+  HideHelpTip(p);
+  NoteActivity(p);
+}
+
+void txtURL_MouseMove(app::Program& p) {
+  HideHelpTip(p);
+  NoteActivity(p);
+}
+
+void txtURL_GotFocus(app::Program& p) {
+  if (FrmToolNav* bar = p.toolbars.Windows.frmToolNav.get()) SelectAllOnFocus(bar->txtURL);
+}
+
+void cmdDefault_Click(app::Program& p) {
+  FrmToolNav* bar = p.toolbars.Windows.frmToolNav.get();
+  if (!bar) return;
+  // The typed text goes as it stands; the navigation filter decides.
+  display::LoadSlot(p.slots, p.frmMain.WebBrowser, p.platform, p.slots.VisibleSlot, bar->txtURL.Text(),
+                    display::kHomePageTime);
+}
+
+void Form_KeyDown(app::Program& p, int keyCode, int shift) { app::KeyCommand(p, keyCode, shift); }
+
+void Form_QueryUnload(app::Program& p, bool& cancel) { RefuseUnlessEnding(p, cancel); }
+
+void Form_Resize(app::Program& p) {
+  FrmToolNav* bar = p.toolbars.Windows.frmToolNav.get();
+  if (!bar) return;
+  PlaceAddressBox(*bar);
+  SelectAllOnFocus(bar->txtURL);
+}
+
+}  // namespace nav_bar
+
+void WireRunBar(app::Program& p, FrmToolRun& bar) {
+  for (auto& image : bar.btnToolRun) {
+    const int index = image->Index();
+    image->onClick = [&p, index] { run_bar::btnToolRun_Click(p, index); };
+    image->onMouseMove = [&p, index](int, int, int, int) { run_bar::btnToolRun_MouseMove(p, index); };
+  }
+  bar.onMouseMove = [&p](int, int, int, int) { run_bar::Form_MouseMove(p); };
+  bar.onKeyDown = [&p](int keyCode, int shift) { run_bar::Form_KeyDown(p, keyCode, shift); };
+  bar.onQueryUnload = [&p](bool& cancel, int) { run_bar::Form_QueryUnload(p, cancel); };
+  bar.loaded = true;
+}
+
+void WireNavBar(app::Program& p, FrmToolNav& bar) {
+  for (auto& image : bar.btnToolNav) {
+    const int index = image->Index();
+    image->onClick = [&p, index] { nav_bar::btnToolNav_Click(p, index); };
+    image->onMouseMove = [&p, index](int, int, int, int) { nav_bar::btnToolNav_MouseMove(p, index); };
+  }
+  bar.onMouseMove = [&p](int, int, int, int) { nav_bar::Form_MouseMove(p); };
+  bar.txtURL.onMouseMove = [&p](int, int, int, int) { nav_bar::txtURL_MouseMove(p); };
+  bar.txtURL.onGotFocus = [&p] { nav_bar::txtURL_GotFocus(p); };
+  bar.cmdDefault.onClick = [&p] { nav_bar::cmdDefault_Click(p); };
+  bar.onKeyDown = [&p](int keyCode, int shift) { nav_bar::Form_KeyDown(p, keyCode, shift); };
+  bar.onQueryUnload = [&p](bool& cancel, int) { nav_bar::Form_QueryUnload(p, cancel); };
+  bar.onResize = [&p] { nav_bar::Form_Resize(p); };
+  bar.loaded = true;
+}
+
+}  // namespace pav::toolbars

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/commands.h"
+#include "app/program.h"
+#include "app/startup.h"
+#include "config/config_dialog.h"
+#include "platform/sim/sim_platform.h"
+
+namespace pav::config::testing {
+namespace {
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The whole program on the simulated platform, started as the system or a user starts it.
+class ConfigRunTest : public ::testing::Test {
+ protected:
+  platform::sim::SimPlatform sim;
+  app::Program program{sim.Get()};
+
+  ConfigRunTest() {
+    sim.system.documentsFolder = sim.Root();
+    std::ofstream(Show(), std::ios::binary)
+        << "[Pavix]\r\nHomeURL=about:blank\r\nDefaultTime=5\r\n[Page1]\r\nURL=http://a.test/\r\n";
+  }
+  std::string Show() const { return sim.Root() + "show.pvx"; }
+  void Start(const std::string& arguments) {
+    app::StartProgram(program, arguments);
+    sim.FastForward(1000);
+  }
+  FrmConfig& Form() { return *program.config.frmConfig; }
+  void OpenFromToolBar() {
+    app::ConfigCommand(program);
+    sim.FastForward(400);
+    ASSERT_TRUE(ConfigDialogLoaded(program));
+  }
+};
+
+TEST_F(ConfigRunTest, StartedToConfigureClosingTheDialogByAnyMeansEndsTheProgram) {
+  const char* closings[] = {"OK", "Cancel", "close box"};
+  for (const char* arguments : {"/c", "/C:1234", "-c"}) {
+    for (const char* closing : closings) {
+      platform::sim::SimPlatform local;
+      local.system.documentsFolder = local.Root();
+      app::Program p{local.Get()};
+      app::StartProgram(p, arguments);
+      local.FastForward(1000);
+      ASSERT_TRUE(ConfigDialogLoaded(p)) << arguments;
+      EXPECT_EQ(p.run.State, app::RunState::WAITCONFIG);
+      std::string how = closing;
+      if (how == "OK") p.config.frmConfig->cmdOK.Click();
+      if (how == "Cancel") p.config.frmConfig->cmdCancel.Click();
+      if (how == "close box") p.config.frmConfig->RequestClose(1);
+      local.Drain();
+      EXPECT_FALSE(ConfigDialogLoaded(p));
+      EXPECT_EQ(p.run.State, app::RunState::FINPROG) << arguments << " " << closing;
+    }
+  }
+}
+
+TEST_F(ConfigRunTest, StartedAsAScreenSaverClosingTheDialogReturnsToThePresentation) {
+  Start("/s " + Show());
+  OpenFromToolBar();
+  EXPECT_EQ(program.run.State, app::RunState::WAITCONFIG);
+  Form().RequestClose(1);
+  sim.Drain();
+  EXPECT_EQ(program.run.State, app::RunState::NAVIGATE);
+  EXPECT_EQ(program.run.ConfigClosedAt, 0);  // the close box does not set it
+  sim.FastForward(400);
+  EXPECT_EQ(program.run.State, app::RunState::WAITTIME);
+}
+
+TEST_F(ConfigRunTest, ThePresentationSavedByOkPlaysWithItsNewPagesAtOnce) {
+  Start("/s " + Show());
+  OpenFromToolBar();
+  sim.windows.ExpectModal("frmProps", [](ui::Window& w) {
+    auto& props = static_cast<FrmProps&>(w);
+    props.txtURL.UserType("http://new.test/");
+    props.cmdOK.Click();
+  });
+  Form().lstPageList.UserSelect(0);
+  Form().cmdListInsert.Click();
+  sim.Drain();
+  Form().lstPageList.UserSelect(1);
+  Form().cmdListDelete.Click();
+  Form().cmdOK.Click();
+  sim.Drain();
+  EXPECT_TRUE(sim.Unexpected().empty());
+  ASSERT_EQ(program.presentation.Pages.size(), 1u);
+  EXPECT_EQ(program.presentation.Pages[0].URL, "http://new.test/");
+  std::string text = ReadText(Show());
+  EXPECT_NE(text.find("URL=http://new.test/"), std::string::npos) << text;
+  EXPECT_EQ(text.find("http://a.test/"), std::string::npos);
+  sim.FastForward(12000);
+  bool shown = false;
+  for (const auto& line : sim.browsers.log)
+    shown |= line.find("Navigate http://new.test/") != std::string::npos;
+  EXPECT_TRUE(shown);
+}
+
+TEST_F(ConfigRunTest, TheLogonPasswordIsStoredProtectedAndNeverInTheFileOrTheDump) {
+  sim.system.SetOsKind(2);
+  Start("/s " + Show());
+  OpenFromToolBar();
+  Form().chkReboot.UserClick();
+  Form().chkAutoLogin.UserClick();
+  Form().txtPassword.UserType("Tr0ub4dor");
+  Form().cmdOK.Click();
+  sim.Drain();
+  EXPECT_EQ(program.reboot.NTPassword, "Tr0ub4dor");
+  auto stored = sim.Get().registry->QueryValue(platform::RegRoot::LocalMachine,
+                                               program.keys.machineKey, "NTPassword");
+  ASSERT_TRUE(stored.has_value());
+  EXPECT_EQ(stored->type, platform::RegType::Binary);
+  std::string bytes(stored->data.begin(), stored->data.end());
+  EXPECT_EQ(bytes.find("Tr0ub4dor"), std::string::npos);
+  EXPECT_EQ(ReadText(Show()).find("Tr0ub4dor"), std::string::npos);
+  EXPECT_EQ(sim.Dump().find("Tr0ub4dor"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pav::config::testing

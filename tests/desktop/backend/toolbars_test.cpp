@@ -1,0 +1,177 @@
+// The tool bars and the help tip as real windows: placed at the top right corner, drawn
+// with their faces, driven by the pointer and the keyboard through the X server (xdotool),
+// as a person would. A screenshot of each bar is kept under $PAVOREL_ARTEFACTS.
+// The program's headers come before Qt's, whose "slots" keyword would swallow the
+// program's slot table.
+#include "app/program.h"
+#include "app/quit.h"
+#include "app/run_states.h"
+#include "platform/sqlite_registry.h"
+#include "support/memory_profiles.h"
+#include "toolbars/help_tip.h"
+#include "toolbars/tool_buttons.h"
+#include "toolbars/toolbar_layout.h"
+
+#include <QDir>
+#include <QScreen>
+#include <QTest>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+
+#include "platform/qt/qt_platform.h"
+
+#undef slots
+
+using namespace pav;
+using namespace pav::platform::qt;
+
+namespace {
+
+void Xdo(const std::string& args) {
+  ASSERT_EQ(std::system(("xdotool " + args).c_str()), 0) << args;
+  QTest::qWait(150);
+}
+
+class ToolBarDesktopTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    backend_.Fill(platform_);
+    platform_.registry = &store_;
+    platform_.profiles = &profiles_;
+    program_ = std::make_unique<app::Program>(platform_);
+    app::Program& p = *program_;
+    p.facts.TwipsPerPixelX = backend_.windows.GetScale().twipsPerPixelX;
+    p.facts.TwipsPerPixelY = backend_.windows.GetScale().twipsPerPixelY;
+    p.presentation.FilePath = "show.pvx";
+    p.frmMain.window.loaded = true;
+    p.run.State = app::RunState::WAITTIME;
+    p.screenSaver.ScreenSaveActive = false;
+  }
+  void TearDown() override {
+    toolbars::DestroyHelpTip(*program_);
+    program_.reset();
+  }
+  void Build() {
+    toolbars::BuildToolBars(*program_);
+    toolbars::CreateHelpTip(*program_);
+    QTest::qWait(200);
+  }
+  app::Program& P() { return *program_; }
+  QWidget* WidgetOf(const ui::Window& w) { return backend_.windows.WidgetOf(w); }
+  // The centre of button i of a bar, in screen pixels.
+  QPoint ButtonCentre(const ui::Window& bar, const ui::Image& button) {
+    QWidget* w = WidgetOf(bar);
+    const Scale& s = backend_.windows.GetScale();
+    QWidget* client = static_cast<WindowWidget*>(w)->Client();
+    return client->mapToGlobal(QPoint(s.X(button.Left() + button.Width() / 2), s.Y(button.Height() / 2)));
+  }
+  void Keep(QWidget* window, const QString& name) {
+    const QString folder = qEnvironmentVariable("PAVOREL_ARTEFACTS", QDir::tempPath() + "/pavorel-artefacts");
+    QDir().mkpath(folder);
+    QTest::qWait(100);
+    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0).copy(window->frameGeometry());
+    ASSERT_TRUE(shot.save(folder + "/" + name + ".png"));
+    last_ = shot.toImage();
+  }
+  static std::string Pos(QPoint p) { return std::to_string(p.x()) + " " + std::to_string(p.y()); }
+
+  QtPlatform backend_;
+  platform::Platform platform_;
+  platform::SqliteRegistry store_{":memory:"};
+  testing_support::MemoryProfiles profiles_;
+  std::unique_ptr<app::Program> program_;
+  QImage last_;
+};
+
+TEST_F(ToolBarDesktopTest, TheScreenSaverBarAppearsAtTheTopRightWithItsFaces) {
+  Build();
+  QWidget* bar = WidgetOf(*P().toolbars.Windows.frmToolRun);
+  ASSERT_TRUE(bar && bar->isVisible());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(bar));
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  EXPECT_EQ(bar->frameGeometry().right(), screen.right());
+  EXPECT_EQ(bar->frameGeometry().top(), 0);
+  EXPECT_FALSE(WidgetOf(*P().toolbars.Windows.frmToolNav)->isVisible());
+  Keep(bar, "toolrun");
+  // The Play face: a grey button with a black triangle left of its middle.
+  const auto& model = *P().toolbars.Windows.frmToolRun;
+  const QPoint play = bar->mapFromGlobal(ButtonCentre(model, *model.btnToolRun[0]));
+  EXPECT_EQ(last_.pixelColor(play.x() - 2, play.y()), QColor(Qt::black));
+  EXPECT_EQ(last_.pixelColor(play.x() - 8, play.y()), QColor(0xC0, 0xC0, 0xC0));
+}
+
+TEST_F(ToolBarDesktopTest, HoveringAButtonShowsItsTipBelowTheCursorAndLeavingTheBarHidesItAtTheNextTick) {
+  Build();
+  auto& run = *P().toolbars.Windows.frmToolRun;
+  const QPoint next = ButtonCentre(run, *run.btnToolRun[3]);
+  Xdo("mousemove " + Pos(next));
+  Xdo("mousemove " + Pos(next + QPoint(1, 1)));
+  QWidget* tip = WidgetOf(*P().toolbars.Windows.frmHelpTip);
+  ASSERT_TRUE(tip && tip->isVisible());
+  // Where the first move over the button put it: the same tip does not follow the pointer.
+  EXPECT_EQ(tip->geometry().top(), next.y() + 18);
+  EXPECT_EQ(tip->geometry().left(), next.x() - 2);
+  EXPECT_NE(QApplication::activeWindow(), tip);
+  Keep(tip, "helptip");
+  P().run.CursorReferenceSet = true;
+  app::MainTimerTick(P());
+  EXPECT_TRUE(tip->isVisible());
+  Xdo("mousemove 200 500");  // straight off the bar: the bar sees nothing
+  app::MainTimerTick(P());
+  EXPECT_FALSE(tip->isVisible());
+}
+
+TEST_F(ToolBarDesktopTest, NavigationSwapsTheBarsAndTheTypedAddressLoadsOnEnter) {
+  Build();
+  auto& run = *P().toolbars.Windows.frmToolRun;
+  Xdo("mousemove " + Pos(ButtonCentre(run, *run.btnToolRun[6])) + " click 1");
+  auto& nav = *P().toolbars.Windows.frmToolNav;
+  QWidget* navWidget = WidgetOf(nav);
+  ASSERT_TRUE(navWidget->isVisible());
+  EXPECT_FALSE(WidgetOf(run)->isVisible());
+  EXPECT_TRUE(P().run.NavigationMode);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(navWidget));
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  EXPECT_EQ(navWidget->frameGeometry().right(), screen.right());
+  nav.txtURL.SetText("http://127.0.0.1:1/typed");
+  Keep(navWidget, "toolnav");
+  const Scale& s = backend_.windows.GetScale();
+  const QPoint box = static_cast<WindowWidget*>(navWidget)->Client()->mapToGlobal(
+      QPoint(s.X(nav.txtURL.Width()) / 2, s.Y(nav.txtURL.Top()) + 8));
+  Xdo("mousemove " + Pos(box) + " click 1");
+  Xdo("key ctrl+a type http://127.0.0.1:1/typed-by-hand");
+  Xdo("key Return");
+  EXPECT_EQ(P().slots.SlotAddress[static_cast<size_t>(P().slots.VisibleSlot)], "http://127.0.0.1:1/typed-by-hand");
+  EXPECT_EQ(P().slots.SlotTime[static_cast<size_t>(P().slots.VisibleSlot)], 10);
+}
+
+TEST_F(ToolBarDesktopTest, WithBothQuitButtonsHiddenEscapeAndAltF4LeaveTheProgramRunning) {
+  profiles_.WriteString("ToolRunQuit", "Visible", "No", "show.pvx");
+  profiles_.WriteString("ToolNavQuit", "Visible", "No", "show.pvx");
+  Build();
+  auto& run = *P().toolbars.Windows.frmToolRun;
+  Xdo("mousemove " + Pos(ButtonCentre(run, *run.btnToolRun[0])) + " click 1");
+  Xdo("key Escape");
+  Xdo("key alt+F4");
+  EXPECT_EQ(P().run.State, app::RunState::WAITTIME);
+  EXPECT_TRUE(WidgetOf(run)->isVisible());
+}
+
+TEST_F(ToolBarDesktopTest, DraggingTheNavigationBarsLeftEdgeWidensTheAddressBox) {
+  Build();
+  toolbars::SetNavBarVisible(P(), true);
+  auto& nav = *P().toolbars.Windows.frmToolNav;
+  QWidget* w = WidgetOf(nav);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  const int before = nav.txtURL.Width();
+  const QPoint edge = w->frameGeometry().topLeft() + QPoint(1, w->height() / 2);
+  Xdo("mousemove " + Pos(edge) + " mousedown 1");
+  Xdo("mousemove " + Pos(edge - QPoint(60, 0)));
+  Xdo("mouseup 1");
+  EXPECT_EQ(nav.txtURL.Width(), nav.Width());
+  EXPECT_GT(nav.txtURL.Width(), before);
+  EXPECT_EQ(nav.btnToolNav[8]->Left(), 8 * 360);
+}
+
+}  // namespace
