@@ -17,25 +17,14 @@ if [ ! -x "$tool" ]; then
 fi
 
 shots=$(mktemp -d)
-xvfb_pid=""
-cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$shots"
-}
-trap cleanup EXIT
-if [ -z "${DISPLAY:-}" ]; then
-  for n in $(seq 130 160); do
-    [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] && continue
-    Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY=:$n
-    break
-  done
-  for _ in $(seq 50); do [ -e /tmp/.X11-unix/X${DISPLAY#:} ] && break; sleep 0.1; done
-fi
+trap 'rm -rf "$shots"' EXIT
+# Without a display, a private virtual one of the usual test size.
+run=()
+[ -n "${DISPLAY:-}" ] || run=(xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp")
 
 [ "$(id -u)" -eq 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
-QT_LOGGING_RULES="qt.webenginecontext.info=false;js=false" "$tool" "$shots" "$out" | grep -v '^wrote' || true
+QT_LOGGING_RULES="qt.webenginecontext.info=false;js=false" "${run[@]}" "$tool" "$shots" "$out" |
+  grep -v '^wrote' || true
 
 mkdir -p "$out/preview"
 for picture in "$shots"/*.png; do

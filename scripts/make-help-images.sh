@@ -153,8 +153,8 @@ drawn_faces() {
   face home_.gif -fill '#ffd800' -stroke '#806c00' -draw "polygon 4,11 11,4 19,11" -fill white -stroke '#606060' \
     -draw "rectangle 6,11 17,19" -fill '#ffd800' -draw "rectangle 10,14 13,19"
 }
-# The built-in faces of the tool bars, when the tool bar work provides them: each file of
-# src/toolbars/images whose name says which button it draws is converted to its help name.
+# The built-in faces of the tool bars (src/toolbars/images/ToolRunPlay.bmp ...), when they
+# are there, replace the drawn ones under the help's names.
 copy_face() { # copy_face HELP-NAME IMAGE-STEM...
   local name=$1; shift
   for stem in "$@"; do
@@ -166,19 +166,19 @@ copy_face() { # copy_face HELP-NAME IMAGE-STEM...
   return 1
 }
 drawn_faces
-copy_face play.gif ToolRunPlay run_play play || true
-copy_face pause.gif ToolRunPause run_pause pause || true
-copy_face prev.gif ToolRunPrevious run_previous previous || true
-copy_face next_.gif ToolRunNext run_next next || true
-copy_face stop__.gif ToolRunQuit run_quit quit || true
-copy_face record.gif ToolRunConfig run_config config || true
-copy_face nav.gif ToolRunNavigation run_navigation navigation || true
-copy_face help.gif ToolRunHelp run_help help || true
-copy_face back_.gif ToolNavBack nav_back back || true
-copy_face next__.gif ToolNavForward nav_forward forward || true
-copy_face stop_.gif ToolNavStop nav_stop stop || true
-copy_face reload_.gif ToolNavReload nav_reload reload || true
-copy_face home_.gif ToolNavHome nav_home home || true
+copy_face play.gif ToolRunPlay || true
+copy_face pause.gif ToolRunPause || true
+copy_face prev.gif ToolRunPrevious || true
+copy_face next_.gif ToolRunNext || true
+copy_face stop__.gif ToolRunQuit || true
+copy_face record.gif ToolRunConfig || true
+copy_face nav.gif ToolRunNavigation || true
+copy_face help.gif ToolRunHelp || true
+copy_face back_.gif ToolNavBack || true
+copy_face next__.gif ToolNavForward || true
+copy_face stop_.gif ToolNavStop || true
+copy_face reload_.gif ToolNavReload || true
+copy_face home_.gif ToolNavHome || true
 
 # ---- pictures of the windows: drawn, until screenshots replace them -----------------------
 

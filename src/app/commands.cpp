@@ -2,6 +2,7 @@
 
 #include "app/program.h"
 #include "app/run_states.h"
+#include "app/startup.h"
 #include "display/navigation_mode.h"
 
 namespace pav::app {
@@ -55,6 +56,16 @@ void ConfigCommand(Program& p) {
   if (s == RunState::NAVIGATE || s == RunState::WAITTIME || s == RunState::WAITSAVER ||
       s == RunState::CONFIG || s == RunState::WAITCONFIG)
     RequestRunState(p.run, RunState::CONFIG);
+}
+
+void ConfigDialogClosed(Program& p, bool byButton) {
+  if (byButton) p.run.ConfigClosedAt = p.platform.clock->Now();
+  if (IsConfigRequest(p.facts.ArgumentText)) {
+    RequestRunState(p.run, RunState::FINPROG);
+    return;
+  }
+  RequestRunState(p.run, RunState::NAVIGATE);
+  RestoreMouseCursor(p);
 }
 
 }  // namespace pav::app

@@ -12,5 +12,9 @@ void PreviousCommand(Program& p);
 void NextCommand(Program& p);
 void QuitCommand(Program& p);
 void ConfigCommand(Program& p);
+// The run engine's part of closing the configuration dialog: the end of a start made only
+// to configure, else back to the presentation with the cursor by the bar rule. byButton:
+// OK or Cancel (they start the mouse grace), not the close box.
+void ConfigDialogClosed(Program& p, bool byButton);
 
 }  // namespace pav::app

@@ -3,6 +3,7 @@
 #include "app/program.h"
 #include "app/run_states.h"
 #include "document/presentation_file.h"
+#include "settings/screen_saver.h"
 #include "settings/settings_store.h"
 
 namespace pav::app {
@@ -22,6 +23,9 @@ void LoadPresentation(Program& p) {
 }
 
 void SavePresentation(Program& p, const std::string& path) {
+  settings::RegisterAsScreenSaver(p.platform, {p.facts.ProgramPath, p.facts.WindowsDirectory},
+                                  p.presentation.IsDefaultFile, p.screenSaver);
+  settings::WriteMachineWideSettings(p.Store(), p.settings, p.reboot, p.facts.OsKind);
   document::SaveContent content;
   content.webSiteAddress = p.facts.WebSiteAddress;
   content.onMouseMove = p.settings.OnMouseMove;

@@ -6,7 +6,33 @@ namespace pav::display {
 
 namespace {
 
-char Fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+// Letter case folded by table: the filter folds up to 65,534 entries per navigation.
+struct FoldTable {
+  char lower[256];
+  FoldTable() {
+    for (int i = 0; i < 256; ++i) {
+      const char c = static_cast<char>(i);
+      lower[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+  }
+};
+const FoldTable kFold;
+
+char Fold(char c) { return kFold.lower[static_cast<unsigned char>(c)]; }
+
+std::string Folded(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = Fold(c);
+  return out;
+}
+
+// The entry's letters folded against an address folded once beforehand.
+bool StartsWithFolded(std::string_view foldedAddress, std::string_view prefix) {
+  if (prefix.size() > foldedAddress.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (Fold(prefix[i]) != foldedAddress[i]) return false;
+  return true;
+}
 
 // Where the host name of an address ends, and where its authority begins; npos when the
 // address has no "scheme://" authority.
@@ -57,28 +83,37 @@ bool StartsWithIgnoreCase(std::string_view address, std::string_view prefix) {
   return SameText(address.substr(0, prefix.size()), prefix);
 }
 
-bool IncludeMatches(std::string_view address, std::string_view entry) {
-  if (entry.empty() || !StartsWithIgnoreCase(address, entry)) return false;
+namespace {
+
+// An include entry that matches must also cover the host name it reaches into.
+bool CoversHost(std::string_view address, std::string_view entry) {
   const HostSpan span = HostOf(address);
   if (span.authorityStart == std::string_view::npos) return true;
   // An entry that reaches into the authority must cover the whole host name.
   return entry.size() <= span.authorityStart || entry.size() >= span.hostEnd;
 }
 
+}  // namespace
+
+bool IncludeMatches(std::string_view address, std::string_view entry) {
+  return !entry.empty() && StartsWithIgnoreCase(address, entry) && CoversHost(address, entry);
+}
+
 bool RestrictionsCancel(const document::Presentation& p, std::string_view address, bool cancelIn) {
   if (!p.AllowRestrictions) return cancelIn;
+  const std::string folded = Folded(address);
   bool cancel = cancelIn;
   if (!p.Includes.empty()) {
     cancel = true;
     for (const auto& entry : p.Includes) {
-      if (IncludeMatches(address, entry.URL)) {
+      if (!entry.URL.empty() && StartsWithFolded(folded, entry.URL) && CoversHost(address, entry.URL)) {
         cancel = false;
         break;
       }
     }
   }
   for (const auto& entry : p.Excludes) {
-    if (!entry.URL.empty() && StartsWithIgnoreCase(address, entry.URL)) return true;
+    if (!entry.URL.empty() && StartsWithFolded(folded, entry.URL)) return true;
   }
   return cancel;
 }

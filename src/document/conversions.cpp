@@ -9,7 +9,9 @@
 namespace pav::document {
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 bool IsHexDigit(char c) {
   return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
@@ -80,7 +82,9 @@ std::int32_t ParseInt32(const std::string& text, std::int32_t defaultValue) {
   return ParseInteger<std::int32_t>(text, defaultValue);
 }
 
-std::string YesNo(bool flag) { return flag ? "Yes" : "No"; }
+std::string YesNo(bool flag) {
+  return flag ? "Yes" : "No";
+}
 
 std::optional<double> ParseNumber(const std::string& text) {
   std::string s = TrimSpaces(text);

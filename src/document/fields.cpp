@@ -64,7 +64,9 @@ bool EqualsIgnoreCase(const std::string& a, const std::string& b) {
   return a == b || ToUpper(a) == ToUpper(b);
 }
 
-std::string ToUpper(const std::string& text) { return platform::ToUpperText(text); }
+std::string ToUpper(const std::string& text) {
+  return platform::ToUpperText(text);
+}
 
 std::string TrimSpaces(const std::string& text) {
   std::size_t first = text.find_first_not_of(' ');

@@ -9,7 +9,9 @@ namespace {
 // The platform call reads into a buffer of this many characters, one kept for the end.
 constexpr std::size_t kReadBufferChars = 20000;
 
-bool IsBlank(const std::string& name) { return TrimSpaces(name).empty(); }
+bool IsBlank(const std::string& name) {
+  return TrimSpaces(name).empty();
+}
 
 // The text cut after at most maxChars characters, never inside one.
 std::string FirstCharacters(const std::string& text, std::size_t maxChars) {

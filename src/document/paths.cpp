@@ -5,7 +5,9 @@
 namespace pav::document {
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
 
 bool EndsWithSeparator(const std::string& path) {
   return !path.empty() && IsSeparator(path.back());
@@ -81,7 +83,9 @@ bool IsAbsolutePath(const std::string& path) {
   return (!path.empty() && IsSeparator(path[0])) || (path.size() >= 2 && path[1] == ':');
 }
 
-bool IsUncPath(const std::string& path) { return path.starts_with("\\\\"); }
+bool IsUncPath(const std::string& path) {
+  return path.starts_with("\\\\");
+}
 
 std::string UncShareRoot(const std::string& path) {
   std::vector<std::string> pieces(1);

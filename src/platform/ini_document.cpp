@@ -5,7 +5,9 @@
 namespace pav::platform {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 std::string_view Trim(std::string_view s) {
   std::size_t first = 0, last = s.size();
@@ -14,9 +16,13 @@ std::string_view Trim(std::string_view s) {
   return s.substr(first, last - first);
 }
 
-std::string Fold(std::string_view name) { return ToUpperText(Trim(name)); }
+std::string Fold(std::string_view name) {
+  return ToUpperText(Trim(name));
+}
 
-bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+bool HasLineBreak(std::string_view s) {
+  return s.find_first_of("\r\n") != std::string_view::npos;
+}
 
 // The code unit at i of a body in this encoding (UTF-16: two bytes, else one).
 char32_t UnitAt(std::string_view body, std::size_t i, TextEncoding encoding) {
@@ -107,8 +113,7 @@ void IniDocument::Index(LineList::iterator line, Section*& current) {
   }
 }
 
-bool IniDocument::CanStore(std::string_view section, std::string_view key,
-                           std::string_view value) {
+bool IniDocument::CanStore(std::string_view section, std::string_view key, std::string_view value) {
   std::string_view s = Trim(section), k = Trim(key);
   if (s.empty() || k.empty()) return false;
   if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;
@@ -190,7 +195,10 @@ IniDocument::LineList::iterator IniDocument::InsertLine(LineList::iterator befor
 }
 
 void IniDocument::EnsureEnding(Line& line) {
-  if (line.ending.empty()) line.ending = Encode(newline_);
+  if (!line.ending.empty()) return;
+  // A UTF-16 file cut after an odd byte: what follows must start on a whole code unit.
+  if (line.raw.size() % CodeUnitSize(encoding_) != 0) line.raw = Encode(line.text);
+  line.ending = Encode(newline_);
 }
 
 std::string IniDocument::Encode(const std::string& text) {

@@ -50,8 +50,8 @@ class IniDocument {
     std::string ending;  // the ending's bytes; empty for a last line without one
     std::string text;    // decoded
     Kind kind = Kind::Other;
-    std::string name;             // trimmed section name or key
-    std::size_t valueStart = 0;   // key lines: where the value begins in text
+    std::string name;            // trimmed section name or key
+    std::size_t valueStart = 0;  // key lines: where the value begins in text
   };
   using LineList = std::list<Line>;
   struct Section {

@@ -3,7 +3,9 @@
 namespace pav::platform {
 namespace {
 
-Bytes ToBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+Bytes ToBytes(const std::string& text) {
+  return Bytes(text.begin(), text.end());
+}
 
 std::string_view View(const Bytes& bytes) {
   return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -11,7 +13,9 @@ std::string_view View(const Bytes& bytes) {
 
 }  // namespace
 
-IniEngine::~IniEngine() { WriteBackAll(); }
+IniEngine::~IniEngine() {
+  WriteBackAll();
+}
 
 std::string IniEngine::CacheKey(const std::string& file) {
   std::string key = file;
@@ -38,13 +42,12 @@ IniEngine::CachedFile& IniEngine::Current(const std::string& file) {
   return cached;
 }
 
-void IniEngine::Load(CachedFile& cached, const std::string& file,
-                     std::optional<FileStamp> stamp) {
+void IniEngine::Load(CachedFile& cached, const std::string& file, std::optional<FileStamp> stamp) {
   std::optional<Bytes> bytes;
   if (stamp) bytes = files_.ReadFile(file);
   cached.readable = !stamp || bytes.has_value();
-  cached.document = bytes ? std::make_unique<IniDocument>(View(*bytes))
-                          : std::make_unique<IniDocument>();
+  cached.document =
+      bytes ? std::make_unique<IniDocument>(View(*bytes)) : std::make_unique<IniDocument>();
   cached.stamp = stamp;
   for (const Change& change : cached.held) Apply(*cached.document, change);
 }
@@ -72,11 +75,17 @@ bool IniEngine::DeleteSection(const std::string& section, const std::string& fil
 }
 
 bool IniEngine::Commit(const std::string& file, Change change) {
+  std::string key = CacheKey(file);
+  if (auto found = cache_.find(key); found != cache_.end() && !found->second.holding) {
+    Touched(file);  // a write that goes to disk at once compares against the disk as it is
+  }
   CachedFile& cached = Current(file);
   if (!cached.readable) return false;
-  if (!Apply(*cached.document, change)) return true;  // the file says so already
+  bool changed = Apply(*cached.document, change);
+  // While holding, even a change that seems made already is kept, so that it is applied
+  // again should the file turn out to have changed meanwhile.
+  if (!changed && !cached.holding) return true;
   cached.held.push_back(std::move(change));
-  std::string key = CacheKey(file);
   if (cached.holding) {
     heldKey_ = key;
     heldFile_ = file;
@@ -94,7 +103,8 @@ bool IniEngine::WriteBackEntry(const std::string& key, const std::string& file) 
   CachedFile& cached = found->second;
   std::optional<FileStamp> stamp = files_.Stamp(file);
   if (stamp != cached.stamp) Load(cached, file, stamp);
-  bool written = cached.readable && files_.ReplaceFileAtomically(file, ToBytes(cached.document->Render()));
+  bool written =
+      cached.readable && files_.ReplaceFileAtomically(file, ToBytes(cached.document->Render()));
   if (!written) {
     cache_.erase(found);  // the file is as it was; so is what the next read sees
     return false;

@@ -42,8 +42,8 @@ class IniEngine : public ProfileFiles {
   // False when the names or the value cannot be stored so that they read back (see
   // IniDocument::CanStore), when the file exists but cannot be read, or when writing it
   // failed; the file is then as it was.
-  bool WriteString(const std::string& section, const std::string& key,
-                   const std::string& value, const std::string& file) override;
+  bool WriteString(const std::string& section, const std::string& key, const std::string& value,
+                   const std::string& file) override;
   bool DeleteSection(const std::string& section, const std::string& file) override;
   void Flush(const std::string& file) override;
 

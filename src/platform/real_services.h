@@ -1,7 +1,7 @@
 #pragma once
 // The real, display-free services, owned together: the settings store (wrapped so that
-// the system's own values come from Linux), the Linux system facts and the file system. pavorel-tool and
-// the desktop program fill their Platform from it.
+// the system's own values come from Linux), the Linux system facts, the file system and
+// the INI engine over it. pavorel-tool and the desktop program fill their Platform from it.
 
 #include <string>
 

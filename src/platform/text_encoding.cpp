@@ -38,9 +38,9 @@ std::size_t Utf8SequenceLength(std::string_view s, std::size_t pos) {
     if ((byte(pos + i) & 0xC0) != 0x80) return 0;
   }
   unsigned char b1 = byte(pos + 1);
-  if (b0 == 0xE0 && b1 < 0xA0) return 0;  // overlong
+  if (b0 == 0xE0 && b1 < 0xA0) return 0;   // overlong
   if (b0 == 0xED && b1 >= 0xA0) return 0;  // surrogate
-  if (b0 == 0xF0 && b1 < 0x90) return 0;  // overlong
+  if (b0 == 0xF0 && b1 < 0x90) return 0;   // overlong
   if (b0 == 0xF4 && b1 >= 0x90) return 0;  // above U+10FFFF
   return len;
 }
@@ -103,7 +103,9 @@ std::optional<std::string> Encode1252(std::string_view utf8) {
   return out;
 }
 
-bool InRange(char32_t c, char32_t first, char32_t last) { return c >= first && c <= last; }
+bool InRange(char32_t c, char32_t first, char32_t last) {
+  return c >= first && c <= last;
+}
 
 }  // namespace
 
@@ -116,10 +118,14 @@ TextEncoding DetectEncoding(std::string_view bytes) {
 
 std::string_view ByteOrderMark(TextEncoding encoding) {
   switch (encoding) {
-    case TextEncoding::Utf8Bom: return "\xEF\xBB\xBF";
-    case TextEncoding::Utf16Le: return "\xFF\xFE";
-    case TextEncoding::Utf16Be: return "\xFE\xFF";
-    default: return "";
+    case TextEncoding::Utf8Bom:
+      return "\xEF\xBB\xBF";
+    case TextEncoding::Utf16Le:
+      return "\xFF\xFE";
+    case TextEncoding::Utf16Be:
+      return "\xFE\xFF";
+    default:
+      return "";
   }
 }
 
@@ -129,8 +135,10 @@ int CodeUnitSize(TextEncoding encoding) {
 
 std::string DecodeText(std::string_view bytes, TextEncoding encoding) {
   switch (encoding) {
-    case TextEncoding::Utf16Le: return DecodeUtf16(bytes, false);
-    case TextEncoding::Utf16Be: return DecodeUtf16(bytes, true);
+    case TextEncoding::Utf16Le:
+      return DecodeUtf16(bytes, false);
+    case TextEncoding::Utf16Be:
+      return DecodeUtf16(bytes, true);
     case TextEncoding::Windows1252: {
       if (IsAscii(bytes)) return std::string(bytes);
       std::string out;
@@ -150,10 +158,14 @@ std::string DecodeText(std::string_view bytes, TextEncoding encoding) {
 std::optional<std::string> EncodeText(std::string_view utf8, TextEncoding encoding) {
   if (!IsValidUtf8(utf8)) return std::nullopt;
   switch (encoding) {
-    case TextEncoding::Utf16Le: return EncodeUtf16(utf8, false);
-    case TextEncoding::Utf16Be: return EncodeUtf16(utf8, true);
-    case TextEncoding::Windows1252: return Encode1252(utf8);
-    default: return std::string(utf8);
+    case TextEncoding::Utf16Le:
+      return EncodeUtf16(utf8, false);
+    case TextEncoding::Utf16Be:
+      return EncodeUtf16(utf8, true);
+    case TextEncoding::Windows1252:
+      return Encode1252(utf8);
+    default:
+      return std::string(utf8);
   }
 }
 
@@ -223,9 +235,15 @@ char32_t NextCodePoint(std::string_view utf8, std::size_t& pos) {
   auto byte = [&](std::size_t i) { return char32_t(static_cast<unsigned char>(utf8[pos + i])); };
   char32_t c;
   switch (len) {
-    case 1: c = byte(0); break;
-    case 2: c = ((byte(0) & 0x1F) << 6) | (byte(1) & 0x3F); break;
-    case 3: c = ((byte(0) & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F); break;
+    case 1:
+      c = byte(0);
+      break;
+    case 2:
+      c = ((byte(0) & 0x1F) << 6) | (byte(1) & 0x3F);
+      break;
+    case 3:
+      c = ((byte(0) & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
+      break;
     default:
       c = ((byte(0) & 0x07) << 18) | ((byte(1) & 0x3F) << 12) | ((byte(2) & 0x3F) << 6) |
           (byte(3) & 0x3F);

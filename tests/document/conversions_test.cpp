@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "document/conversions.h"
+
+#include <gtest/gtest.h>
 
 namespace pav::document {
 namespace {
@@ -12,9 +12,9 @@ TEST(Conversions, ParseBoolKnowsTheWordListsAndFallsBackOnTheDefault) {
     bool expected;
   };
   const Case cases[] = {
-      {" yes ", false, true}, {"Y", true, true},     {"Y", false, false}, {"", false, false},
-      {"", true, true},       {"-1", false, true},   {"On", false, true}, {"tRUE", false, true},
-      {"1", false, true},     {"off", true, false},  {"0", true, false},  {"No", true, false},
+      {" yes ", false, true}, {"Y", true, true},       {"Y", false, false}, {"", false, false},
+      {"", true, true},       {"-1", false, true},     {"On", false, true}, {"tRUE", false, true},
+      {"1", false, true},     {"off", true, false},    {"0", true, false},  {"No", true, false},
       {"FALSE", true, false}, {"\tyes", false, false},  // a tab is not a blank here
       {"2", true, true},      {"2", false, false},
   };
@@ -84,8 +84,8 @@ TEST(Conversions, LeadingNumberTakesTheNumberAtTheStartAndSkipsBlanks) {
     double expected;
   };
   const Case cases[] = {
-      {"12abc", 12}, {" 1 2 ", 12}, {"abc", 0},     {"", 0},         {"-3.75x", -3.75},
-      {"\t7", 7},    {"&h10z", 16}, {"2.5.1", 2.5}, {"- 4", -4},     {"+", 0},
+      {"12abc", 12}, {" 1 2 ", 12}, {"abc", 0},     {"", 0},     {"-3.75x", -3.75},
+      {"\t7", 7},    {"&h10z", 16}, {"2.5.1", 2.5}, {"- 4", -4}, {"+", 0},
   };
   for (const auto& c : cases) {
     EXPECT_DOUBLE_EQ(LeadingNumber(c.text), c.expected) << "'" << c.text << "'";
@@ -93,9 +93,9 @@ TEST(Conversions, LeadingNumberTakesTheNumberAtTheStartAndSkipsBlanks) {
 }
 
 TEST(Conversions, RoundHalfEvenSendsHalvesToTheEvenNeighbour) {
-  const std::pair<double, double> cases[] = {{0.5, 0},  {1.5, 2},   {2.5, 2},  {-0.5, 0},
-                                             {-1.5, -2}, {-2.5, -2}, {2.49, 2}, {-2.51, -3},
-                                             {7, 7}};
+  const std::pair<double, double> cases[] = {{0.5, 0},  {1.5, 2},    {2.5, 2},
+                                             {-0.5, 0}, {-1.5, -2},  {-2.5, -2},
+                                             {2.49, 2}, {-2.51, -3}, {7, 7}};
   for (auto [value, expected] : cases) EXPECT_EQ(RoundHalfEven(value), expected) << value;
 }
 

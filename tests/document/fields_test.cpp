@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "document/fields.h"
+
+#include <gtest/gtest.h>
 
 namespace pav::document {
 namespace {
@@ -14,15 +14,11 @@ struct FieldCase {
 
 TEST(Fields, NthFieldCutsAtEverySeparatorAndCountsEmptyFields) {
   const FieldCase cases[] = {
-      {"/S 123", 2, " ", "123"},
-      {"/P  123", 2, " ", ""},  // two blanks: the second field is empty
-      {"/P  123", 3, " ", "123"},
-      {"a,b,c", 3, ",", "c"},
+      {"/S 123", 2, " ", "123"},  {"/P  123", 2, " ", ""},  // two blanks: the second field is empty
+      {"/P  123", 3, " ", "123"}, {"a,b,c", 3, ",", "c"},
       {"a,b,c,", 3, ",", "c"},  // a final separator is not doubled
-      {"a,b,c", 4, ",", ""},
-      {"a::b::c", 2, "::", "b"},
-      {"", 1, ",", ""},
-      {"abc", 1, "", ""},
+      {"a,b,c", 4, ",", ""},      {"a::b::c", 2, "::", "b"},
+      {"", 1, ",", ""},           {"abc", 1, "", ""},
       {"abc", 0, ",", ""},
   };
   for (const auto& c : cases) {

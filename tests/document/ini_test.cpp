@@ -1,6 +1,7 @@
+#include "document/ini.h"
+
 #include <gtest/gtest.h>
 
-#include "document/ini.h"
 #include "platform/ini_engine.h"
 #include "platform/posix_file_system.h"
 #include "support/temp_folder.h"
@@ -52,7 +53,8 @@ TEST_F(IniAccess, SectionListingFollowsItsOwnLineRules) {
 
 TEST_F(IniAccess, ListingSeesKeysWrittenButNotYetFlushed) {
   std::string file = temp.File("show.pvx");
-  for (const char* section : {"Pavix", "Page1", "Page2"}) IniWrite(platform, section, "k", "v", file);
+  for (const char* section : {"Pavix", "Page1", "Page2"})
+    IniWrite(platform, section, "k", "v", file);
   EXPECT_EQ(IniListSections(platform, file, ","), "Pavix,Page1,Page2,");
 }
 

@@ -1,9 +1,10 @@
+#include "document/paths.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <vector>
 
-#include "document/paths.h"
 #include "platform/posix_file_system.h"
 #include "support/temp_folder.h"
 
@@ -29,9 +30,12 @@ TEST(PathText, SplittingAndJoiningFollowsTheLastDotAndSeparator) {
                                {"a.b.c", "a.b"}};
   for (const auto& c : stripped) EXPECT_EQ(StripExtension(c.path), c.expected) << c.path;
 
-  const TextCase trailing[] = {{"", ""},           {"C:", "C:"},
-                               {"C:\\", "C:\\"},   {"C:\\x", "C:\\x\\"},
-                               {"/home/u", "/home/u/"}, {"/home/u/", "/home/u/"},
+  const TextCase trailing[] = {{"", ""},
+                               {"C:", "C:"},
+                               {"C:\\", "C:\\"},
+                               {"C:\\x", "C:\\x\\"},
+                               {"/home/u", "/home/u/"},
+                               {"/home/u/", "/home/u/"},
                                {"folder", "folder\\"}};
   for (const auto& c : trailing) EXPECT_EQ(AddTrailingBackslash(c.path), c.expected) << c.path;
 
@@ -96,15 +100,20 @@ class PathFiles : public ::testing::Test {
 
 TEST_F(PathFiles, FolderAndFileNameOfWindowsAndPosixPaths) {
   std::filesystem::create_directory(Native("C/a"));
-  const TextCase folders[] = {{"C:\\x.pvx", "C:\\"},    {"C:\\a\\x.pvx", "C:\\a\\"},
-                              {"x.pvx", ""},            {"C:x.pvx", "C:\\"},
-                              {"C:\\a", "C:\\a\\"},     // an existing folder is its own folder
+  const TextCase folders[] = {{"C:\\x.pvx", "C:\\"},
+                              {"C:\\a\\x.pvx", "C:\\a\\"},
+                              {"x.pvx", ""},
+                              {"C:x.pvx", "C:\\"},
+                              {"C:\\a", "C:\\a\\"},  // an existing folder is its own folder
                               {"/home/u/show.pvx", "/home/u/"},
-                              {"/show.pvx", "/"},       {"/srv/a:b", "/srv/"}};
+                              {"/show.pvx", "/"},
+                              {"/srv/a:b", "/srv/"}};
   for (const auto& c : folders) EXPECT_EQ(FolderOfPath(fs, c.path), c.expected) << c.path;
 
-  const TextCase names[] = {{"C:\\a\\x.pvx", "x.pvx"}, {"C:x.pvx", "x.pvx"},
-                            {"x.pvx", "x.pvx"},        {"C:\\a", ""},
+  const TextCase names[] = {{"C:\\a\\x.pvx", "x.pvx"},
+                            {"C:x.pvx", "x.pvx"},
+                            {"x.pvx", "x.pvx"},
+                            {"C:\\a", ""},
                             {"/home/u/show.pvx", "show.pvx"}};
   for (const auto& c : names) EXPECT_EQ(FileNameOfPath(fs, c.path), c.expected) << c.path;
 }

@@ -1,10 +1,11 @@
+#include "platform/ini_engine.h"
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <memory>
 
 #include "platform/forwarding_file_system.h"
-#include "platform/ini_engine.h"
 #include "platform/posix_file_system.h"
 #include "support/temp_folder.h"
 
@@ -57,22 +58,27 @@ class IniEngineContract : public ::testing::TestWithParam<LineEnding> {
 };
 
 TEST_P(IniEngineContract, ReadsNamesWithoutRegardToCaseAndOnlyInsideSections) {
-  std::string file = Make(L({";This is a Pavorel file", "HomeURL=outside", "[Pavix]",
-                             "  HomeURL = http://x/a b  ", "autohome=Yes", "", "no equals sign",
-                             "=nokey", "[Page1]", "URL=first", "url=second", "Empty=",
-                             "[ page1 ]", "URL=duplicate", "Time=30", "[Straße]", "Schlüssel=1"}));
+  std::string file =
+      Make(L({";This is a Pavorel file", "HomeURL=outside", "[Pavix]", "  HomeURL = http://x/a b  ",
+              "autohome=Yes", "", "no equals sign", "=nokey", "[Page1]", "URL=first", "url=second",
+              "Empty=", "[ page1 ]", "URL=duplicate", "Time=30", "[Straße]", "Schlüssel=1"}));
   struct Case {
     const char* section;
     const char* key;
     const char* expected;
   };
   const Case cases[] = {
-      {"Pavix", "HomeURL", "http://x/a b"}, {"PAVIX", "homeurl", "http://x/a b"},
-      {"Pavix", "AutoHome", "Yes"},         {"Page1", "URL", "first"},   // first key wins
-      {"PAGE1", "Time", ""},                // a repeated section is not read
-      {"Page1", "Empty", ""},               {"Pavix", "no equals sign", ""},
-      {"Pavix", "", ""},                    {"Missing", "URL", ""},
-      {"Pavix", "Missing", ""},             {"STRASSE", "x", ""},
+      {"Pavix", "HomeURL", "http://x/a b"},
+      {"PAVIX", "homeurl", "http://x/a b"},
+      {"Pavix", "AutoHome", "Yes"},
+      {"Page1", "URL", "first"},  // first key wins
+      {"PAGE1", "Time", ""},      // a repeated section is not read
+      {"Page1", "Empty", ""},
+      {"Pavix", "no equals sign", ""},
+      {"Pavix", "", ""},
+      {"Missing", "URL", ""},
+      {"Pavix", "Missing", ""},
+      {"STRASSE", "x", ""},
       {"STRAßE", "SCHLÜSSEL", "1"},
   };
   for (const auto& c : cases) {
@@ -135,8 +141,8 @@ TEST_P(IniEngineContract, AWindows1252FileStaysInItsCodePageWhileItCanHoldTheTex
 
   engine->WriteString("Pavix", "Name", "Łódź", file);  // Ł is not in the code page
   engine->Flush(file);
-  EXPECT_EQ(Disk(), ";© 1999" + e + "[Pavix]" + e + "Title=Café" + e + "Price=5 €" + e +
-                        "Name=Łódź" + e);
+  EXPECT_EQ(Disk(),
+            ";© 1999" + e + "[Pavix]" + e + "Title=Café" + e + "Price=5 €" + e + "Name=Łódź" + e);
   EXPECT_EQ(engine->ReadString("Pavix", "Title", file), "Café");
 }
 
@@ -148,7 +154,8 @@ TEST_P(IniEngineContract, AUtf16FileIsReadAndWrittenAsUtf16) {
   };
   const std::string e = GetParam().bytes;
   const std::string euroLine("\xE9\0=\0\xAC\x20", 6);  // é=€
-  std::string file = Make("\xFF\xFE" + utf16("[Pavix]" + e + "HomeURL=x" + e) + euroLine + utf16(e));
+  std::string file =
+      Make("\xFF\xFE" + utf16("[Pavix]" + e + "HomeURL=x" + e) + euroLine + utf16(e));
   EXPECT_EQ(engine->ReadString("Pavix", "HomeURL", file), "x");
   EXPECT_EQ(engine->ReadString("Pavix", "é", file), "€");
   engine->WriteString("Pavix", "HomeURL", "y", file);
@@ -238,6 +245,15 @@ TEST_F(IniEngineFiles, TheFirstWriteCreatesAUtf8FileWithCrLfLines) {
   EXPECT_FALSE(std::filesystem::exists(temp.File("other.pvx")));  // a delete creates nothing
 }
 
+TEST_F(IniEngineFiles, AUtf16FileCutAfterAnOddByteStillTakesNewLinesOnWholeUnits) {
+  std::string file = temp.Write("odd.ini", std::string("\xFF\xFE[\0S\0]\0x", 9));
+  ASSERT_TRUE(engine->WriteString("S", "k", "v", file));
+  IniEngine fresh(posix);
+  EXPECT_EQ(fresh.ReadString("S", "k", file), "v");
+  EXPECT_EQ(temp.Read("odd.ini"),
+            std::string("\xFF\xFE[\0S\0]\0\xFD\xFF\r\0\n\0k\0=\0v\0\r\0\n\0", 24));
+}
+
 TEST_F(IniEngineFiles, TextThatCouldNotBeReadBackIsRefused) {
   std::string file = temp.Write("show.pvx", "[Pavix]\r\n");
   struct Case {
@@ -246,10 +262,9 @@ TEST_F(IniEngineFiles, TextThatCouldNotBeReadBackIsRefused) {
     const char* value;
   };
   const Case refused[] = {
-      {"Pavix", "a=b", "1"},   {"Pa]vix", "a", "1"},    {"Pavix", "[a", "1"},
-      {"Pavix", ";a", "1"},    {"Pavix", "a", "x\ny"},  {"Pavix", "a", "x\ry"},
-      {"Pa\nvix", "a", "1"},   {"Pavix", "a\n", "1"},   {"  ", "a", "1"},
-      {"Pavix", " ", "1"},     {"Pavix", "a", "\xFF"},
+      {"Pavix", "a=b", "1"},  {"Pa]vix", "a", "1"},   {"Pavix", "[a", "1"},   {"Pavix", ";a", "1"},
+      {"Pavix", "a", "x\ny"}, {"Pavix", "a", "x\ry"}, {"Pa\nvix", "a", "1"},  {"Pavix", "a\n", "1"},
+      {"  ", "a", "1"},       {"Pavix", " ", "1"},    {"Pavix", "a", "\xFF"},
   };
   for (const auto& c : refused) {
     EXPECT_FALSE(engine->WriteString(c.section, c.key, c.value, file)) << c.key << "=" << c.value;

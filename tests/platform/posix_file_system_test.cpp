@@ -1,8 +1,9 @@
+#include "platform/posix_file_system.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "platform/posix_file_system.h"
 #include "support/temp_folder.h"
 
 namespace pav::platform {
@@ -10,7 +11,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Bytes B(const std::string& text) { return Bytes(text.begin(), text.end()); }
+Bytes B(const std::string& text) {
+  return Bytes(text.begin(), text.end());
+}
 
 class PosixFiles : public ::testing::Test {
  protected:

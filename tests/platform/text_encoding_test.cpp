@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/text_encoding.h"
+
+#include <gtest/gtest.h>
 
 namespace pav::platform {
 namespace {
@@ -42,7 +42,12 @@ TEST(TextEncoding, Utf16KeepsSurrogatePairsAndMarksBrokenUnits) {
   EXPECT_EQ(DecodeText(*le, TextEncoding::Utf16Le), "a" + clef);
   auto be = EncodeText("a" + clef, TextEncoding::Utf16Be);
   EXPECT_EQ(DecodeText(*be, TextEncoding::Utf16Be), "a" + clef);
-  EXPECT_EQ(DecodeText(std::string("\x34\xD8" "a\0", 4), TextEncoding::Utf16Le), "\xEF\xBF\xBD" "a");
+  EXPECT_EQ(DecodeText(std::string("\x34\xD8"
+                                   "a\0",
+                                   4),
+                       TextEncoding::Utf16Le),
+            "\xEF\xBF\xBD"
+            "a");
   EXPECT_EQ(DecodeText(std::string("a\0b", 3), TextEncoding::Utf16Le), "a\xEF\xBF\xBD");
   EXPECT_EQ(DecodeFile("\xFF\xFE" + std::string("h\0i\0", 4)), "hi");
 }
@@ -53,7 +58,10 @@ TEST(TextEncoding, UpperCaseCoversLatinGreekAndCyrillicLetters) {
   EXPECT_EQ(ToUpperText("αβγ ς"), "ΑΒΓ Σ");
   EXPECT_EQ(ToUpperText("привет ё"), "ПРИВЕТ Ё");
   EXPECT_EQ(ToUpperText("1-_÷×"), "1-_÷×");
-  EXPECT_EQ(ToUpperText("a\xFF" "b"), "A\xFF" "B");  // malformed bytes stay as they were
+  EXPECT_EQ(ToUpperText("a\xFF"
+                        "b"),
+            "A\xFF"
+            "B");  // malformed bytes stay as they were
 }
 
 }  // namespace

@@ -126,9 +126,15 @@ void SimWindows::Attach(ui::Window& window) {
                     window.borderStyle == ui::BorderStyle::SizableToolWindow;
   const int caption = window.borderStyle == ui::BorderStyle::None ? 0 : (tool ? 16 : 19);
   window.SetFrame(side * px, (side + caption) * metrics.twipsPerPixelY, side * metrics.twipsPerPixelY);
+  // As a window manager does: a maximised window covers the screen.
+  window.onRender = [this](ui::Window& w, ui::Prop prop) {
+    if (prop == ui::Prop::Style && w.WindowState() == 2)
+      w.Move(0, 0, metrics.screenWidth * metrics.twipsPerPixelX, metrics.screenHeight * metrics.twipsPerPixelY);
+  };
 }
 
 void SimWindows::Detach(ui::Window& window) {
+  window.onRender = nullptr;
   windows_.erase(std::remove_if(windows_.begin(), windows_.end(),
                                 [&](const Entry& e) { return e.window == &window; }),
                  windows_.end());
@@ -504,7 +510,7 @@ SimPlatform::SimPlatform() : real_(std::make_unique<RealParts>(system)) {
   capture.files = real_->services.files;
   pictures.files = real_->services.files;
   screenSaver.whileOpen = [this](std::int64_t ms) { clock.FastForward(ms, {}); };
-  for (const char* dir : {"windows", "tmp", "program", "documents", "work"}) {
+  for (const char* dir : {"windows", "tmp", "program", "documents", "work", "drives"}) {
     if (real_->services.files) real_->services.files->CreateDirectory(root_ + dir);
   }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/forwarding_file_system.h"
 #include "platform/ini_engine.h"
 #include "platform/posix_file_system.h"
 #include "platform/sqlite_registry.h"
@@ -12,15 +13,32 @@
 
 namespace pav::platform::sim {
 
+namespace {
+
+// The real file system, with the simulation's own current folder ("work" below the root)
+// so that relative paths never reach the test process's folder.
+class SimFileSystem : public ForwardingFileSystem {
+ public:
+  SimFileSystem(FileSystem& inner, std::string current)
+      : ForwardingFileSystem(inner), current_(std::move(current)) {}
+  std::string CurrentDirectory() override { return current_; }
+
+ private:
+  std::string current_;
+};
+
+}  // namespace
+
 struct RealServicesForSim::Owned {
-  // Windows drive paths ("C:\\x") land below the temporary folder, never elsewhere.
-  Owned(SystemInfo& system, const std::string& drivesRoot)
-      : values(store, system), disk(drivesRoot) {}
+  Owned(SystemInfo& system, const std::string& root)
+      : values(store, system), posix(root + "drives"), simFiles(posix, root + "work"),
+        ini(simFiles), files(simFiles, ini) {}
   SqliteRegistry store{":memory:"};
   SystemValuesRegistry values;
-  PosixFileSystem disk;
-  IniEngine engine{disk};
-  CoherentFileSystem files{disk, engine};
+  PosixFileSystem posix;
+  SimFileSystem simFiles;
+  IniEngine ini;
+  CoherentFileSystem files;  // direct file access sees every INI write in order
 };
 
 RealServicesForSim::RealServicesForSim(SystemInfo& system) {
@@ -28,12 +46,11 @@ RealServicesForSim::RealServicesForSim(SystemInfo& system) {
   std::string base = std::filesystem::temp_directory_path(ec).string();
   if (ec || base.empty()) base = "/tmp";
   std::string pattern = base + "/pavorel-sim-XXXXXX";
-  std::string made = ::mkdtemp(pattern.data()) ? pattern : "";
-  if (!made.empty()) root = made + "/";
-  owned_ = std::make_unique<Owned>(system, made);
+  if (char* made = ::mkdtemp(pattern.data())) root = std::string(made) + "/";
+  owned_ = std::make_unique<Owned>(system, root);
   registry = &owned_->values;
-  profiles = &owned_->engine;
   files = &owned_->files;
+  profiles = &owned_->ini;
 }
 
 RealServicesForSim::~RealServicesForSim() {

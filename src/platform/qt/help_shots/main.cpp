@@ -1,6 +1,6 @@
 // pavorel-help-shots: takes the pictures of the built-in help from the program's own
-// windows, rendered by the desktop backend: the configuration dialog on each tab, the
-// properties dialog in each mode, the tool bars when they exist, and the preview's
+// windows, rendered by the desktop backend: both tool bars, the configuration dialog on
+// each tab, the properties dialog in each mode, and the preview's
 // miniatures of the intro, product and link pages. It writes PNG files into the folder
 // given; scripts/help-screenshots.sh turns them into the help's GIF files.
 //
@@ -13,6 +13,8 @@
 #include "platform/posix_file_system.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/real_services.h"
+#include "toolbars/toolbar_layout.h"
+#include "toolbars/toolbar_seams.h"
 
 #include <QApplication>
 #include <QDir>
@@ -57,6 +59,23 @@ void SamplePresentation(app::Program& p) {
   p.reboot.AutoReboot = true;
   p.reboot.RebootHour = 3;
   p.reboot.RebootMinute = 30;
+}
+
+// Both tool bars as they stand at the top right corner, the navigation bar with an address.
+void ShootToolBars(platform::qt::QtPlatform& backend, app::Program& p) {
+  toolbars::BuildToolBars(p);
+  toolbars::ToolBarWindows& bars = p.toolbars.Windows;
+  if (!bars.frmToolRun || !bars.frmToolNav) return;
+  toolbars::SetNavBarVisible(p, false);
+  toolbars::SetRunBarVisible(p, true);
+  QTest::qWait(300);
+  Save(WidgetOf(backend, *bars.frmToolRun)->grab().toImage(), "toolrun.png");
+  toolbars::SetRunBarVisible(p, false);
+  bars.frmToolNav->txtURL.SetText("https://pavorel.example.org/");
+  toolbars::SetNavBarVisible(p, true);
+  QTest::qWait(300);
+  Save(WidgetOf(backend, *bars.frmToolNav)->grab().toImage(), "toolnav.png");
+  toolbars::SetNavBarVisible(p, false);
 }
 
 void ShootConfigTabs(platform::qt::QtPlatform& backend, app::Program& p) {
@@ -129,10 +148,17 @@ void ShootPreviews(const QString& content) {
     QWebEngineView view;
     view.resize(1024, 768);
     view.show();
-    bool done = false;
-    QObject::connect(&view, &QWebEngineView::loadFinished, [&](bool) { done = true; });
+    bool done = false, loaded = false;
+    QObject::connect(&view, &QWebEngineView::loadFinished, [&](bool ok) {
+      done = true;
+      loaded = ok;
+    });
     view.load(QUrl::fromLocalFile(content + "/" + shot.page));
     for (int i = 0; i < 200 && !done; ++i) QTest::qWait(50);
+    if (!loaded) {
+      std::printf("could not load %s\n", shot.page);
+      continue;  // the miniature in place stays
+    }
     QTest::qWait(500);
     QImage page = view.grab().toImage();
     if (shot.toolBar && !bar.isNull()) {
@@ -166,10 +192,12 @@ int main(int argc, char** argv) {
   platform.resources = &resources;
 
   app::Program program(platform);
+  toolbars::InstallToolBarSeams(program);
   config::InstallConfigSeams(program);
   SamplePresentation(program);
+  ShootToolBars(backend, program);
   ShootConfigTabs(backend, program);
   ShootProps(backend, program);
-  ShootPreviews(QString::fromLocal8Bit(argv[2]));
+  ShootPreviews(QDir(QString::fromLocal8Bit(argv[2])).absolutePath());
   return 0;
 }

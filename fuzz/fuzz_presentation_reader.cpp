@@ -1,0 +1,74 @@
+// Random file bytes loaded as a presentation with the real INI engine and file system.
+// Checks: no crash, a load never rewrites a file that holds anything but blanks, the
+// lists stay within their limit, and what a save writes reads back as the same model.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "document/presentation_file.h"
+#include "support/real_files.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using namespace pav;
+
+struct Harness {
+  test::TempFolder folder;
+  test::RealFiles files;
+};
+
+bool IsBlank(const Bytes& bytes) {
+  for (unsigned char c : bytes) {
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+  }
+  return true;
+}
+
+// The model a save and a load give back: only what a save writes survives it.
+document::Presentation AsSavedAndLoaded(document::Presentation p) {
+  for (document::PageItem& page : p.Pages) {
+    if (page.UseDefaultTime) page.Time = p.DefaultTime;
+  }
+  p.WaitComplete = true;
+  p.MaxTime = 300;
+  p.AllowRestrictions = true;
+  p.CurrentPage = 1;
+  p.IsDefaultFile = false;
+  return p;
+}
+
+void Check(bool condition, const char* what) {
+  if (!condition) {
+    std::fprintf(stderr, "invariant broken: %s\n", what);
+    std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static Harness h;
+  const std::string path = h.folder.File("show.pvx");
+  const Bytes input(data, data + size);
+  if (!h.files.files.WriteFile(path, input)) return 0;
+
+  document::Presentation p;
+  p.FilePath = path;
+  document::LoadOptions options;
+  options.helpPages = {"/h/index.html", "/h/pavorel.html", "/h/link.html", "/h/documentation.html"};
+  document::LoadPresentation(h.files.Access(), p, options);
+  if (!IsBlank(input)) Check(h.files.files.ReadFile(path) == input, "a load rewrote a non-blank file");
+  Check(p.Pages.size() <= document::kMaxListEntries, "too many pages");
+  Check(!p.HomeURL.empty(), "empty home page");
+
+  const std::string savedPath = h.folder.File("saved.pvx");
+  Check(document::WritePresentationFile(h.files.Access(), p, savedPath, {}), "save failed");
+  document::Presentation reloaded;
+  reloaded.FilePath = savedPath;
+  document::LoadPresentation(h.files.Access(), reloaded, options);
+  Check(reloaded == AsSavedAndLoaded(p), "a saved presentation read back differently");
+  return 0;
+}

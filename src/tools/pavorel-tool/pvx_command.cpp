@@ -1,0 +1,129 @@
+// pavorel-tool pvx show: loads a presentation file exactly as the program does (with the
+// settings it would use, and writing what such a load writes) and prints the model.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "document/conversions.h"
+#include "document/presentation_file.h"
+#include "help/help_tables.h"
+#include "platform/posix_file_system.h"
+#include "platform/real_services.h"
+#include "settings/screen_saver.h"
+#include "settings/settings_store.h"
+#include "tools/pavorel-tool/tool_command.h"
+
+namespace pav::tool {
+namespace {
+
+constexpr const char* kUsage =
+    "  pvx show FILE [--store PATH]     load FILE as the program does and print the presentation";
+
+int Fail(int code, const std::string& message) {
+  std::fprintf(stderr, "pavorel-tool pvx: %s\n", message.c_str());
+  return code;
+}
+
+struct ShowArguments {
+  std::string file;
+  std::string store;
+};
+
+// "show FILE", with "--store PATH" before or after; false when anything else is given.
+bool ParseShow(const std::vector<std::string>& args, ShowArguments& parsed) {
+  std::vector<std::string> words;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] != "--store") {
+      words.push_back(args[i]);
+    } else if (i + 1 < args.size() && parsed.store.empty()) {
+      parsed.store = args[++i];
+    } else {
+      return false;
+    }
+  }
+  if (words.size() != 2 || words[0] != "show" || words[1].empty()) return false;
+  parsed.file = words[1];
+  return true;
+}
+
+// The settings a load depends on, read as the program reads them at start-up: the
+// presentation file's own section first, then the user and machine keys.
+document::LoadOptions OptionsForLoad(platform::Platform& platform, const std::string& file) {
+  const settings::SettingsKeys keys;
+  const settings::StoreContext ctx{platform, keys, file};
+  settings::ScreenSaverSettings screenSaver;
+  settings::ReadScreenSaverSettings(platform, {}, screenSaver);  // only the delay is used
+  help::HelpTables help;
+  help::BuildHelpTables(help, platform.system->TempPath());
+  document::LoadOptions options;
+  options.snap = document::ParseBool(settings::ReadSetting(ctx, "", "Snap"), false);
+  options.screenSaveTimeOut = screenSaver.ScreenSaveTimeOut;
+  options.defaultPresentationPath = settings::DefaultPresentationPath(ctx);
+  options.helpPages = help.HelpPages;
+  return options;
+}
+
+void PrintAddresses(const char* kind, const std::vector<document::AddressItem>& items) {
+  std::printf("%ss=%zu\n", kind, items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    std::printf("%s%zu URL=%s\n", kind, i + 1, items[i].URL.c_str());
+  }
+}
+
+void PrintPresentation(const document::Presentation& p) {
+  using document::YesNo;
+  std::printf("FilePath=%s\n", p.FilePath.c_str());
+  std::printf("IsDefaultFile=%s\n", YesNo(p.IsDefaultFile).c_str());
+  std::printf("HomeURL=%s\n", p.HomeURL.c_str());
+  std::printf("AutoHome=%s\n", YesNo(p.AutoHome).c_str());
+  std::printf("AutoLoop=%s\n", YesNo(p.AutoLoop).c_str());
+  std::printf("DefaultTime=%d\n", p.DefaultTime);
+  std::printf("WaitComplete=%s\n", YesNo(p.WaitComplete).c_str());
+  std::printf("MaxTime=%d\n", p.MaxTime);
+  std::printf("AllowRestrictions=%s\n", YesNo(p.AllowRestrictions).c_str());
+  std::printf("CurrentPage=%d\n", p.CurrentPage);
+  std::printf("Pages=%zu\n", p.Pages.size());
+  for (std::size_t i = 0; i < p.Pages.size(); ++i) {
+    const document::PageItem& page = p.Pages[i];
+    std::printf("Page%zu Time=%d DefaultTime=%s URL=%s\n", i + 1, page.Time,
+                YesNo(page.UseDefaultTime).c_str(), page.URL.c_str());
+  }
+  PrintAddresses("Include", p.Includes);
+  PrintAddresses("Exclude", p.Excludes);
+}
+
+bool PresentationFileExists(const std::string& path) {
+  platform::PosixFileSystem disk;
+  platform::Platform probe;
+  probe.files = &disk;
+  document::ConnectedShares shares;
+  return document::FileExists({probe, shares}, path);
+}
+
+int RunPvx(const std::vector<std::string>& args) {
+  ShowArguments parsed;
+  if (!ParseShow(args, parsed)) {
+    return Fail(2, "usage: pvx show FILE [--store PATH] (try 'pavorel-tool help')");
+  }
+  // Checked before the store is looked for, so that a failing call touches nothing.
+  if (!PresentationFileExists(parsed.file)) return Fail(1, "no such file: " + parsed.file);
+  // Only an existing store is opened: showing a presentation must not create one.
+  platform::RealServices services(platform::SettingsStorePath(parsed.store),
+                                  platform::SqliteRegistry::OpenMode::ExistingOnly);
+  platform::Platform platform;
+  services.Fill(platform);
+  document::ConnectedShares shares;
+  const document::FileAccess fs{platform, shares};
+
+  document::Presentation p;
+  p.FilePath = parsed.file;
+  document::LoadPresentation(fs, p, OptionsForLoad(platform, parsed.file));
+  PrintPresentation(p);
+  return 0;
+}
+
+const ToolCommandRegistration kPvxCommand({"pvx", kUsage, RunPvx});
+
+}  // namespace
+}  // namespace pav::tool

@@ -1,0 +1,130 @@
+#include "display/navigation_filter.h"
+
+#include <gtest/gtest.h>
+
+#include "app/program.h"
+#include "support/run_harness.h"
+
+namespace pav::display {
+namespace {
+
+document::Presentation WithLists(std::vector<std::string> includes, std::vector<std::string> excludes,
+                                 bool allow = true) {
+  document::Presentation p;
+  for (auto& u : includes) p.Includes.push_back({u});
+  for (auto& u : excludes) p.Excludes.push_back({u});
+  p.AllowRestrictions = allow;
+  return p;
+}
+
+struct FilterCase {
+  const char* name;
+  std::vector<std::string> includes;
+  std::vector<std::string> excludes;
+  bool allow;
+  std::string address;
+  bool cancelled;
+};
+
+class Restrictions : public ::testing::TestWithParam<FilterCase> {};
+
+TEST_P(Restrictions, DecideByPrefixWithoutRegardToCase) {
+  const FilterCase& c = GetParam();
+  EXPECT_EQ(RestrictionsCancel(WithLists(c.includes, c.excludes, c.allow), c.address, false), c.cancelled);
+}
+
+const std::string P = "http://example.com";
+const std::string Q = "http://example.com/private";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Restrictions,
+    ::testing::Values(
+        FilterCase{"IncludeOtherCasePasses", {P}, {}, true, "HTTP://Example.COM/page", false},
+        FilterCase{"IncludeMissCancels", {P}, {}, true, "http://other.test/", true},
+        FilterCase{"LongerExcludeWins", {P}, {Q}, true, "http://example.com/PRIVATE/x", true},
+        FilterCase{"IncludeButNotExcludePasses", {P}, {Q}, true, "http://example.com/public", false},
+        FilterCase{"ExcludeOnlyBlocksItsPrefix", {}, {Q}, true, "http://EXAMPLE.com/private", true},
+        FilterCase{"ExcludeOnlyLetsOthersPass", {}, {Q}, true, "http://other.test/", false},
+        FilterCase{"PrefixLongerThanAddress", {"http://example.com/abc"}, {}, true, "http://example.com/ab", true},
+        FilterCase{"EmptyIncludeMatchesNothing", {"", P}, {}, true, "http://example.com/", false},
+        FilterCase{"OnlyEmptyIncludesCancelAll", {"", ""}, {}, true, "http://example.com/", true},
+        FilterCase{"EmptyExcludeBlocksNothing", {}, {""}, true, "http://example.com/", false},
+        FilterCase{"RestrictionsOff", {P}, {Q}, false, "http://example.com/private", false},
+        FilterCase{"HostContinuesWithADot", {P}, {}, true, "http://example.com.evil.test/", true},
+        FilterCase{"HostIsAfterTheAt", {P}, {}, true, "http://example.com@evil.test/", true},
+        FilterCase{"HostIsAfterUserAndPassword", {P}, {}, true, "http://example.com:pw@evil.test/", true},
+        FilterCase{"ExactHost", {P}, {}, true, "http://example.com", false},
+        FilterCase{"HostWithPath", {P}, {}, true, "http://example.com/x", false},
+        FilterCase{"HostWithPort", {P}, {}, true, "http://example.com:8080/", false},
+        FilterCase{"HostInOtherCase", {P}, {}, true, "http://EXAMPLE.com/", false},
+        FilterCase{"HostWithQuery", {P}, {}, true, "http://example.com?q=1", false},
+        FilterCase{"SchemeOnlyPrefix", {"https://"}, {}, true, "https://any.test/", false},
+        FilterCase{"PrefixEndingInPath", {"http://example.com/do"}, {}, true, "http://example.com/docs", false},
+        FilterCase{"FilePrefix", {"file:///srv/show/"}, {}, true, "file:///srv/show/a.html", false},
+        FilterCase{"AboutPage", {"about:"}, {}, true, "about:blank", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Restrictions, KeepTheControlsOwnCancelWhenOff) {
+  EXPECT_TRUE(RestrictionsCancel(WithLists({}, {}, false), "http://x/", true));
+  EXPECT_FALSE(RestrictionsCancel(WithLists({}, {}, false), "http://x/", false));
+}
+
+TEST(SpecialAddresses, ATrailingCommaAddsNothingAndTwoCommasAddAnEmptyEntry) {
+  EXPECT_TRUE(IsSpecialAddress("about:NavigationCanceled,", "ABOUT:navigationcanceled"));
+  EXPECT_FALSE(IsSpecialAddress("about:NavigationCanceled,", ""));
+  EXPECT_TRUE(IsSpecialAddress("a,,b", ""));
+  EXPECT_FALSE(IsSpecialAddress("about:blank", "about:blan"));
+}
+
+class FilterInProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    h.Start(h.WritePresentation({{"http://one.test/", 30}}, {"AllowRestrictions=Yes"}));
+    h.Ticks(3);
+  }
+  bool Raise(int slot, const std::string& address, bool topLevel = true) {
+    return h.sim.browsers.Control(slot)->RaiseBeforeNavigate(address, topLevel);
+  }
+  test::RunHarness h;
+};
+
+TEST_F(FilterInProgram, TheAddressBoxFollowsTopLevelNavigationsThatPassOfEveryControl) {
+  h.program.presentation.Excludes = {{"http://blocked.test/"}};
+  h.addressBox.clear();
+  EXPECT_FALSE(Raise(0, "http://a.test/"));
+  EXPECT_EQ(h.addressBox, "http://a.test/") << "a control behind the one on show counts";
+  EXPECT_FALSE(Raise(2, "http://frame.test/", false));
+  EXPECT_EQ(h.addressBox, "http://a.test/") << "a frame never changes it";
+  EXPECT_TRUE(Raise(1, "http://blocked.test/x"));
+  EXPECT_EQ(h.addressBox, "http://a.test/") << "nor a cancelled navigation";
+}
+
+TEST_F(FilterInProgram, AnIncludeListThatMissesThePagesCancelsThemInPresentationMode) {
+  h.program.presentation.Includes = {{"http://allowed.test/"}};
+  EXPECT_TRUE(Raise(1, "http://one.test/"));
+  EXPECT_TRUE(Raise(1, h.Intro()));
+  EXPECT_FALSE(Raise(1, "http://allowed.test/page"));
+}
+
+TEST_F(FilterInProgram, InNavigationModeNavigationsCountAsActivityExceptTheSlotsOwnAndSpecialOnes) {
+  h.program.presentation.Excludes = {{"http://blocked.test/"}};
+  const int slot = h.program.slots.VisibleSlot;
+  struct Case {
+    bool navigationMode;
+    std::string address;
+    bool counts;
+  };
+  const std::string own = h.program.slots.SlotAddress[slot];
+  ASSERT_FALSE(own.empty());
+  for (const Case& c : {Case{true, "http://elsewhere.test/", true}, Case{true, "http://blocked.test/", true},
+                        Case{true, own, false}, Case{true, "about:navigationcanceled", false},
+                        Case{false, "http://elsewhere.test/", false}}) {
+    h.program.run.NavigationMode = c.navigationMode;
+    h.program.run.LastActivityAt = 0;
+    Raise(slot, c.address);
+    EXPECT_EQ(h.program.run.LastActivityAt != 0, c.counts) << c.address << " " << c.navigationMode;
+  }
+}
+
+}  // namespace
+}  // namespace pav::display

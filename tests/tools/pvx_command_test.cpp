@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/temp_folder.h"
+#include "tools/tool_failure.h"
+#include "tools/tool_process.h"
+
+namespace pav::test {
+namespace {
+
+using Args = std::vector<std::string>;
+
+class PvxCommandTest : public ::testing::Test {
+ protected:
+  ToolResult Show(const std::string& file) { return RunTool({"pvx", "show", file, "--store", store}); }
+  void Reg(const Args& args) {
+    Args all{"reg", "--store", store, "add"};
+    all.insert(all.end(), args.begin(), args.end());
+    ToolResult r = RunTool(all);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+  }
+
+  TempFolder folder;
+  std::string store = folder.File("settings.db");
+  // Keep the user's own configuration, documents and temporary folders out of every run.
+  ScopedEnvironment config{"XDG_CONFIG_HOME", folder.File("config").c_str()};
+  ScopedEnvironment runtime{"XDG_RUNTIME_DIR", folder.Path().c_str()};
+  ScopedEnvironment database{"PAVOREL_SETTINGS_DB", nullptr};
+};
+
+TEST_F(PvxCommandTest, ShowPrintsTheModelAsTheProgramLoadsIt) {
+  const std::string file = folder.Write(
+      "show.pvx",
+      ";c\r\n[Pavix]\r\nHomeURL=http://h/\r\nAutoLoop=No\r\nDefaultTime=20\r\nFirstPage=2\r\n"
+      "[Page2]\r\nURL=http://b/\r\nDefaultTime=No\r\nTime=45\r\n[Page1]\r\nURL=http://a/ x\r\n"
+      "[Exclude1]\r\nURL=http://b/private\r\n");
+  ToolResult r = Show(file);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, "FilePath=" + file +
+                       "\n"
+                       "IsDefaultFile=No\n"
+                       "HomeURL=http://h/\n"
+                       "AutoHome=No\n"
+                       "AutoLoop=No\n"
+                       "DefaultTime=20\n"
+                       "WaitComplete=Yes\n"
+                       "MaxTime=300\n"
+                       "AllowRestrictions=Yes\n"
+                       "CurrentPage=2\n"
+                       "Pages=2\n"
+                       "Page1 Time=45 DefaultTime=No URL=http://b/\n"
+                       "Page2 Time=20 DefaultTime=Yes URL=http://a/ x\n"
+                       "Includes=0\n"
+                       "Excludes=1\n"
+                       "Exclude1 URL=http://b/private\n");
+}
+
+TEST_F(PvxCommandTest, ShowUsesTheSettingsTheProgramWouldUse) {
+  const std::string file = folder.Write("show.pvx", "[Pavix]\r\nDefaultTime=20\r\n[Page1]\r\nURL=a\r\n");
+  Reg({"HKCU\\Control Panel\\Desktop", "/v", "ScreenSaveTimeOut", "/d", "600"});
+  Reg({"HKLM\\SOFTWARE\\Merovane\\Pavorel", "/v", "DefaultFile", "/d", file});
+  Reg({"HKLM\\SOFTWARE\\Merovane\\Pavorel", "/v", "Snap", "/d", "Yes"});
+  const std::string out = Show(file).out;
+  EXPECT_NE(out.find("\nIsDefaultFile=Yes\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\nDefaultTime=1\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\nMaxTime=600\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\nPage1 Time=1 DefaultTime=Yes URL=a\n"), std::string::npos) << out;
+
+  // The file's own section comes before the store.
+  folder.Write("show.pvx", "[Pavix]\r\nDefaultTime=20\r\nSnap=No\r\n");
+  EXPECT_NE(Show(file).out.find("\nDefaultTime=20\n"), std::string::npos);
+}
+
+TEST_F(PvxCommandTest, ShowWritesTheDefaultTextIntoAnEmptyPresentationAsTheProgramDoes) {
+  const std::string file = folder.Write("empty.pvx", "");
+  ToolResult first = Show(file);
+  EXPECT_EQ(first.exitCode, 0) << first.err;
+  const std::string text = folder.Read("empty.pvx");
+  ASSERT_EQ(text.rfind("[Pavix]\r\nHomeURL=", 0), 0u) << text;
+  const std::string index = text.substr(17, text.find("\r\n", 17) - 17);
+  EXPECT_EQ(index.substr(index.size() - 16), "Pavix/index.html");
+  EXPECT_NE(first.out.find("\nHomeURL=" + index + "\n"), std::string::npos) << first.out;
+  EXPECT_NE(first.out.find("\nPages=0\n"), std::string::npos) << first.out;
+  EXPECT_NE(Show(file).out.find("\nPages=3\n"), std::string::npos);
+
+  const std::string damaged = "HomeURL=http://mine/\r\n";
+  const std::string kept = folder.Write("damaged.pvx", damaged);
+  EXPECT_EQ(Show(kept).exitCode, 0);
+  EXPECT_EQ(folder.Read("damaged.pvx"), damaged);
+}
+
+TEST_F(PvxCommandTest, BadArgumentsAndMissingFilesFailWithOneLineAndWriteNothing) {
+  const std::string file = folder.Write("show.pvx", "");
+  const std::string missing = folder.File("missing.pvx");
+  const std::string usage = "pavorel-tool pvx: usage: pvx show FILE [--store PATH] (try 'pavorel-tool help')";
+  struct Case {
+    Args args;
+    int exitCode;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"pvx"}, 2, usage},
+      {{"pvx", "show"}, 2, usage},
+      {{"pvx", "list", file}, 2, usage},
+      {{"pvx", "show", file, "extra"}, 2, usage},
+      {{"pvx", "show", file, "--store"}, 2, usage},
+      {{"pvx", "show", missing}, 1, "pavorel-tool pvx: no such file: " + missing},
+      {{"pvx", "--store", store, "show", missing}, 1, "pavorel-tool pvx: no such file: " + missing},
+      {{"pvx", "show", folder.Path()}, 1, "pavorel-tool pvx: no such file: " + folder.Path()},
+  };
+  for (const Case& c : cases) ExpectToolFailure(c.args, c.exitCode, c.message);
+  EXPECT_EQ(folder.Read("show.pvx"), "");
+  EXPECT_FALSE(std::filesystem::exists(store));
+  EXPECT_FALSE(std::filesystem::exists(folder.File("config")));
+  EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+}  // namespace
+}  // namespace pav::test
