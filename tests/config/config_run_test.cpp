@@ -7,6 +7,7 @@
 #include "app/program.h"
 #include "app/startup.h"
 #include "config/config_dialog.h"
+#include "settings/settings_store.h"
 #include "platform/sim/sim_platform.h"
 
 namespace pav::config::testing {
@@ -31,8 +32,10 @@ class ConfigRunTest : public ::testing::Test {
         << "[Pavix]\r\nHomeURL=about:blank\r\nDefaultTime=5\r\n[Page1]\r\nURL=http://a.test/\r\n";
   }
   std::string Show() const { return sim.Root() + "show.pvx"; }
-  void Start(const std::string& arguments) {
-    app::StartProgram(program, arguments);
+  // "/s" plays the default presentation, so the show is made the default first.
+  void StartAsScreenSaver() {
+    settings::WriteMachineSetting(program.Store(), "", "DefaultFile", Show());
+    app::StartProgram(program, "/s");
     sim.FastForward(1000);
   }
   FrmConfig& Form() { return *program.config.frmConfig; }
@@ -66,19 +69,22 @@ TEST_F(ConfigRunTest, StartedToConfigureClosingTheDialogByAnyMeansEndsTheProgram
 }
 
 TEST_F(ConfigRunTest, StartedAsAScreenSaverClosingTheDialogReturnsToThePresentation) {
-  Start("/s " + Show());
+  StartAsScreenSaver();
   OpenFromToolBar();
+  EXPECT_EQ(program.presentation.FilePath, Show());
   EXPECT_EQ(program.run.State, app::RunState::WAITCONFIG);
+  const LocalTime before = program.run.ConfigClosedAt;
+  sim.FastForward(5000);
   Form().RequestClose(1);
   sim.Drain();
   EXPECT_EQ(program.run.State, app::RunState::NAVIGATE);
-  EXPECT_EQ(program.run.ConfigClosedAt, 0);  // the close box does not set it
+  EXPECT_EQ(program.run.ConfigClosedAt, before);  // the close box does not set it
   sim.FastForward(400);
   EXPECT_EQ(program.run.State, app::RunState::WAITTIME);
 }
 
 TEST_F(ConfigRunTest, ThePresentationSavedByOkPlaysWithItsNewPagesAtOnce) {
-  Start("/s " + Show());
+  StartAsScreenSaver();
   OpenFromToolBar();
   sim.windows.ExpectModal("frmProps", [](ui::Window& w) {
     auto& props = static_cast<FrmProps&>(w);
@@ -107,7 +113,7 @@ TEST_F(ConfigRunTest, ThePresentationSavedByOkPlaysWithItsNewPagesAtOnce) {
 
 TEST_F(ConfigRunTest, TheLogonPasswordIsStoredProtectedAndNeverInTheFileOrTheDump) {
   sim.system.SetOsKind(2);
-  Start("/s " + Show());
+  StartAsScreenSaver();
   OpenFromToolBar();
   Form().chkReboot.UserClick();
   Form().chkAutoLogin.UserClick();
