@@ -1,7 +1,9 @@
 #include "app/program.h"
 
+#include "app/run_states.h"
 #include "config/config_dialog.h"
 #include "help/help_files.h"
+#include "snapshot/page_snapshot.h"
 #include "toolbars/toolbar_seams.h"
 
 namespace pav::app {
@@ -15,6 +17,11 @@ void InstallDefaultSeams(Program& p) {
   s.removeHelp = [&p] {
     help::RemoveDefaultPresentationIfUnchanged(p.Files(), p.presentation, p.help);
     help::RemoveHelp(p.Files(), p.help, p.facts.TempDirectory);
+  };
+  s.takePageSnapshot = [&p] {
+    snapshot::SnapshotRequest request{p.settings.Snap, p.settings.SnapPath, p.presentation.FilePath,
+                                      static_cast<std::int32_t>(p.presentation.Pages.size())};
+    if (snapshot::TakePageSnapshot(p.Files(), request, p.snapshot)) RequestRunState(p.run, RunState::FINPROG);
   };
   s.startPreview = [&p](std::int64_t parent) {
     preview::StartPreview(p.platform, p.frmPreview, parent);

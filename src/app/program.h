@@ -19,6 +19,7 @@
 #include "preview/preview.h"
 #include "settings/settings.h"
 #include "settings/settings_store.h"
+#include "snapshot/page_snapshot.h"
 #include "toolbars/tool_buttons.h"
 
 namespace pav::app {
@@ -48,6 +49,7 @@ struct Program {
   display::SlotTable slots;
   toolbars::ToolBarState toolbars;
   help::HelpTables help;
+  snapshot::SnapshotState snapshot;
   config::ConfigDialog config;
   FrmMain frmMain;
   preview::frmPreview frmPreview;

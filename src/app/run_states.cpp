@@ -106,6 +106,8 @@ void StepWaitSaver(Program& p) {
     RequestRunState(p.run, RunState::INIT);
     ResetCursorReference(p);
     display::LeaveNavigationMode(p);
+    // Over the presentation again: the cursor shows only where the run bar may.
+    RestoreMouseCursor(p);
   }
   CallHook(p.seams.updateToolBarCaptions);
 }

@@ -49,11 +49,11 @@ void ComputeEnvironmentFacts(Program& p) {
   StartupFacts& f = p.facts;
   f.WindowsDirectory = FolderWithSeparator(system.WindowsDirectory());
   f.TempDirectory = FolderWithSeparator(system.TempPath());
-  f.ProgramPath = document::AddTrailingBackslash(system.ProgramFolder()) + system.ProgramFileName() + ".SCR";
   const platform::SystemMetrics m = p.platform.windows->Metrics();
   f.TwipsPerPixelX = m.twipsPerPixelX;
   f.TwipsPerPixelY = m.twipsPerPixelY;
   f.OsKind = GetOsKind(p.platform);
+  f.ProgramPath = ScreenSaverFilePath(system, f.OsKind);
 }
 
 std::int16_t ReadScreenSaveUsePassword(Program& p) {
@@ -159,6 +159,12 @@ std::string PresentationArgument(Program& p) {
   return path;
 }
 
+std::string ScreenSaverFilePath(platform::SystemInfo& system, std::int16_t osKind) {
+  // A Linux program file has no screen-saver extension: the executable itself is registered.
+  if (osKind == 0) return system.ProgramFilePath();
+  return document::AddTrailingBackslash(system.ProgramFolder()) + system.ProgramFileName() + ".SCR";
+}
+
 bool FindPreviousInstance(Program& p, const std::string& caption) {
   return p.platform.windows->RaiseOtherInstance(caption);
 }
@@ -217,7 +223,7 @@ void InitialiseRun(Program& p) {
     document::WriteDefaultPresentation(p.Files(), p.presentation.FilePath, p.help.HelpPages);
   if (p.seams.extractHelp) p.seams.extractHelp();
   p.slots = display::SlotTable{};
-  const settings::SettingsEnvironment env{p.facts.ArgumentText, p.facts.ProgramFileName,
+  const settings::SettingsEnvironment env{p.facts.ArgumentText, p.facts.ProgramPath,
                                           p.facts.OsKind};
   settings::LoadSettings(p.Store(), env, p.settings, p.screenSaver, p.reboot, [&p] {
     if (p.seams.buildToolBars) p.seams.buildToolBars();

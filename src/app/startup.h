@@ -24,6 +24,9 @@ std::int64_t ParentWindowOf(const std::string& argumentText);
 std::string PresentationArgument(Program& p);
 bool FindPreviousInstance(Program& p, const std::string& caption);
 std::int16_t GetOsKind(platform::Platform& platform);
+// The file registered as screen saver: the executable on Linux (OsKind 0), else the
+// program's folder and name with ".SCR".
+std::string ScreenSaverFilePath(platform::SystemInfo& system, std::int16_t osKind);
 
 // The entry routine; argumentText is the command line without the program's own name.
 void StartProgram(Program& p, const std::string& argumentText);

@@ -13,7 +13,7 @@ struct StartupFacts {
   std::int64_t ParentWindow = 0;
   std::string ProgramFileName;  // upper case, no folder or extension
   std::string StartDirectory;   // upper case, ending in a separator
-  std::string ProgramPath;      // folder + file name as reported + ".SCR"
+  std::string ProgramPath;      // the file registered as screen saver (ScreenSaverFilePath)
   std::string WindowsDirectory;
   std::string TempDirectory;
   int TwipsPerPixelX = 15;

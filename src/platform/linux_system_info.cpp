@@ -102,6 +102,8 @@ std::string LinuxSystemInfo::ProgramFileName() {
   return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
+std::string LinuxSystemInfo::ProgramFilePath() { return ExecutablePath(); }
+
 std::string LinuxSystemInfo::DocumentsFolder() {
   std::string config = XdgConfigFolder();
   if (config.empty()) return {};

@@ -25,6 +25,7 @@ class LinuxSystemInfo : public SystemInfo {
   void SetNormalPriority() override;
   std::string ProgramFolder() override;    // the folder of /proc/self/exe, no trailing "/"
   std::string ProgramFileName() override;  // its file name without extension
+  std::string ProgramFilePath() override;  // /proc/self/exe resolved
   // XDG_DOCUMENTS_DIR from "user-dirs.dirs" in the configuration folder; empty when unset.
   std::string DocumentsFolder() override;
   std::string WebPageClass() override;

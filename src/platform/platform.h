@@ -363,6 +363,7 @@ class SystemInfo {
   virtual void SetNormalPriority() = 0;
   virtual std::string ProgramFolder() = 0;
   virtual std::string ProgramFileName() = 0;  // without folder and extension, as reported
+  virtual std::string ProgramFilePath() = 0;  // the running program file itself; empty when none
   virtual std::string DocumentsFolder() = 0;  // the "Personal" shell folder; empty when none
   // The program that opens web pages (the ".htm" association and its open command).
   virtual std::string WebPageClass() = 0;         // e.g. "htmlfile"; empty when none

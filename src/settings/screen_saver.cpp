@@ -32,9 +32,11 @@ void ReadScreenSaverSettings(platform::Platform& p, const ScreenSaverStart& star
   std::string active = RegistryGetValue(p, RegRoot::CurrentUser, kDesktop, "ScreenSaveActive");
   std::string saver = RegistryGetValue(p, RegRoot::CurrentUser, kDesktop, "SCRNSAVE.EXE");
   document::ConnectedShares noShares;
-  std::string saverName = document::FileNameOfPath({p, noShares}, saver);
-  screenSaver.IsCurrentSaver =
-      document::ToUpper(saverName) == start.programFileName + ".SCR" && active == "1";
+  const std::string saverName = document::FileNameOfPath({p, noShares}, saver);
+  const std::string programName = document::FileNameOfPath({p, noShares}, start.programPath);
+  screenSaver.IsCurrentSaver = !programName.empty() &&
+                               document::ToUpper(saverName) == document::ToUpper(programName) &&
+                               active == "1";
   screenSaver.ScreenSaveActive =
       document::ParseBool(active, true) || StartedAsScreenSaver(start.argumentText);
   screenSaver.ScreenSaveTimeOut = document::ParseInt32(

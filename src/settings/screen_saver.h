@@ -11,7 +11,7 @@ namespace pav::settings {
 
 struct ScreenSaverStart {
   std::string argumentText;     // the command line without the program's name
-  std::string programFileName;  // upper case, no folder or extension
+  std::string programPath;    // the file registered as screen saver (its name is compared)
 };
 
 struct ScreenSaverProgram {

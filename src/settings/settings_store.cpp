@@ -155,7 +155,7 @@ void LoadSettings(const StoreContext& ctx, const SettingsEnvironment& env, Setti
                   ScreenSaverSettings& screenSaver, RebootSettings& reboot,
                   const std::function<void()>& buildToolBars) {
   EnsureSettingsKeys(ctx);
-  ReadScreenSaverSettings(ctx.platform, {env.argumentText, env.programFileName}, screenSaver);
+  ReadScreenSaverSettings(ctx.platform, {env.argumentText, env.programPath}, screenSaver);
 
   settings.EMail = ReadSetting(ctx, "", "EMail");
   settings.DontUseEMail = ReadBool(ctx, "DontUseEMail", false);

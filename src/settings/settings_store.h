@@ -36,7 +36,7 @@ bool DebugEnabled(const StoreContext& ctx);
 // What LoadSettings needs to know of the start.
 struct SettingsEnvironment {
   std::string argumentText;
-  std::string programFileName;  // upper case
+  std::string programPath;  // the file registered as screen saver
   std::int16_t osKind = 0;
 };
 

@@ -332,6 +332,28 @@ TEST(Commands, PreviousShowsThePreloadedPageAtOnceThenGoesBack) {
       << h.Explain();
 }
 
+TEST(IdleReturn, LeavingNavigationModeSetsTheCursorByTheRunBarRule) {
+  struct Case {
+    int onMouseMove;
+    int visibleRunButtons;
+    bool cursorShown;
+  };
+  for (const Case& c : {Case{0, 6, true}, Case{0, 0, false}, Case{1, 6, false}, Case{2, 6, false}}) {
+    RunHarness h;
+    h.Start(h.WritePresentation(kThreePages));
+    RunThrough(h, RunState::NAVIGATE);
+    h.program.settings.OnMouseMove = c.onMouseMove;
+    h.program.toolbars.VisibleRunButtons = c.visibleRunButtons;
+    display::NavigationCommand(h.program);
+    ASSERT_GE(h.sim.cursor.displayCount, 0);
+    h.Seconds(h.program.screenSaver.ScreenSaveTimeOut + 2);
+    ASSERT_FALSE(h.program.run.NavigationMode) << h.Explain();
+    const std::string what = "OnMouseMove " + std::to_string(c.onMouseMove) + ", " +
+                             std::to_string(c.visibleRunButtons) + " run buttons";
+    EXPECT_EQ(h.sim.cursor.displayCount >= 0, c.cursorShown) << what << "\n" << h.Explain();
+  }
+}
+
 TEST(MainTimer, TheFirstTickOnlyTakesTheCursorReference) {
   RunHarness h;
   h.sim.MoveMouse({10, 10});

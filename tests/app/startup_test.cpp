@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/presentation_io.h"
 #include "app/program.h"
 #include "settings/settings_store.h"
 #include "support/run_harness.h"
@@ -138,6 +139,34 @@ TEST(StartProgram, TheScreenSaverRunningFlagFollowsThePasswordSettingOutsideWind
     EXPECT_EQ(h.sim.screenSaver.running, c.told) << c.osKind << " " << c.usePassword;
     const bool priority = !h.sim.system.log.empty();
     EXPECT_EQ(priority, c.osKind == 2);
+  }
+}
+
+TEST(StartProgram, SavingTheDefaultPresentationRegistersAFileTheNextStartRecognises) {
+  struct Case {
+    int osKind;
+    std::string extension;  // added to the executable's path
+  };
+  for (const Case& c : {Case{0, ""}, Case{1, ".SCR"}, Case{2, ".SCR"}}) {
+    test::RunHarness h;
+    h.sim.system.SetOsKind(c.osKind);
+    h.Start("");
+    ASSERT_TRUE(h.program.presentation.IsDefaultFile);
+    ASSERT_FALSE(h.program.screenSaver.IsCurrentSaver) << c.osKind;
+    SavePresentation(h.program, h.program.presentation.FilePath);
+
+    const std::string program = h.sim.system.ProgramFilePath() + c.extension;
+    EXPECT_EQ(settings::RegistryGetValue(h.sim.Get(), platform::RegRoot::CurrentUser,
+                                         "Control Panel\\Desktop", "SCRNSAVE.EXE"),
+              program)
+        << c.osKind;
+    EXPECT_EQ(h.sim.Get().profiles->ReadString("boot", "SCRNSAVE.EXE",
+                                               h.program.facts.WindowsDirectory + "SYSTEM.INI"),
+              program)
+        << c.osKind;
+    h.program.screenSaver = {};
+    InitialiseRun(h.program);
+    EXPECT_TRUE(h.program.screenSaver.IsCurrentSaver) << c.osKind;
   }
 }
 

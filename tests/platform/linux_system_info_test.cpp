@@ -88,6 +88,7 @@ TEST(LinuxSystemInfo, ReportsALinuxSystemAndItsOwnProgram) {
   EXPECT_EQ(system.ProgramFileName(), "platform_tests");
   std::string folder = system.ProgramFolder();
   EXPECT_EQ(access((folder + "/platform_tests").c_str(), X_OK), 0) << folder;
+  EXPECT_EQ(system.ProgramFilePath(), folder + "/platform_tests");
   EXPECT_EQ(system.ShortPathName(folder + "/platform_tests"), folder + "/platform_tests");
   EXPECT_EQ(system.ShortPathName(folder + "/no-such-file"), "");
   EXPECT_EQ(system.ShortPathName(""), "");

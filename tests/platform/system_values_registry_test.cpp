@@ -15,6 +15,7 @@ struct FakeSystemInfo : SystemInfo {
   void SetNormalPriority() override {}
   std::string ProgramFolder() override { return {}; }
   std::string ProgramFileName() override { return {}; }
+  std::string ProgramFilePath() override { return {}; }
   std::string DocumentsFolder() override { return documents; }
   std::string WebPageClass() override { return webClass; }
   std::string WebPageOpenCommand() override { return openCommand; }

@@ -24,40 +24,45 @@ TEST_F(ScreenSaver, TheProgramIsTheCurrentSaverWhenTheSettingsNameItAndItIsActiv
   struct Case {
     const char* saver;
     const char* active;
-    const char* programName;
+    const char* programPath;
     const char* arguments;
     bool isCurrent;
     bool isActive;
   };
   const std::vector<Case> cases = {
-      {"C:\\WINDOWS\\SAVER.SCR", "1", "SAVER", "", true, true},
-      {"C:\\WINDOWS\\saver.scr", "1", "SAVER", "", true, true},
-      {"C:\\WINDOWS\\SAVER.SCR", "1", "OTHER", "", false, true},
-      {"C:\\WINDOWS\\SAVER.SCR", "0", "SAVER", "/s", false, true},
-      {"C:\\WINDOWS\\SAVER.SCR", "0", "SAVER", "  /S 1234", false, true},
-      {"C:\\WINDOWS\\SAVER.SCR", "0", "SAVER", "/c", false, false},
-      {"C:\\WINDOWS\\SAVER.SCR", "Yes", "SAVER", "", false, true},
-      {"/home/ada/.config/pavorel/PAVOREL.SCR", "1", "PAVOREL", "", true, true},
-      {"C:\\PROGRA~1\\PAVOREL\\PAVORE~1.SCR", "1", "PAVOREL PLAYER", "", false, true},
-      {nullptr, nullptr, "SAVER", "", false, true},
+      {"C:\\WINDOWS\\SAVER.SCR", "1", "C:\\APPS\\saver.SCR", "", true, true},
+      {"C:\\WINDOWS\\saver.scr", "1", "C:\\APPS\\SAVER.SCR", "", true, true},
+      {"C:\\WINDOWS\\SAVER.SCR", "1", "C:\\APPS\\OTHER.SCR", "", false, true},
+      {"C:\\WINDOWS\\SAVER.SCR", "0", "C:\\APPS\\SAVER.SCR", "/s", false, true},
+      {"C:\\WINDOWS\\SAVER.SCR", "0", "C:\\APPS\\SAVER.SCR", "  /S 1234", false, true},
+      {"C:\\WINDOWS\\SAVER.SCR", "0", "C:\\APPS\\SAVER.SCR", "/c", false, false},
+      {"C:\\WINDOWS\\SAVER.SCR", "Yes", "C:\\APPS\\SAVER.SCR", "", false, true},
+      {"C:\\PROGRA~1\\PAVOREL\\PAVORE~1.SCR", "1", "C:\\APPS\\PAVOREL PLAYER.SCR", "", false,
+       true},
+      // Linux: the executable itself, which has no extension, is the saver.
+      {"/opt/pavorel/bin/pavorel", "1", "/opt/pavorel/bin/pavorel", "", true, true},
+      {"/opt/pavorel/bin/pavorel.SCR", "1", "/opt/pavorel/bin/pavorel", "", false, true},
+      {"/home/ada/.config/pavorel/PAVOREL.SCR", "1", "/usr/bin/pavorel", "", false, true},
+      {"", "1", "", "", false, true},
+      {nullptr, nullptr, "C:\\APPS\\SAVER.SCR", "", false, true},
   };
   for (const auto& c : cases) {
     registry.DeleteKey(RegRoot::CurrentUser, "Control Panel");
     if (c.saver) Set(RegRoot::CurrentUser, kDesktop, "SCRNSAVE.EXE", c.saver);
     if (c.active) Set(RegRoot::CurrentUser, kDesktop, "ScreenSaveActive", c.active);
-    ReadScreenSaverSettings(platform, {c.arguments, c.programName}, values);
+    ReadScreenSaverSettings(platform, {c.arguments, c.programPath}, values);
     std::string what = std::string(c.saver ? c.saver : "-") + " " + (c.active ? c.active : "-") +
-                       " " + c.programName + " " + c.arguments;
+                       " " + c.programPath + " " + c.arguments;
     EXPECT_EQ(values.IsCurrentSaver, c.isCurrent) << what;
     EXPECT_EQ(values.ScreenSaveActive, c.isActive) << what;
   }
 }
 
 TEST_F(ScreenSaver, TheDelayIsReadWithADefaultOfFiveMinutes) {
-  ReadScreenSaverSettings(platform, {"", "SAVER"}, values);
+  ReadScreenSaverSettings(platform, {"", "C:\\APPS\\SAVER.SCR"}, values);
   EXPECT_EQ(values.ScreenSaveTimeOut, 300);
   Set(RegRoot::CurrentUser, kDesktop, "ScreenSaveTimeOut", "600");
-  ReadScreenSaverSettings(platform, {"", "SAVER"}, values);
+  ReadScreenSaverSettings(platform, {"", "C:\\APPS\\SAVER.SCR"}, values);
   EXPECT_EQ(values.ScreenSaveTimeOut, 600);
 }
 

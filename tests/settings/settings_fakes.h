@@ -90,6 +90,7 @@ struct FakeSystemInfo : platform::SystemInfo {
   void SetNormalPriority() override {}
   std::string ProgramFolder() override { return {}; }
   std::string ProgramFileName() override { return {}; }
+  std::string ProgramFilePath() override { return {}; }
   std::string DocumentsFolder() override { return {}; }
   std::string WebPageClass() override { return {}; }
   std::string WebPageOpenCommand() override { return {}; }

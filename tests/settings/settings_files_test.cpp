@@ -38,7 +38,7 @@ TEST_F(SettingsOnFiles, APresentationsPavixSectionTurnsSnapshotsOnWhenTheRegistr
   ScreenSaverSettings screenSaver;
   RebootSettings reboot;
   std::string toolButton;
-  LoadSettings(ctx, {"/s", "PAVOREL", 0}, settings, screenSaver, reboot,
+  LoadSettings(ctx, {"/s", "/usr/bin/pavorel", 0}, settings, screenSaver, reboot,
                [&] { toolButton = ReadSetting(ctx, "ToolRunPlay", "Visible"); });
   EXPECT_TRUE(settings.Snap);
   EXPECT_EQ(settings.SnapPath, "/shots/");
@@ -50,7 +50,7 @@ TEST_F(SettingsOnFiles, APresentationsPavixSectionTurnsSnapshotsOnWhenTheRegistr
 }
 
 TEST_F(SettingsOnFiles, RegistrationWritesTheSaverIntoSystemIniInTheWindowsFolder) {
-  std::string program = folder.Write("pavorel.SCR", "");
+  std::string program = folder.Write("pavorel", "");
   struct PathIsItsOwnShortForm : platform::SystemInfo {
     platform::OsVersion Version() override { return {4, 0}; }
     std::string WindowsDirectory() override { return {}; }
@@ -59,6 +59,7 @@ TEST_F(SettingsOnFiles, RegistrationWritesTheSaverIntoSystemIniInTheWindowsFolde
     void SetNormalPriority() override {}
     std::string ProgramFolder() override { return {}; }
     std::string ProgramFileName() override { return {}; }
+    std::string ProgramFilePath() override { return {}; }
     std::string DocumentsFolder() override { return {}; }
     std::string WebPageClass() override { return {}; }
     std::string WebPageOpenCommand() override { return {}; }
@@ -70,7 +71,7 @@ TEST_F(SettingsOnFiles, RegistrationWritesTheSaverIntoSystemIniInTheWindowsFolde
   EXPECT_NE(folder.Read("SYSTEM.INI").find("[boot]\r\nSCRNSAVE.EXE=" + program), std::string::npos)
       << folder.Read("SYSTEM.INI");
 
-  ReadScreenSaverSettings(platform, {"", "PAVOREL"}, screenSaver);
+  ReadScreenSaverSettings(platform, {"", program}, screenSaver);
   EXPECT_TRUE(screenSaver.IsCurrentSaver);
   EXPECT_TRUE(screenSaver.ScreenSaveActive);
 }

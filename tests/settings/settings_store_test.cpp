@@ -24,7 +24,7 @@ class SettingsStore : public ::testing::Test, public SettingsWorld {
     profiles.WriteString(section, key, value, kFile);
   }
   void Load(std::int16_t osKind = 0) {
-    LoadSettings(ctx, {"", "PAVOREL", osKind}, settings, screenSaver, reboot,
+    LoadSettings(ctx, {"", "/usr/bin/pavorel", osKind}, settings, screenSaver, reboot,
                  [&] { toolBarsBuiltWithSnap = settings.Snap ? 1 : 0; });
   }
 

@@ -18,9 +18,11 @@ namespace pav::platform::qt {
 
 namespace {
 
-// How long a page that was hidden gets to paint before its view comes to the front, and
-// how long the page that left the front stays live, so that no switch shows a blank view.
-constexpr int kRevealDelayMs = 0;
+// A page behind the one on show stays visible to the engine while it loads and a moment
+// after, so that it has painted before it is hidden; its view then shows that picture at
+// once when it comes to the front. A page that never painted gets a moment to paint first.
+constexpr int kPaintAfterLoadMs = 500;
+constexpr int kRevealDelayMs = 120;
 constexpr int kHideDelayMs = 400;
 
 QString CacheFolder() {
@@ -128,6 +130,7 @@ void QtBrowserControl::Connect() {
 }
 
 void QtBrowserControl::LoadFinished(bool ok) {
+  owner_.Loaded(*this);
   // Only a load that went through reports the document complete: a refused request and a
   // stopped load end with a failure and never count.
   if (ok && onDocumentComplete) onDocumentComplete(OwnDispatch(), AddressOfUrl(page_->url()));
@@ -147,6 +150,8 @@ void QtBrowserControl::Lost() {
 
 void QtBrowserControl::Navigate(const std::string& address) {
   lastRequested_ = address;
+  painted_ = false;
+  SetPageShown(true);
   page_->load(UrlOfAddress(address));
 }
 
@@ -217,8 +222,19 @@ void QtBrowsers::Removed(QtBrowserControl& control) {
   controls_.erase(std::remove(controls_.begin(), controls_.end(), &control), controls_.end());
 }
 
+void QtBrowsers::Loaded(QtBrowserControl& control) {
+  QPointer<QWebEngineView> view = control.View();
+  QTimer::singleShot(kPaintAfterLoadMs, view, [this, view] {
+    for (QtBrowserControl* c : controls_) {
+      if (c->View() != view) continue;
+      c->MarkPainted();
+      if (view != front_) c->SetPageShown(false);
+    }
+  });
+}
+
 void QtBrowsers::BroughtToFront(QtBrowserControl& control) {
-  bool wasHidden = !control.Page()->isVisible();
+  bool wasHidden = !control.Page()->isVisible() && !control.Painted();
   control.SetPageShown(true);
   QPointer<QWebEngineView> view = control.View();
   auto raise = [this, view] {

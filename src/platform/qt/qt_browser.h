@@ -65,6 +65,9 @@ class QtBrowserControl : public BrowserControl {
   int Index() const { return index_; }
   // Whether the page counts as visible to its scripts (runs animations, paints).
   void SetPageShown(bool shown);
+  // The page has painted since its last load finished, so its view has a picture of it.
+  bool Painted() const { return painted_; }
+  void MarkPainted() { painted_ = true; }
 
  private:
   void Connect();
@@ -77,10 +80,8 @@ class QtBrowserControl : public BrowserControl {
   BrowserPage* page_ = nullptr;
   bool offline_ = false;
   int tabIndex_ = 0;
+  bool painted_ = false;
   std::string lastRequested_;
-  // Main-frame navigations allowed and not yet finished; a refused one still reports a
-  // failed load, which must not count as the document completing.
-  int pendingMainLoads_ = 0;
 };
 
 class QtBrowsers : public Browsers {
@@ -91,6 +92,7 @@ class QtBrowsers : public Browsers {
 
   // The view brought to the front shows its page; the others hide theirs once it does.
   void BroughtToFront(QtBrowserControl& control);
+  void Loaded(QtBrowserControl& control);
   void Removed(QtBrowserControl& control);
   QWebEngineProfile* Profile();
   const Scale& GetScale() const;

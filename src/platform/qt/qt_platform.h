@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/platform.h"
+#include "platform/posix_shell.h"
 #include "platform/qt/qt_browser.h"
 #include "platform/qt/qt_capture.h"
 #include "platform/qt/qt_dialogs.h"
@@ -30,7 +31,7 @@ class QtPlatform {
   QtCursor cursor;
   QtWindowSystem windows;
   QtBrowsers browsers{windows};
-  QtShell shell;
+  PosixShell shell;
   QtScreenCapture capture;
   QtPictures pictures;
   QtDialogs dialogs;

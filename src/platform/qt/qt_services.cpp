@@ -5,12 +5,8 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDateTime>
-#include <QDesktopServices>
-#include <QFileInfo>
 #include <QNetworkInformation>
-#include <QProcess>
 #include <QTimer>
-#include <QUrl>
 
 #include "platform/qt/qt_text.h"
 
@@ -88,28 +84,6 @@ void QtShutdown::RequestRestart(bool force) {
       "org.freedesktop.login1", "/org/freedesktop/login1", "org.freedesktop.login1.Manager", "Reboot");
   call << QVariant(!force);
   QDBusConnection::systemBus().call(call, QDBus::NoBlock);
-}
-
-int QtShell::ShellExecute(const std::string& verb, const std::string& file,
-                          const std::string& parameters, const std::string& directory, int) {
-  constexpr int kSuccess = 33, kFileNotFound = 2, kNoAssociation = 31;
-  if (verb != "open" && !verb.empty()) return kNoAssociation;
-  QString path = ToQ(file);
-  QFileInfo info(path);
-  if (info.isFile() && info.isExecutable()) {
-    bool started = QProcess::startDetached(path, QProcess::splitCommand(ToQ(parameters)), ToQ(directory));
-    return started ? kSuccess : kFileNotFound;
-  }
-  QUrl url = info.exists() ? QUrl::fromLocalFile(info.absoluteFilePath()) : QUrl(path);
-  if (!url.isValid() || url.isEmpty()) return kFileNotFound;
-  return QDesktopServices::openUrl(url) ? kSuccess : kNoAssociation;
-}
-
-bool QtShell::StartCommandLine(const std::string& commandLine) {
-  QStringList parts = QProcess::splitCommand(ToQ(commandLine));
-  if (parts.isEmpty()) return false;
-  QString program = parts.takeFirst();
-  return QProcess::startDetached(program, parts);
 }
 
 }  // namespace pav::platform::qt

@@ -1,6 +1,6 @@
 #pragma once
 // The small desktop services: clock, timers, posted actions, cursor, network state,
-// screen-saver services, restart, shell, data protection.
+// screen-saver services, restart, data protection.
 
 #include <QObject>
 #include <QTimer>
@@ -79,15 +79,6 @@ class QtShutdown : public Shutdown {
   bool LookupShutdownPrivilege() override { return true; }
   bool AdjustTokenPrivileges() override { return true; }
   void RequestRestart(bool force) override;
-};
-
-// Opens documents and addresses with the desktop, starts programs directly (never
-// through a shell, so no text becomes a command).
-class QtShell : public Shell {
- public:
-  int ShellExecute(const std::string& verb, const std::string& file, const std::string& parameters,
-                   const std::string& directory, int showCommand) override;
-  bool StartCommandLine(const std::string& commandLine) override;
 };
 
 // No per-user secret store is used on Linux: nothing is ever kept in the clear, so

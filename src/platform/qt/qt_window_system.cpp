@@ -267,6 +267,10 @@ WindowWidget* QtWindowSystem::WidgetOf(const ui::Window& window) const {
   return it == windows_.end() ? nullptr : it->second.get();
 }
 
+bool QtWindowSystem::HasVisibleWindow() const {
+  return std::any_of(windows_.begin(), windows_.end(), [](const auto& w) { return w.first->Visible(); });
+}
+
 void QtWindowSystem::BringToFront(ui::Window& window) {
   if (WindowWidget* w = WidgetOf(window)) {
     w->raise();

@@ -78,6 +78,8 @@ class QtWindowSystem : public QObject, public WindowSystem {
 
   const Scale& GetScale() const { return scale_; }
   WindowWidget* WidgetOf(const ui::Window& window) const;
+  // Whether any window of the program is on show (or merely minimised).
+  bool HasVisibleWindow() const;
   // Raises this program's own window with the caption; false when it has none on show.
   bool RaiseOwnWindow(const std::string& caption);
   // Asks other copies to raise their window (set by the single-instance service).

@@ -510,8 +510,12 @@ SimPlatform::SimPlatform() : real_(std::make_unique<RealParts>(system)) {
   capture.files = real_->services.files;
   pictures.files = real_->services.files;
   screenSaver.whileOpen = [this](std::int64_t ms) { clock.FastForward(ms, {}); };
-  for (const char* dir : {"windows", "tmp", "program", "documents", "work", "drives"}) {
-    if (real_->services.files) real_->services.files->CreateDirectory(root_ + dir);
+  if (FileSystem* files = real_->services.files) {
+    for (const char* dir : {"windows", "tmp", "program", "documents", "work", "drives"})
+      files->CreateDirectory(root_ + dir);
+    // The program file as Linux runs it, and as a Windows kind names its screen saver.
+    files->WriteFile(system.ProgramFilePath(), {});
+    files->WriteFile(system.ProgramFilePath() + ".SCR", {});
   }
 
   platform_.clock = &clock;

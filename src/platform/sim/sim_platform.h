@@ -253,6 +253,8 @@ class SimSystem : public SystemInfo {
   void SetNormalPriority() override { log.push_back("SetNormalPriority"); }
   std::string ProgramFolder() override { return programFolder; }
   std::string ProgramFileName() override { return programFileName; }
+  // Like a Linux executable: the folder and the name, no extension.
+  std::string ProgramFilePath() override { return programFolder + "/" + programFileName; }
   std::string DocumentsFolder() override { return documentsFolder; }
   std::string WebPageClass() override { return webPageClass; }
   std::string WebPageOpenCommand() override { return webPageOpenCommand; }

@@ -1,0 +1,57 @@
+// The desktop program: the run engine on the Qt backend and the real stores.
+#include <QApplication>
+#include <QTimer>
+#include <string>
+#include <unistd.h>
+
+#include "app/program.h"
+#include "app/startup.h"
+#include "help/help_resources.h"
+#include "platform/qt/qt_platform.h"
+#include "platform/real_services.h"
+
+namespace {
+
+// The command line without the program's own name, as the system would hand it over.
+std::string ArgumentText(const QStringList& arguments) {
+  QStringList rest = arguments.mid(1);
+  return rest.join(' ').toStdString();
+}
+
+void PrepareEngineEnvironment() {
+  // The browser engine refuses to start as root with its sandbox on; every other user
+  // keeps it.
+  if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES")) qputenv("QT_LOGGING_RULES", "qt.webenginecontext.info=false");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  PrepareEngineEnvironment();
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QApplication app(argc, argv);
+  app.setApplicationName("pavorel");
+  app.setQuitOnLastWindowClosed(false);
+
+  pav::platform::RealServices real(pav::platform::SettingsStorePath(""));
+  pav::platform::qt::QtPlatform backend;
+  pav::help::EmbeddedResources resources;
+  pav::platform::Platform platform;
+  real.Fill(platform);
+  backend.Fill(platform);
+  platform.resources = &resources;
+
+  pav::app::Program program(platform);
+  // Lives while its windows do: the full-screen window, or the preview inside another's.
+  auto keepsRunning = [&] { return !program.Ended && backend.windows.HasVisibleWindow(); };
+  pav::app::StartProgram(program, ArgumentText(QCoreApplication::arguments()));
+  if (!keepsRunning()) return 0;
+
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (!keepsRunning()) app.quit();
+  });
+  watch.start(50);
+  return app.exec();
+}
