@@ -354,6 +354,22 @@ TEST(IdleReturn, LeavingNavigationModeSetsTheCursorByTheRunBarRule) {
   }
 }
 
+TEST(ClockSetBack, ARebootTimeDaysAheadIsTakenAsTheNextOneAgainAndRunsOnce) {
+  using platform::sim::LocalTimeOf;
+  RunHarness h;
+  h.sim.clock.Set(LocalTimeOf(2024, 1, 18, 1, 0));  // days fast until a time server corrects it
+  h.SetMachineValue("SOFTWARE\\Merovane\\Pavorel", "AutoReboot", "Yes");
+  h.SetMachineValue("SOFTWARE\\Merovane\\Pavorel", "RebootTime", "02:00");
+  h.Start(h.WritePresentation(kThreePages));
+  RunThrough(h, RunState::WAITTIME);
+  h.sim.clock.Set(LocalTimeOf(2024, 1, 15, 1, 30));
+  h.Seconds(29 * 60);
+  EXPECT_TRUE(h.sim.shutdown.log.empty()) << h.Explain();
+  h.Seconds(2 * 60);
+  EXPECT_EQ(h.sim.shutdown.log, (std::vector<std::string>{"Restart"})) << h.Explain();
+  EXPECT_TRUE(h.program.Ended);
+}
+
 TEST(MainTimer, TheFirstTickOnlyTakesTheCursorReference) {
   RunHarness h;
   h.sim.MoveMouse({10, 10});
