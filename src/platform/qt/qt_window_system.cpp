@@ -14,6 +14,7 @@
 #include "platform/qt/foreign_window.h"
 #include "platform/qt/key_codes.h"
 #include "platform/qt/tool_window_chrome.h"
+#include "platform/qt/window_look.h"
 
 namespace pav::platform::qt {
 
@@ -103,6 +104,7 @@ void WindowWidget::BindControls() {
     if (binder->Widget()) widgets[c] = binder->Widget();
     binders_.push_back(std::move(binder));
   }
+  FinishWindowLook(model_.Controls(), widgets);
 }
 
 ui::Control* WindowWidget::ControlAt(const QWidget* w) const {
