@@ -28,8 +28,12 @@ fi
 echo "== build (tests, desktop, benchmarks)"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
-echo "== tests"
-(cd build && ctest --output-on-failure -j "$jobs" --timeout 600)
+echo "== core tests and scenarios"
+(cd build && ctest --output-on-failure -j "$jobs" --timeout 600 -L core)
+# The desktop tests time what a person sees; they run alone so that other tests do not
+# compete with the program for the processor.
+echo "== desktop tests"
+(cd build && ctest --output-on-failure --timeout 600 -L desktop)
 
 echo "== core tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DPAVOREL_SANITIZE=ON -DPAVOREL_DESKTOP=OFF \
