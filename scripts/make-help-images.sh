@@ -185,7 +185,7 @@ copy_face home_.gif ToolNavHome || true
 # A clearly labelled drawing in the place of a screenshot of a window of the program.
 window_drawing() { # window_drawing FILE WIDTH HEIGHT CAPTION LINE...
   local file=$1 w=$2 h=$3 caption=$4; shift 4
-  [ "$drawn_only" = yes ] || [ ! -f "$out/$file" ] || return 0
+  wanted "$file" || return 0
   local text=""
   for line in "$@"; do text+="$line"$'\n'; done
   convert -size "${w}x${h}" xc:'#ececec' -fill '#2b4f9e' -draw "rectangle 0,0 $((w-1)),17" \
@@ -203,9 +203,11 @@ toolbar_drawing() { # toolbar_drawing FILE FACE... (the bar as its buttons side 
     -splice 0x14 -fill white -font "$bold" -pointsize 9 -gravity northwest -annotate +3+1 'Pavix' \
     +dither -colors 32 miff:- | save "$file"
 }
+# A drawing only where no picture is (or with --drawn-only), so a screenshot stays.
+wanted() { [ "$drawn_only" = yes ] || [ ! -f "$out/$1" ]; }
 drawn_windows() {
-  toolbar_drawing toolrun.gif play.gif pause.gif prev.gif next_.gif stop__.gif record.gif nav.gif help.gif
-  convert "$out/back_.gif" "$out/next__.gif" "$out/stop_.gif" "$out/reload_.gif" "$out/home_.gif" \
+  wanted toolrun.gif && toolbar_drawing toolrun.gif play.gif pause.gif prev.gif next_.gif stop__.gif record.gif nav.gif help.gif
+  wanted toolnav.gif && convert "$out/back_.gif" "$out/next__.gif" "$out/stop_.gif" "$out/reload_.gif" "$out/home_.gif" \
     "$out/play.gif" "$out/stop__.gif" "$out/record.gif" "$out/help.gif" +append \
     \( -size 216x25 xc:white -fill none -stroke '#7a7a7a' -draw "rectangle 0,0 215,24" -stroke none \
        -fill black -font "$font" -pointsize 11 -gravity west -annotate +4+0 'https://pavorel.example.org/' \) \

@@ -1,11 +1,14 @@
 #include "app/run_states.h"
 
+#include <algorithm>
+
 #include "app/program.h"
 #include "app/quit.h"
 #include "app/reboot_check.h"
 #include "app/startup.h"
 #include "display/navigation_mode.h"
 #include "display/page_cycling.h"
+#include "settings/reboot.h"
 
 namespace pav::app {
 
@@ -36,6 +39,17 @@ void MouseWatch(Program& p) {
   } else if (p.settings.OnMouseMove == 2 && graceOver) {
     RequestRunState(run, RunState::FINPROG);
   }
+}
+
+// A clock set back (a daylight-saving change, a time server's correction) leaves these
+// stamps in the future, where they would hold a page, the idle pause or the mouse grace
+// until the clock caught up: each interval starts again from the change instead. A reboot
+// time more than a day ahead is taken as the next one again, so no daily reboot is skipped.
+void FollowClockSetBack(Program& p, LocalTime now) {
+  for (LocalTime& shownAt : p.slots.SlotShownAt) shownAt = std::min(shownAt, now);
+  p.run.LastActivityAt = std::min(p.run.LastActivityAt, now);
+  p.run.ConfigClosedAt = std::min(p.run.ConfigClosedAt, now);
+  if (p.reboot.NextRebootAt - now > kSecondsPerDay) settings::ComputeNextReboot(p.reboot, now);
 }
 
 void StepInit(Program& p) {
@@ -123,6 +137,7 @@ void StepConfig(Program& p) {
 void MainTimerTick(Program& p) {
   if (p.Ended) return;
   RunControl& run = p.run;
+  FollowClockSetBack(p, Now(p));
   if (!run.CursorReferenceSet) {
     ResetCursorReference(p);
   } else {

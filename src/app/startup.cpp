@@ -77,7 +77,9 @@ void CreateBrowsers(Program& p) {
     // A control that lost its page asks for the slot's page again.
     control->onPageLost = [&p, i] {
       platform::BrowserControl* c = p.frmMain.WebBrowser[i].get();
-      if (!p.Ended && c && !p.slots.SlotAddress[i].empty()) c->Navigate(p.slots.SlotAddress[i]);
+      if (p.Ended || !c || p.slots.SlotAddress[i].empty()) return;
+      p.slots.SlotLoadState[i] = display::SlotLoad::Requested;
+      c->Navigate(p.slots.SlotAddress[i]);
     };
     p.frmMain.WebBrowser[i] = std::move(control);
   }

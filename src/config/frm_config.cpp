@@ -75,6 +75,7 @@ FrmConfig::FrmConfig() : ui::Window("frmConfig") {
   for (int i = 1; i <= kTabCount; ++i) {
     auto& tab = tabConfig[static_cast<size_t>(i)];
     tab = std::make_unique<ui::PictureBox>(*this, "tabConfig", i);
+    tab->look = ui::PictureLook::Tab;
     Place(*tab, nullptr, TabLeft(i), kTabTopHidden, kTabWidth, kTabHeight);
     auto& label = lblConfig[static_cast<size_t>(i)];
     label = std::make_unique<ui::Label>(*this, "lblConfig", i);
@@ -82,6 +83,7 @@ FrmConfig::FrmConfig() : ui::Window("frmConfig") {
     label->SetCaption(tabCaptions[i]);
     auto& panel = picConfig[static_cast<size_t>(i)];
     panel = std::make_unique<ui::PictureBox>(*this, "picConfig", i);
+    panel->look = ui::PictureLook::TabPanel;
     Place(*panel, nullptr, kPanelLeft, kPanelTop, kPanelWidth, kPanelHeight);
     panel->SetVisible(i == 1);
   }

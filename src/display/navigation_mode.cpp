@@ -42,6 +42,9 @@ void EnterNavigationMode(app::Program& p) {
 void LeaveNavigationMode(app::Program& p) {
   p.run.ConfigClosedAt = p.platform.clock->Now();
   p.run.NavigationMode = false;
+  // The user may have browsed the visible control anywhere: its page is asked for again
+  // when its slot next receives it.
+  p.slots.SlotLoadState[p.slots.VisibleSlot] = SlotLoad::Left;
   SetBarVisible(p.seams.setNavBarVisible, false);
   if (app::RunBarMayShow(p)) SetBarVisible(p.seams.setRunBarVisible, true);
 }

@@ -59,11 +59,12 @@ bool LoadSlot(SlotTable& slots, BrowserControls& controls, platform::Platform& p
               const std::string& address, std::int32_t time) {
   if (slot < 0 || slot >= kSlotCount) return true;
   slots.SlotTime[slot] = time;
-  if (slots.SlotAddress[slot] == address) {
+  if (slots.SlotAddress[slot] == address && slots.SlotLoadState[slot] == SlotLoad::Loaded) {
     slots.SlotReady[slot] = true;
     return true;
   }
   slots.SlotAddress[slot] = address;
+  slots.SlotLoadState[slot] = SlotLoad::Requested;
   if (controls[slot]) RequestPage(*controls[slot], platform, address);
   return true;
 }
@@ -93,14 +94,20 @@ void DocumentCompleteHandler(SlotTable& slots, BrowserControls& controls,
                              platform::Dispatch dispatch) {
   platform::BrowserControl* next = controls[slots.NextSlot].get();
   if (next && dispatch == next->OwnDispatch()) slots.SlotReady[slots.NextSlot] = true;
+  for (int i = 0; i < kSlotCount; ++i) {
+    if (controls[i] && dispatch == controls[i]->OwnDispatch() &&
+        slots.SlotLoadState[i] == SlotLoad::Requested)
+      slots.SlotLoadState[i] = SlotLoad::Loaded;
+  }
 }
 
 void HomeCommand(SlotTable& slots, BrowserControls& controls, platform::Platform& platform,
                  const std::string& homeURL) {
   const int slot = slots.VisibleSlot;
   slots.SlotTime[slot] = kHomePageTime;
-  if (slots.SlotAddress[slot] == homeURL) return;
+  if (slots.SlotAddress[slot] == homeURL && slots.SlotLoadState[slot] == SlotLoad::Loaded) return;
   slots.SlotAddress[slot] = homeURL;
+  slots.SlotLoadState[slot] = SlotLoad::Requested;
   if (controls[slot]) RequestPage(*controls[slot], platform, homeURL);
 }
 

@@ -16,6 +16,11 @@ constexpr int kSlotCount = 3;
 // WebBrowser0..2 of frmMain; slot n is control n.
 using BrowserControls = std::array<std::unique_ptr<platform::BrowserControl>, kSlotCount>;
 
+// Whether a slot's control still shows the page last asked for in it. Only a page that
+// loaded may be kept when the same address is asked for again: one that never completed (a
+// network down at boot) or that the user browsed away from is requested anew.
+enum class SlotLoad : std::uint8_t { Requested, Loaded, Left };
+
 struct SlotTable {
   std::int16_t VisibleSlot = 0;
   std::int16_t NextSlot = 1;
@@ -24,6 +29,7 @@ struct SlotTable {
   std::array<std::int32_t, kSlotCount> SlotTime{};
   std::array<LocalTime, kSlotCount> SlotShownAt{};
   std::array<bool, kSlotCount> SlotReady{};
+  std::array<SlotLoad, kSlotCount> SlotLoadState{};
 };
 
 }  // namespace pav::display

@@ -216,10 +216,15 @@ class Frame : public Control {
 };
 
 // A picture container (the configuration dialog's tabs and panels).
+// What a picture box without a picture stands for, so that a toolkit can draw it in the
+// desktop's own style: a tab of a tab strip, or the panel the tabs sit on.
+enum class PictureLook { Plain, Tab, TabPanel };
+
 class PictureBox : public Control {
  public:
   PictureBox(Window& owner, std::string name, int index = -1) : Control(owner, Kind::PictureBox, std::move(name), index) {}
   std::optional<platform::Picture> picture;
+  PictureLook look = PictureLook::Plain;
   std::function<void()> onClick;
   void Click() { if (Enabled() && onClick) onClick(); }
 };

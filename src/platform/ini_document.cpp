@@ -167,7 +167,12 @@ void IniDocument::AppendSection(std::string_view section, std::string_view key,
                                 std::string_view value) {
   if (!lines_.empty()) EnsureEnding(lines_.back());
   Section* current = nullptr;
-  Index(InsertLine(lines_.end(), "[" + std::string(Trim(section)) + "]"), current);
+  // Appended piece by piece: GCC 12's optimiser warns falsely (-Wrestrict) about
+  // "[" + std::string(...), which inserts at the front of a temporary.
+  std::string header(1, '[');
+  header.append(Trim(section));
+  header += ']';
+  Index(InsertLine(lines_.end(), header), current);
   Index(InsertLine(lines_.end(), std::string(Trim(key)) + "=" + std::string(value)), current);
 }
 

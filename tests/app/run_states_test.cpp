@@ -77,6 +77,45 @@ TEST(PageCycling, OnceACycleIsOverAThreePageLoopReloadsNothing) {
   for (const auto& line : later) EXPECT_EQ(line.find("Navigate"), std::string::npos) << line;
 }
 
+TEST(PageCycling, PagesThatNeverLoadedAreAskedForAgainWhenTheirSlotComesRound) {
+  RunHarness h;
+  for (const auto& page : kThreePages) h.sim.browsers.neverComplete.insert(page.url);
+  h.Start(h.WritePresentation(kThreePages));
+  for (int round = 0; round < 4; ++round) RunThrough(h, RunState::NAVIGATE);  // every page tried
+  h.sim.browsers.neverComplete.clear();  // the network is up now
+  const auto navigationsSince = [&h](size_t from) {
+    std::vector<std::string> lines;
+    for (size_t i = from; i < h.sim.browsers.log.size(); ++i)
+      if (h.sim.browsers.log[i].find(".Navigate ") != std::string::npos) lines.push_back(h.sim.browsers.log[i]);
+    return lines;
+  };
+  size_t mark = h.sim.browsers.log.size();
+  for (int round = 0; round < 3; ++round) RunThrough(h, RunState::NAVIGATE);
+  EXPECT_EQ(navigationsSince(mark),
+            (std::vector<std::string>{"WebBrowser0.Navigate http://two.test/", "WebBrowser1.Navigate http://three.test/",
+                                      "WebBrowser2.Navigate http://one.test/"}))
+      << h.Explain();
+  mark = h.sim.browsers.log.size();
+  for (int round = 0; round < 6; ++round) RunThrough(h, RunState::NAVIGATE);
+  EXPECT_EQ(navigationsSince(mark), std::vector<std::string>{}) << h.Explain();
+}
+
+TEST(PageCycling, APageBrowsedAwayFromIsShownAgainWhenThePresentationResumes) {
+  // One looping page: every slot holds it, so nothing would reload the browsed control.
+  RunHarness h;
+  h.Start(h.WritePresentation({{"http://one.test/", 5}}, {"AutoLoop=Yes"}));
+  for (int round = 0; round < 5; ++round) RunThrough(h, RunState::NAVIGATE);
+  display::NavigationCommand(h.program);
+  h.sim.browsers.Control(h.program.slots.VisibleSlot)->RaiseBeforeNavigate("http://elsewhere.test/", true);
+  h.sim.Drain();
+  ASSERT_EQ(h.OnShow(), "http://elsewhere.test/");
+  PlayCommand(h.program);
+  for (int round = 0; round < 6; ++round) {
+    RunThrough(h, RunState::NAVIGATE);
+    EXPECT_EQ(h.OnShow(), "http://one.test/") << "round " << round << "\n" << h.Explain();
+  }
+}
+
 TEST(PageCycling, APageStaysForItsDisplayTimeAndNotLonger) {
   RunHarness h;
   h.Start(h.WritePresentation({{"http://one.test/", 5}, {"http://two.test/", 3}}));
@@ -352,6 +391,22 @@ TEST(IdleReturn, LeavingNavigationModeSetsTheCursorByTheRunBarRule) {
                              std::to_string(c.visibleRunButtons) + " run buttons";
     EXPECT_EQ(h.sim.cursor.displayCount >= 0, c.cursorShown) << what << "\n" << h.Explain();
   }
+}
+
+TEST(ClockSetBack, ARebootTimeDaysAheadIsTakenAsTheNextOneAgainAndRunsOnce) {
+  using platform::sim::LocalTimeOf;
+  RunHarness h;
+  h.sim.clock.Set(LocalTimeOf(2024, 1, 18, 1, 0));  // days fast until a time server corrects it
+  h.SetMachineValue("SOFTWARE\\Merovane\\Pavorel", "AutoReboot", "Yes");
+  h.SetMachineValue("SOFTWARE\\Merovane\\Pavorel", "RebootTime", "02:00");
+  h.Start(h.WritePresentation(kThreePages));
+  RunThrough(h, RunState::WAITTIME);
+  h.sim.clock.Set(LocalTimeOf(2024, 1, 15, 1, 30));
+  h.Seconds(29 * 60);
+  EXPECT_TRUE(h.sim.shutdown.log.empty()) << h.Explain();
+  h.Seconds(2 * 60);
+  EXPECT_EQ(h.sim.shutdown.log, (std::vector<std::string>{"Restart"})) << h.Explain();
+  EXPECT_TRUE(h.program.Ended);
 }
 
 TEST(MainTimer, TheFirstTickOnlyTakesTheCursorReference) {

@@ -23,6 +23,8 @@ class ConfigTest : public ::testing::Test {
 
   ConfigTest() {
     program.presentation.FilePath = sim.Root() + "show.pvx";
+    // A save registers the screen saver in SYSTEM.INI there, not in the current folder.
+    program.facts.WindowsDirectory = sim.Root();
     program.settings.EMail = "someone@example.org";
     program.run.State = app::RunState::WAITCONFIG;
     for (int i = 0; i < 3; ++i) {

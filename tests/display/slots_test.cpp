@@ -37,9 +37,15 @@ TEST_F(Slots, OnlyTheTopLevelCompletionOfTheNextControlMakesItReady) {
   EXPECT_TRUE(slots().SlotReady[next]);
 }
 
-TEST_F(Slots, TheSameAddressReloadsNothingAndIsReadyButOtherLetterCaseIsRequested) {
+TEST_F(Slots, TheSameAddressIsKeptOnlyOnceItLoadedAndOtherLetterCaseIsRequested) {
   const int next = slots().NextSlot;
-  const std::size_t before = Navigations(next);
+  std::size_t before = Navigations(next);
+  // Page 1 has not completed yet (a network down, a page that failed): it is asked again.
+  LoadSlot(slots(), h.program.frmMain.WebBrowser, h.sim.Get(), next, "http://one.test/", 9);
+  EXPECT_EQ(Navigations(next), before + 1);
+  EXPECT_FALSE(slots().SlotReady[next]);
+  Control(next).RaiseDocumentComplete("http://one.test/", true);
+  before = Navigations(next);
   LoadSlot(slots(), h.program.frmMain.WebBrowser, h.sim.Get(), next, "http://one.test/", 9);
   EXPECT_EQ(Navigations(next), before);
   EXPECT_TRUE(slots().SlotReady[next]);
@@ -62,11 +68,17 @@ TEST_F(Slots, HomeSetsTenSecondsEvenWhenItRequestsNothing) {
   const int visible = slots().VisibleSlot;
   HomeCommand(slots(), h.program.frmMain.WebBrowser, h.sim.Get(), "http://home.test/");
   EXPECT_EQ(slots().SlotAddress[visible], "http://home.test/");
+  Control(visible).RaiseDocumentComplete("http://home.test/", true);
   const std::size_t before = Navigations(visible);
   slots().SlotTime[visible] = 0;
   HomeCommand(slots(), h.program.frmMain.WebBrowser, h.sim.Get(), "http://home.test/");
   EXPECT_EQ(slots().SlotTime[visible], 10);
   EXPECT_EQ(Navigations(visible), before);
+  // Browsed away in navigation mode: Home takes the control back to the home page.
+  NavigationCommand(h.program);
+  LeaveNavigationMode(h.program);
+  HomeCommand(slots(), h.program.frmMain.WebBrowser, h.sim.Get(), "http://home.test/");
+  EXPECT_EQ(Navigations(visible), before + 1);
 }
 
 TEST_F(Slots, HelpShowsTheDocumentationPageHeldInNavigationModeWithLoudControls) {

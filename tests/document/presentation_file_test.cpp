@@ -342,22 +342,28 @@ TEST_F(PresentationFileTest, ASavedFileHoldsExactlyTheDocumentedLayout) {
 TEST_F(PresentationFileTest, APageSavesItsTimeOnlyWhenItHasItsOwn) {
   struct Case {
     const char* what;
-    PageItem page;
-    std::string section;
+    bool useDefaultTime;
+    std::int32_t time;
+    const char* section;
   };
   const Case cases[] = {
-      {"default time", {"u", true, 10}, "[Page1]\r\nURL=u\r\n"},
-      {"default flag with another time: the time is not kept", {"u", true, 99}, "[Page1]\r\nURL=u\r\n"},
-      {"own flag, same time as the default", {"u", false, 10}, "[Page1]\r\nURL=u\r\nDefaultTime=False\r\n"},
-      {"own flag and time", {"u", false, 3}, "[Page1]\r\nURL=u\r\nDefaultTime=False\r\nTime=3\r\n"},
-      {"negative time", {"u", false, -1}, "[Page1]\r\nURL=u\r\nDefaultTime=False\r\nTime=-1\r\n"},
+      {"default time", true, 10, "[Page1]\r\nURL=u\r\n"},
+      {"default flag with another time: the time is not kept", true, 99, "[Page1]\r\nURL=u\r\n"},
+      {"own flag, same time as the default", false, 10, "[Page1]\r\nURL=u\r\nDefaultTime=False\r\n"},
+      {"own flag and time", false, 3, "[Page1]\r\nURL=u\r\nDefaultTime=False\r\nTime=3\r\n"},
+      {"negative time", false, -1, "[Page1]\r\nURL=u\r\nDefaultTime=False\r\nTime=-1\r\n"},
   };
   for (const Case& c : cases) {
     Presentation p;
     p.DefaultTime = 10;
-    p.Pages = {c.page};
+    PageItem page;
+    page.URL = "u";
+    page.UseDefaultTime = c.useDefaultTime;
+    page.Time = c.time;
+    p.Pages = {page};
     const std::string text = PresentationFileText(p, {});
-    EXPECT_NE(text.find("OnMouseMove=0\r\n" + c.section), std::string::npos) << c.what << "\n" << text;
+    EXPECT_NE(text.find(std::string("OnMouseMove=0\r\n") + c.section), std::string::npos)
+        << c.what << "\n" << text;
     EXPECT_EQ(text.find("[Page1]"), text.rfind("[Page")) << c.what;
   }
 }

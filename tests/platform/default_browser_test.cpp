@@ -91,7 +91,9 @@ TEST_F(DefaultBrowserFiles, TheUsersChoiceWinsAndAnEntryThatIsNotInstalledIsPass
   temp.Write("config/Test-mimeapps.list", "[Default Applications]\nx-scheme-handler/http=mine.desktop\n");
   DefaultBrowser browser = FindDefaultBrowser();
   EXPECT_EQ(browser.desktopId, "mine.desktop");
-  EXPECT_EQ(browser.openCommand, "\"" + temp.File("bin/web") + "\" \"%1\"");
+  std::string expected(1, '"');
+  expected.append(temp.File("bin/web")).append("\" \"%1\"");
+  EXPECT_EQ(browser.openCommand, expected);
 }
 
 TEST_F(DefaultBrowserFiles, TheHtmlTypeIsAskedWhenNoWebSchemeHandlerIsSet) {

@@ -8,8 +8,11 @@ namespace {
 TEST(SimClock, FastForwardDeliversEveryDueTickInOrderAndAdvanceClockRunsNothing) {
   SimPlatform sim;
   std::vector<std::string> fired;
-  sim.clock.StartTimer(200, [&] { fired.push_back("a" + std::to_string(sim.clock.NowMs() % 1000)); });
-  sim.clock.StartTimer(500, [&] { fired.push_back("b" + std::to_string(sim.clock.NowMs() % 1000)); });
+  auto record = [&](char timer) {
+    fired.push_back(std::string(1, timer).append(std::to_string(sim.clock.NowMs() % 1000)));
+  };
+  sim.clock.StartTimer(200, [&] { record('a'); });
+  sim.clock.StartTimer(500, [&] { record('b'); });
   sim.FastForward(1000);
   EXPECT_EQ(fired, (std::vector<std::string>{"a200", "a400", "b500", "a600", "a800", "a0", "b0"}));
   fired.clear();

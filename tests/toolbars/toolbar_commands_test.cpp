@@ -51,6 +51,7 @@ TEST_F(CommandsTest, EnterLoadsTheTypedAddressAsItStandsIntoTheVisibleSlotForTen
   NavBar().cmdDefault.Click();
   EXPECT_EQ(BrowserCalls(), std::vector<std::string>{"WebBrowser1.Navigate  http://example.org/a "});
   EXPECT_EQ(p.slots.SlotTime[1], 10);
+  p.slots.SlotLoadState[1] = display::SlotLoad::Loaded;  // the page has loaded
   NavBar().cmdDefault.Click();  // the address the slot already holds: no reload
   EXPECT_EQ(BrowserCalls(), std::vector<std::string>{});
   NavBar().txtURL.UserType("");

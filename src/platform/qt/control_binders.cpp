@@ -15,6 +15,7 @@
 #include <QScrollBar>
 
 #include "platform/qt/qt_capture.h"
+#include "platform/qt/window_look.h"
 
 namespace pav::platform::qt {
 
@@ -311,6 +312,7 @@ void ControlBinder::Render(ui::Prop prop) {
     }
   }
   RenderKind(prop);
+  if (prop == ui::Prop::Caption || prop == ui::Prop::Geometry) FitCaption(control_, Widget());
   rendering_ = false;
 }
 

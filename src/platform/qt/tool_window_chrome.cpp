@@ -162,6 +162,9 @@ void InstallOwnFrame(QWidget& window, QVBoxLayout& layout, const ui::Window& mod
   window.setAutoFillBackground(true);
   QPalette pal = window.palette();
   pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+  // The default grey of disabled text would vanish on this background.
+  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    pal.setColor(QPalette::Disabled, role, QColor(0x80, 0x80, 0x80));
   window.setPalette(pal);
   new FramePainter(window, side, model.borderStyle == ui::BorderStyle::SizableToolWindow, false);
 }

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "app/program.h"
 #include "config/config_dialog.h"
@@ -87,7 +88,7 @@ TEST_F(ConfigScreensTest, EveryTabIsDrawnAndKeptAsAPicture) {
   EXPECT_GE(widget_->height(), 4740 / 15);
 }
 
-TEST_F(ConfigScreensTest, ThePasswordIsHiddenAndCaptionsCarryTheirAccessKeys) {
+TEST_F(ConfigScreensTest, ThePasswordBoxHidesItsCharacters) {
   config::SwitchConfigTab(program_->config, config::kTabReboot);
   QApplication::processEvents();
   bool sawPassword = false;
@@ -98,14 +99,43 @@ TEST_F(ConfigScreensTest, ThePasswordIsHiddenAndCaptionsCarryTheirAccessKeys) {
     }
   }
   EXPECT_TRUE(sawPassword);
-  bool sawOk = false;
-  for (QPushButton* button : widget_->findChildren<QPushButton*>()) {
-    if (button->text() == "&Insert") {
-      EXPECT_FALSE(button->shortcut().isEmpty());
+}
+
+// A label's "&" marks its key and is not shown; the key of a label focuses the control after
+// it, the key of a tab's caption shows the tab, and buttons, check boxes and option buttons
+// act on their own keys.
+TEST_F(ConfigScreensTest, AccessKeysComeFromTheAmpersandCaptions) {
+  app::Program& p = *program_;
+  config::FrmConfig& f = *p.config.frmConfig;
+  for (QLabel* label : widget_->findChildren<QLabel*>()) {
+    if (label->isVisible() && label->text().contains('&')) {
+      EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString() << " shows its \"&\"";
     }
-    sawOk |= button->text() == "OK";
   }
-  EXPECT_TRUE(sawOk);
+  widget_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(widget_));
+  struct Case {
+    const char* what;
+    Qt::Key key;
+    std::function<bool()> done;
+  } cases[] = {
+      {"the button Current page marks a change", Qt::Key_C, [&] { return p.presentation.Changed; }},
+      {"the Address label focuses the home page box", Qt::Key_A,
+       [&] {
+         auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+         return edit && edit->text() == "http://intranet.example/welcome.html";
+       }},
+      {"the option button Nothing is chosen", Qt::Key_N, [&] { return f.MouseMove(0).Value(); }},
+      {"the check box Loop after last page is cleared", Qt::Key_L,
+       [&] { return !f.chkAutoLoop.Checked(); }},
+      {"the tab caption Pages shows the Pages tab", Qt::Key_P,
+       [&] { return p.config.state.ConfigTab == config::kTabPages; }},
+  };
+  for (const auto& c : cases) {
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : widget_, c.key,
+                    Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor(c.done, 1000)) << c.what;
+  }
 }
 
 TEST_F(ConfigScreensTest, ThePropertiesDialogIsDrawnInPageAndButtonModes) {

@@ -1,0 +1,202 @@
+#include "platform/qt/window_look.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTabBar>
+
+namespace pav::platform::qt {
+
+namespace {
+
+constexpr qreal kSmallestPointSize = 6.5;
+
+bool TakesFocus(ui::Kind kind) {
+  switch (kind) {
+    case ui::Kind::TextBox:
+    case ui::Kind::ListBox:
+    case ui::Kind::CheckBox:
+    case ui::Kind::OptionButton:
+    case ui::Kind::Button:
+      return true;
+    default:
+      return false;
+  }
+}
+
+QWidget* WidgetOf(const WidgetsOfControls& widgets, const ui::Control* c) {
+  auto it = widgets.find(c);
+  return it == widgets.end() ? nullptr : it->second;
+}
+
+// The first control after the label, in the same container, that can take the focus.
+QWidget* BuddyOf(const std::vector<ui::Control*>& controls, size_t label,
+                 const WidgetsOfControls& widgets) {
+  const ui::Control* container = controls[label]->Container();
+  for (size_t i = label + 1; i < controls.size(); ++i) {
+    const ui::Control* c = controls[i];
+    if (c->Container() != container || !TakesFocus(c->GetKind())) continue;
+    if (QWidget* w = WidgetOf(widgets, c)) return w;
+  }
+  return nullptr;
+}
+
+// A label with no control to hand its key to, but a click of its own (a tab's caption):
+// its access key clicks it.
+class ClickOnAccessKey : public QObject {
+ public:
+  ClickOnAccessKey(ui::Label& label, QObject* parent) : QObject(parent), label_(label) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() != QEvent::Shortcut) return false;
+    label_.Click();
+    return true;
+  }
+
+ private:
+  ui::Label& label_;
+};
+
+void BindAccessKeys(const std::vector<ui::Control*>& controls, const WidgetsOfControls& widgets) {
+  for (size_t i = 0; i < controls.size(); ++i) {
+    if (controls[i]->GetKind() != ui::Kind::Label) continue;
+    auto* label = qobject_cast<QLabel*>(WidgetOf(widgets, controls[i]));
+    if (!label) continue;
+    if (QWidget* buddy = BuddyOf(controls, i, widgets)) {
+      label->setBuddy(buddy);
+    } else if (auto& model = static_cast<ui::Label&>(*controls[i]); model.onClick) {
+      label->setBuddy(label);  // shows the key and takes it; the filter turns it into a click
+      label->installEventFilter(new ClickOnAccessKey(model, label));
+    }
+  }
+}
+
+// Draws a picture box without a picture as a tab (selected while it is the strip's front
+// tab) or as the panel under the tabs. The label's own painting adds nothing over it.
+class TabLookPainter : public QObject {
+ public:
+  TabLookPainter(const ui::PictureBox& box, std::vector<const ui::PictureBox*> strip,
+                 QObject* parent)
+      : QObject(parent), box_(box), strip_(std::move(strip)) {}
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* e) override {
+    if (e->type() != QEvent::Paint || box_.picture) return false;
+    auto* w = static_cast<QWidget*>(object);
+    QPainter painter(w);
+    if (box_.look == ui::PictureLook::Tab) {
+      QStyleOptionTab option;
+      option.initFrom(w);
+      option.shape = QTabBar::RoundedNorth;
+      option.position = QStyleOptionTab::Middle;
+      if (IsFront()) option.state |= QStyle::State_Selected;
+      w->style()->drawControl(QStyle::CE_TabBarTabShape, &option, &painter, w);
+    } else {
+      QStyleOptionTabWidgetFrame option;
+      option.initFrom(w);
+      option.shape = QTabBar::RoundedNorth;
+      w->style()->drawPrimitive(QStyle::PE_FrameTabWidget, &option, &painter, w);
+    }
+    return false;
+  }
+
+ private:
+  bool IsFront() const {
+    for (const ui::PictureBox* other : strip_) {
+      if (other != &box_ && other->ZStamp() > box_.ZStamp()) return false;
+    }
+    return true;
+  }
+
+  const ui::PictureBox& box_;
+  std::vector<const ui::PictureBox*> strip_;
+};
+
+void DrawTabStrips(const std::vector<ui::Control*>& controls, const WidgetsOfControls& widgets) {
+  std::vector<const ui::PictureBox*> strip;
+  for (const ui::Control* c : controls) {
+    if (c->GetKind() != ui::Kind::PictureBox) continue;
+    auto* box = static_cast<const ui::PictureBox*>(c);
+    if (box->look == ui::PictureLook::Tab) strip.push_back(box);
+  }
+  for (const ui::Control* c : controls) {
+    if (c->GetKind() != ui::Kind::PictureBox) continue;
+    auto* box = static_cast<const ui::PictureBox*>(c);
+    QWidget* w = WidgetOf(widgets, c);
+    if (box->look == ui::PictureLook::Plain || !w) continue;
+    w->installEventFilter(new TabLookPainter(*box, strip, w));
+    w->update();
+    if (box->look != ui::PictureLook::Tab) continue;
+    for (QLabel* caption : w->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+      caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);  // a tab's caption is centred
+  }
+}
+
+// Whether the caption is shown whole at the widget's present font and size.
+bool CaptionFits(QWidget* w) {
+  const QFontMetrics metrics = w->fontMetrics();
+  if (auto* label = qobject_cast<QLabel*>(w)) {
+    const bool oneLine = label->height() < 2 * metrics.lineSpacing();
+    return !oneLine ||
+           metrics.horizontalAdvance(PlainCaption(label->text())) <= label->contentsRect().width();
+  }
+  auto* button = qobject_cast<QAbstractButton*>(w);
+  if (!button) return true;
+  const int text = metrics.horizontalAdvance(PlainCaption(button->text()));
+  if (button->inherits("QPushButton")) return text + 6 <= button->width();
+  QStyle* style = button->style();
+  return style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, button) +
+             style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, button) + text <=
+         button->width();
+}
+
+}  // namespace
+
+void FitCaption(const ui::Control& control, QWidget* w) {
+  if (!w) return;
+  switch (control.GetKind()) {
+    case ui::Kind::Label:
+      // A label sized to its text is sized by its binder, not given a size to fit into.
+      if (static_cast<const ui::Label&>(control).autoSize) return;
+      break;
+    case ui::Kind::Button:
+    case ui::Kind::CheckBox:
+    case ui::Kind::OptionButton:
+      break;
+    default:
+      return;
+  }
+  const QFont inherited = w->parentWidget() ? w->parentWidget()->font() : QApplication::font();
+  if (w->font() != inherited) w->setFont(QFont());  // back to the inherited font
+  // On a label one line high a wrap only hides the end of the caption.
+  if (auto* label = qobject_cast<QLabel*>(w);
+      label && label->height() < 2 * label->fontMetrics().lineSpacing())
+    label->setWordWrap(false);
+  QFont font = w->font();
+  for (qreal size = font.pointSizeF() - 0.5; size >= kSmallestPointSize && !CaptionFits(w);
+       size -= 0.5) {
+    font.setPointSizeF(size);
+    w->setFont(font);
+  }
+}
+
+QString PlainCaption(const QString& caption) {
+  QString plain;
+  for (qsizetype i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size()) ++i;
+    plain += caption[i];
+  }
+  return plain;
+}
+
+void FinishWindowLook(const std::vector<ui::Control*>& controls, const WidgetsOfControls& widgets) {
+  BindAccessKeys(controls, widgets);
+  DrawTabStrips(controls, widgets);
+}
+
+}  // namespace pav::platform::qt

@@ -1,0 +1,28 @@
+#pragma once
+// What the per-control binders cannot do alone, done once a window's controls are all
+// bound: a label's access key goes to the control after it (its buddy), and a tab strip of
+// picture boxes takes the desktop's tab style. Also the fitting of a caption into the size
+// its model gives it.
+
+#include <QWidget>
+#include <map>
+#include <vector>
+
+#include "platform/controls.h"
+
+namespace pav::platform::qt {
+
+using WidgetsOfControls = std::map<const ui::Control*, QWidget*>;
+
+// controls: the window's controls in the model's order (the order that names "the control
+// after" a label).
+void FinishWindowLook(const std::vector<ui::Control*>& controls, const WidgetsOfControls& widgets);
+
+// Smaller type, down to a floor, for a caption (of a label, button, check box or option
+// button) that does not fit the size its model gives it; nothing for other controls.
+void FitCaption(const ui::Control& control, QWidget* widget);
+
+// The caption without its access-key marks ("&&" is a plain "&").
+QString PlainCaption(const QString& caption);
+
+}  // namespace pav::platform::qt
