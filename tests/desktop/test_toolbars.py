@@ -59,8 +59,9 @@ def shown_bars():
     for window in found:
         geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], capture_output=True,
                                   text=True).stdout
-        values = dict(line.split("=", 1) for line in geometry.split())
-        bars.append((window, int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])))
+        values = dict(line.split("=", 1) for line in geometry.split() if "=" in line)
+        if all(key in values for key in ("X", "Y", "WIDTH", "HEIGHT")):  # else it went meanwhile
+            bars.append((window, int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])))
     return bars
 
 
@@ -134,9 +135,9 @@ def screen_saver_bar(checks, label, server, program):
     checks.check(tip_shown, f"{label}: hovering Next shows its help tip below the pointer")
     inside = s.pixel(*below)
     checks.check(min(inside) > 180, f"{label}: the tip has a light background {inside}")
-    checks.check(close(s.pixel(nx, ny + 16), hex_rgb(RED), 40) and not close(s.pixel(nx, ny + 19), hex_rgb(RED), 40),
+    checks.check(close(s.pixel(nx, ny + 17), hex_rgb(RED), 40) and not close(s.pixel(nx, ny + 18), hex_rgb(RED), 40),
                  f"{label}: the tip's top edge is 18 pixels below the pointer")
-    checks.check(close(s.pixel(nx - 4, ny + 24), hex_rgb(RED), 40) and not close(s.pixel(nx - 1, ny + 24), hex_rgb(RED), 40),
+    checks.check(close(s.pixel(nx - 3, ny + 24), hex_rgb(RED), 40) and not close(s.pixel(nx - 2, ny + 24), hex_rgb(RED), 40),
                  f"{label}: the tip's left edge is 2 pixels left of the pointer")
     subprocess.run(["convert", os.path.join(ARTEFACTS, f"{label}-helptip.png"), "-crop",
                     f"{run.width + 40}x{run.height + 50}+{run.x - 40}+0", "+repage",
