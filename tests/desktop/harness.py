@@ -37,7 +37,8 @@ class PageServer:
                     time.sleep(delay)
                 data = body.encode()
                 self.send_response(200 if self.path in server.pages else 404)
-                self.send_header("Content-Type", "text/html")
+                kind = "image/svg+xml" if self.path.split("?")[0].endswith(".svg") else "text/html"
+                self.send_header("Content-Type", kind)
                 self.send_header("Cache-Control", "no-store")
                 self.send_header("Content-Length", str(len(data)))
                 try:

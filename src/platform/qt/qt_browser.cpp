@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QWebEngineCertificateError>
@@ -11,6 +12,7 @@
 #include <QMessageBox>
 #include <QInputDialog>
 #include <algorithm>
+#include <chrono>
 
 #include "platform/qt/qt_window_system.h"
 
@@ -19,11 +21,22 @@ namespace pav::platform::qt {
 namespace {
 
 // A page behind the one on show stays visible to the engine while it loads and a moment
-// after, so that it has painted before it is hidden; its view then shows that picture at
-// once when it comes to the front. A page that never painted gets a moment to paint first.
+// after, then it is hidden and runs nothing. Before its view comes to the front it is made
+// visible and given a moment to paint, so that no switch shows a page unfinished.
 constexpr int kPaintAfterLoadMs = 500;
 constexpr int kRevealDelayMs = 120;
 constexpr int kHideDelayMs = 400;
+
+// A measurement aid: with PAVOREL_SWITCH_LOG naming a file, each switch of the view in
+// front appends the moment (milliseconds of the monotonic clock) when the program made it.
+void LogSwitch() {
+  static const QString path = qEnvironmentVariable("PAVOREL_SWITCH_LOG");
+  if (path.isEmpty()) return;
+  QFile log(path);
+  if (!log.open(QIODevice::Append | QIODevice::Text)) return;
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
+  log.write(QByteArray::number(static_cast<qint64>(ms.count())) + "\n");
+}
 
 QString CacheFolder() {
   QString base = qEnvironmentVariable("XDG_CACHE_HOME");
@@ -234,7 +247,10 @@ void QtBrowsers::Loaded(QtBrowserControl& control) {
 }
 
 void QtBrowsers::BroughtToFront(QtBrowserControl& control) {
-  bool wasHidden = !control.Page()->isVisible() && !control.Painted();
+  LogSwitch();
+  // A hidden page has lost its picture's tiles, and a page that only just finished has not
+  // painted yet: either gets a moment to paint before its view covers the one on show.
+  bool unpainted = !control.Page()->isVisible() || !control.Painted();
   control.SetPageShown(true);
   QPointer<QWebEngineView> view = control.View();
   auto raise = [this, view] {
@@ -243,7 +259,7 @@ void QtBrowsers::BroughtToFront(QtBrowserControl& control) {
     front_ = view;
     QTimer::singleShot(kHideDelayMs, view, [this] { HideBehindFront(); });
   };
-  if (wasHidden && kRevealDelayMs > 0) {
+  if (unpainted) {
     QTimer::singleShot(kRevealDelayMs, view, raise);
   } else {
     raise();
