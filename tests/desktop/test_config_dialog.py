@@ -2,7 +2,8 @@
 saver: the tool bar's Config button opens it; a page is added with Insert and the
 properties dialog, the displayed page is taken with Grab, entries are moved with Down, and
 OK saves. The presentation file on disk then lists the new pages, and the new first page is
-on the screen at once. A picture of every tab of the real dialog is kept."""
+on the screen at once. A picture of every tab of the real dialog is kept. Started with /c,
+the program ends when the dialog is closed."""
 
 import re
 import subprocess
@@ -75,6 +76,7 @@ def list_button(place):
 UP, DOWN, INSERT, DELETE, GRAB = 0, 1, 2, 3, 4
 LIST = (FRAME[0] + 120, FRAME[1] + 300, 6615, 2400)
 CONFIG_OK = (5160, 4290, 975, 375)
+CONFIG_CANCEL = (6240, 4290, 975, 375)
 PROPS_URL = (60 + 1080, 60 + 360, 4815, 315)
 PROPS_OK = (5040, 2025, 1095, 375)
 
@@ -139,4 +141,23 @@ try:
 finally:
     program.cleanup()
     server.close()
+
+# Started to configure, the program ends when the dialog closes, however it is closed.
+for how in ("Cancel", "Escape"):
+    program = Program(f"config-only-{how.lower()}")
+    try:
+        program.start("/c")
+        found = window_of("^Pavorel - ", 20)
+        checks.check(bool(found), f"/c opens the dialog ({how})")
+        if found:
+            time.sleep(1.0)
+            dialog = Dialog(found, 4740)
+            if how == "Cancel":
+                dialog.click(*CONFIG_CANCEL)
+            else:
+                dialog.click(*tab(1))  # the dialog has the keyboard
+                xdotool("key", "Escape")
+            checks.check(program.wait_end(10) is not None, f"closing the dialog with {how} ends the program")
+    finally:
+        program.cleanup()
 checks.finish()
