@@ -256,7 +256,7 @@ def main():
     print(f"Desktop figures, {RUNS} runs each, Xvfb {harness.screen_size()[0]}x{harness.screen_size()[1]}")
     loading, delays = run_program_switches()
     base_loading = run_baseline_switches()
-    print(f"loading seen at switches, program (16 s, 6 switches a run): {spread(loading, 's', 2)}  budget: 0")
+    print(f"loading seen at switches, program (14 s, 5 switches a run): {spread(loading, 's', 2)}  budget: 0")
     print(f"loading seen at switches, baseline (12 s, 6 switches a run): {spread(base_loading, 's', 2)}")
     print(f"switch delay, the program's switch to the new page on screen: {spread(delays, 'ms')}  budget: median < 250 ms")
     starts = run_start_times()
