@@ -33,17 +33,8 @@ unset XDG_RUNTIME_DIR
 "$tool" reg add 'HKLM\SOFTWARE\Merovane\Pavorel' /v Snap /d Yes >/dev/null
 "$tool" reg add 'HKLM\SOFTWARE\Merovane\Pavorel' /v SnapPath /d "$pictures/" >/dev/null
 
-xvfb_pid=""
-cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true; }
-trap cleanup EXIT
-for n in $(seq 99 140); do
-  [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] && continue
-  Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  export DISPLAY=:$n
-  break
-done
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${DISPLAY#:}" ] && break; sleep 0.1; done
+. scripts/virtual-display.sh
+start_virtual_display
 
 echo "Playing the built-in presentation on a virtual display; pictures go to $pictures"
 (cd "$work" && timeout 300 "$program" /s) || echo "the program ended with status $?"

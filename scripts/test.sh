@@ -11,25 +11,18 @@ fuzz_seconds=${PAVOREL_FUZZ_SECONDS:-30}
 scripts/deps.sh test
 
 # Desktop tests need a display; start a private virtual one when there is none.
-xvfb_pid=""
-cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true; }
-trap cleanup EXIT
-if [ -z "${DISPLAY:-}" ]; then
-  for n in $(seq 90 120); do
-    [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] && continue
-    Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY=:$n
-    break
-  done
-  for _ in $(seq 50); do [ -e /tmp/.X11-unix/X${DISPLAY#:} ] && break; sleep 0.1; done
-fi
+. scripts/virtual-display.sh
+[ -n "${DISPLAY:-}" ] || start_virtual_display
 
 echo "== build (tests, desktop, benchmarks)"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
-echo "== tests"
-(cd build && ctest --output-on-failure -j "$jobs" --timeout 600)
+echo "== core tests and scenarios"
+(cd build && ctest --output-on-failure -j "$jobs" --timeout 600 -L core)
+# The desktop tests time what a person sees; they run alone so that other tests do not
+# compete with the program for the processor.
+echo "== desktop tests"
+(cd build && ctest --output-on-failure --timeout 600 -L desktop)
 
 echo "== core tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DPAVOREL_SANITIZE=ON -DPAVOREL_DESKTOP=OFF \

@@ -402,12 +402,19 @@ bool QtWindowSystem::DispatchKey(QObject* receiver, QEvent* event) {
   auto* widget = qobject_cast<QWidget*>(receiver);
   if (!widget || !event->spontaneous()) return false;
   // A key event is offered again at each step of its propagation to the parents; only its
-  // first receiver, the widget with the focus, counts.
+  // first receiver counts: the widget with the focus, or, when no widget has it (a web view
+  // showing a local page takes keys in an inner widget of its own), whichever widget the
+  // key reached first.
+  auto* key = static_cast<QKeyEvent*>(event);
   QWidget* focus = QApplication::focusWidget();
-  if (focus ? widget != focus : !widget->isWindow()) return false;
+  if (focus && widget != focus) return false;
+  bool propagating = event == lastKeyEvent_ && lastKeyReceiver_ && widget != lastKeyReceiver_ &&
+                     widget->isAncestorOf(lastKeyReceiver_);
+  if (propagating) return false;
   auto* window = dynamic_cast<WindowWidget*>(widget->window());
   if (!window) return false;
-  auto* key = static_cast<QKeyEvent*>(event);
+  lastKeyEvent_ = event;
+  lastKeyReceiver_ = widget;
   int vk = VirtualKeyOf(key->key());
   if (vk == 0) return false;
   window->Model().UserKeyDown(vk, ShiftStateOf(key->modifiers()), window->ControlAt(focus));

@@ -95,6 +95,10 @@ class QtWindowSystem : public QObject, public WindowSystem {
  private:
   void ActivateOnClick(QObject* receiver);
   bool DispatchKey(QObject* receiver, QEvent* event);
+  // The key press last handed to a window, so that its propagation to the parents of the
+  // receiver is not handed over again.
+  const QEvent* lastKeyEvent_ = nullptr;
+  QPointer<QWidget> lastKeyReceiver_;
 
   Scale scale_;
   std::map<const ui::Window*, std::unique_ptr<WindowWidget>> windows_;

@@ -50,7 +50,10 @@ int main(int argc, char** argv) {
 
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
-    if (!keepsRunning()) app.quit();
+    // exit, not quit: quit first asks every window to close, and the tool bars refuse
+    // outside "FINPROG", so a close of the main window by the window manager would
+    // leave the process running behind them.
+    if (!keepsRunning()) app.exit(0);
   });
   watch.start(50);
   return app.exec();

@@ -1,0 +1,163 @@
+"""The configuration dialog used as a person uses it, on the program started as the screen
+saver: the tool bar's Config button opens it; a page is added with Insert and the
+properties dialog, the displayed page is taken with Grab, entries are moved with Down, and
+OK saves. The presentation file on disk then lists the new pages, and the new first page is
+on the screen at once. A picture of every tab of the real dialog is kept. Started with /c,
+the program ends when the dialog is closed."""
+
+import re
+import subprocess
+import time
+
+from harness import Checks, PageServer, Program, Screen, grab, hex_rgb, presentation, solid_page, wait_for, xdotool
+import harness
+
+PURPLE, GREEN = "#8010a0", "#10c010"
+TWIPS = 15  # per pixel on the test display
+
+checks = Checks("config-dialog")
+server = PageServer({
+    # The listed page moves on by itself: the displayed address is not the one in the list.
+    "/start.html": ("<html><body><script>location.replace('/purple.html')</script></body></html>", 0),
+    "/purple.html": (solid_page(PURPLE, "purple"), 0),
+    "/green.html": (solid_page(GREEN, "green"), 0),
+})
+
+
+def window_of(name_pattern, timeout=10):
+    """The id and geometry (x, y, width, height) of a visible window whose title matches."""
+    def find():
+        done = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name_pattern],
+                              capture_output=True, text=True)
+        for wid in done.stdout.split():
+            geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", wid],
+                                      capture_output=True, text=True).stdout
+            values = dict(line.split("=", 1) for line in geometry.split())
+            if int(values["WIDTH"]) > 50:
+                return wid, (int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"]))
+        return None
+    return wait_for(find, timeout)
+
+
+class Dialog:
+    """A dialog window whose controls are found from their model positions in twips."""
+
+    def __init__(self, found, client_height_twips):
+        self.wid, (self.x, self.y, self.width, self.height) = found
+        # What the window holds above its client area: the menu bar.
+        self.top = self.height - client_height_twips // TWIPS
+
+    def click(self, left, top, width, height):
+        x = self.x + (left + width // 2) // TWIPS
+        y = self.y + self.top + (top + height // 2) // TWIPS
+        xdotool("mousemove", str(x), str(y), "click", "1")
+        time.sleep(0.4)
+
+    def keep(self, name):
+        """A picture of the dialog as it is on the screen, cut out of the whole screen."""
+        Screen(name)
+        png = f"{harness.ARTEFACTS}/{name}.png"
+        grab(["convert", png, "-crop", f"{self.width}x{self.height}+{self.x}+{self.y}", "+repage", png])
+
+
+# Positions of the dialog's controls, in twips inside its client area.
+def tab(i):
+    return (795 * i - 675, 210, 795, 315)
+
+
+PANEL = (120, 480)
+FRAME = (PANEL[0] + 120, PANEL[1] + 60)
+
+
+def list_button(place):
+    return (FRAME[0] + 120 + 960 * place, FRAME[1] + 2790, 855, 375)
+
+
+UP, DOWN, INSERT, DELETE, GRAB = 0, 1, 2, 3, 4
+LIST = (FRAME[0] + 120, FRAME[1] + 300, 6615, 2400)
+CONFIG_OK = (5160, 4290, 975, 375)
+CONFIG_CANCEL = (6240, 4290, 975, 375)
+PROPS_URL = (60 + 1080, 60 + 360, 4815, 315)
+PROPS_OK = (5040, 2025, 1095, 375)
+
+
+def list_line(line, height_px=14):
+    left, top, width, _ = LIST
+    return (left, top + 2 * TWIPS + line * height_px * TWIPS, width, height_px * TWIPS)
+
+
+def pages_in(text):
+    return re.findall(r"^\[Page\d+\]\r?\nURL=(.*?)\r?$", text, re.M)
+
+
+program = Program("config-dialog")
+try:
+    show = program.write("show.pvx", presentation([(server.url("/start.html"), None)], default_time=5))
+    program.set_setting("DefaultFile", show)
+    program.start("/s")
+    checks.check(wait_for(lambda: Screen().is_solid(hex_rgb(PURPLE)), 20), "the page moved on to by the listed one shows")
+
+    # The screen-saver bar at the top right: Play, Pause, Previous, Next, Quit, Config, ...
+    screen = Screen("config-before")
+    caption, frame, button = 17, 2, 24
+    xdotool("mousemove", str(screen.width - frame - (8 - 5) * button + button // 2), str(caption + button // 2),
+            "click", "1")
+    found = window_of("^Pavorel - ")
+    checks.check(bool(found), "the Config button opens the dialog")
+    if not found:
+        raise SystemExit(checks.finish())
+    dialog = Dialog(found, 4740)
+    time.sleep(1.0)
+    names = ["general", "pages", "include", "exclude", "tool-run", "tool-nav", "reboot", "about"]
+    for i, name in enumerate(names, 1):
+        dialog.click(*tab(i))
+        dialog.keep(f"config-dialog-{i}-{name}")
+
+    dialog.click(*tab(2))
+    dialog.click(*list_line(0))
+    dialog.click(*list_button(INSERT))
+    props = window_of("^Page properties|^Properties", 5)
+    checks.check(bool(props), "Insert opens the properties dialog")
+    if props:
+        props_dialog = Dialog(props, 2505)
+        props_dialog.keep("config-dialog-props-insert")
+        props_dialog.click(*PROPS_URL)
+        xdotool("type", "--delay", "20", server.url("/green.html"))
+        props_dialog.click(*PROPS_OK)
+    dialog.click(*list_button(GRAB))
+    dialog.click(*list_button(DOWN))
+    dialog.click(*list_button(DOWN))
+    dialog.keep("config-dialog-pages-edited")
+    dialog.click(*CONFIG_OK)
+
+    closed = wait_for(lambda: not window_of("^Pavorel - ", 0.1), 5)
+    checks.check(closed, "OK closes the dialog")
+    text = open(show, newline="").read()
+    expected = [server.url("/green.html"), server.url("/start.html"), server.url("/purple.html")]
+    checks.check(pages_in(text) == expected, f"the file lists the new page, the old one and the grabbed one ({pages_in(text)})")
+    checks.check(wait_for(lambda: Screen().is_solid(hex_rgb(GREEN)), 20), "the new first page is on the screen")
+    Screen("config-after")
+    checks.check(program.running(), "the presentation plays on")
+finally:
+    program.cleanup()
+    server.close()
+
+# Started to configure, the program ends when the dialog closes, however it is closed.
+for how in ("Cancel", "Escape"):
+    program = Program(f"config-only-{how.lower()}")
+    try:
+        program.start("/c")
+        found = window_of("^Pavorel - ", 20)
+        checks.check(bool(found), f"/c opens the dialog ({how})")
+        if found:
+            time.sleep(1.0)
+            dialog = Dialog(found, 4740)
+            if how == "Cancel":
+                dialog.click(*CONFIG_CANCEL)
+            else:
+                dialog.click(*tab(1))  # the dialog has the keyboard
+                xdotool("key", "Escape")
+            checks.check(program.wait_end(10) is not None, f"closing the dialog with {how} ends the program")
+    finally:
+        program.cleanup()
+checks.finish()
