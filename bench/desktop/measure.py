@@ -156,7 +156,7 @@ def run_program_switches():
             changes = [int(line.split()[0]) / 1000 for line in out.splitlines()]
             with open(log) as f:
                 switches = [int(line) / 1000 for line in f if line.strip()]
-            for s in switches:
+            for s in switches[1:]:  # the first is the start-up arrangement, before any page
                 later = [c for c in changes if c >= s]
                 if later and later[0] - s < 1.5:
                     delays.append((later[0] - s) * 1000)
@@ -221,7 +221,7 @@ ANIMATED = ("<html><body style='margin:0;background:#222'><div id='d' style='wid
 
 def run_memory_and_cpu():
     import subprocess
-    pss3, pss1, cpu_static, cpu_animated = [], [], [], []
+    pss3, pss1, bare3, cpu_static, cpu_animated = [], [], [], [], []
     for run in range(RUNS):
         server = PageServer({"/static.html": (solid_page("#2060a0", "static"), 0),
                              "/static2.html": (solid_page("#a06020", "static2"), 0),
@@ -238,32 +238,33 @@ def run_memory_and_cpu():
                     pss3.append(pss_mib(program.process.pid))
             finally:
                 program.cleanup()
-        env = dict(os.environ)
-        p = subprocess.Popen([BASELINE, "600", server.url("/static.html")], env=env, stdout=subprocess.DEVNULL,
-                             stderr=subprocess.DEVNULL)
-        try:
-            wait_for(lambda: Screen().is_solid(hex_rgb("#2060a0")), 20)
-            time.sleep(3)
-            pss1.append(pss_mib(p.pid))
-        finally:
-            p.kill()
-            p.wait()
+        for views, sink in ((1, pss1), (3, bare3)):
+            p = subprocess.Popen([BASELINE, "--views", str(views), "600", server.url("/static.html")],
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                wait_for(lambda: Screen().is_solid(hex_rgb("#2060a0")), 20)
+                time.sleep(3)
+                sink.append(pss_mib(p.pid))
+            finally:
+                p.kill()
+                p.wait()
         server.close()
-    return pss3, pss1, cpu_static, cpu_animated
+    return pss3, pss1, bare3, cpu_static, cpu_animated
 
 
 def main():
     print(f"Desktop figures, {RUNS} runs each, Xvfb {harness.screen_size()[0]}x{harness.screen_size()[1]}")
     loading, delays = run_program_switches()
     base_loading = run_baseline_switches()
-    print(f"loading seen at switches, program (16 s, 6 switches a run): {spread(loading, 's', 2)}  budget: 0")
+    print(f"loading seen at switches, program (14 s, 5 switches a run): {spread(loading, 's', 2)}  budget: 0")
     print(f"loading seen at switches, baseline (12 s, 6 switches a run): {spread(base_loading, 's', 2)}")
     print(f"switch delay, the program's switch to the new page on screen: {spread(delays, 'ms')}  budget: median < 250 ms")
     starts = run_start_times()
     print(f"start to the first page on screen: {spread(starts, 'ms')}  budget: median < 1000 ms")
-    pss3, pss1, cpu_static, cpu_animated = run_memory_and_cpu()
+    pss3, pss1, bare3, cpu_static, cpu_animated = run_memory_and_cpu()
     print(f"memory PSS, program with three views: {spread(pss3, 'MiB')}")
     print(f"memory PSS, one view (baseline): {spread(pss1, 'MiB')}")
+    print(f"memory PSS, three bare views (baseline --views 3, for comparison): {spread(bare3, 'MiB')}")
     if pss3 and pss1:
         print(f"memory ratio three views / one view: {statistics.median(pss3) / statistics.median(pss1):.2f}  budget: <= 1.5")
     print(f"processor time, static page on show, static page behind: {spread(cpu_static, '% of a core', 2)}  budget: < 1 %")

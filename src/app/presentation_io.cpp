@@ -22,7 +22,7 @@ void LoadPresentation(Program& p) {
   document::LoadPresentation(p.Files(), p.presentation, options);
 }
 
-void SavePresentation(Program& p, const std::string& path) {
+bool SavePresentation(Program& p, const std::string& path) {
   settings::RegisterAsScreenSaver(p.platform, {p.facts.ProgramPath, p.facts.WindowsDirectory},
                                   p.presentation.IsDefaultFile, p.screenSaver);
   settings::WriteMachineWideSettings(p.Store(), p.settings, p.reboot, p.facts.OsKind);
@@ -30,11 +30,13 @@ void SavePresentation(Program& p, const std::string& path) {
   content.webSiteAddress = p.facts.WebSiteAddress;
   content.onMouseMove = p.settings.OnMouseMove;
   if (p.seams.toolSections) content.toolSections = p.seams.toolSections();
-  document::WritePresentationFile(p.Files(), p.presentation, path, content);
+  // The file step clears Changed only when the file was written: a failed save must still
+  // count as unsaved, or the next New or Open would drop the user's edits without asking.
+  const bool saved = document::WritePresentationFile(p.Files(), p.presentation, path, content);
   if (p.seams.layoutToolBars) p.seams.layoutToolBars();
   if (p.seams.createHelpTip) p.seams.createHelpTip();
   ShowMouseCursor(p);
-  p.presentation.Changed = false;
+  return saved;
 }
 
 }  // namespace pav::app

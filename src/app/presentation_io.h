@@ -10,6 +10,7 @@ namespace pav::app {
 struct Program;
 
 void LoadPresentation(Program& p);
-void SavePresentation(Program& p, const std::string& path);
+// False when the file could not be written; the presentation then stays Changed.
+bool SavePresentation(Program& p, const std::string& path);
 
 }  // namespace pav::app
