@@ -156,7 +156,7 @@ def run_program_switches():
             changes = [int(line.split()[0]) / 1000 for line in out.splitlines()]
             with open(log) as f:
                 switches = [int(line) / 1000 for line in f if line.strip()]
-            for s in switches:
+            for s in switches[1:]:  # the first is the start-up arrangement, before any page
                 later = [c for c in changes if c >= s]
                 if later and later[0] - s < 1.5:
                     delays.append((later[0] - s) * 1000)

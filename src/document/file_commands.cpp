@@ -23,6 +23,9 @@ bool AskToSaveChanges(FileCommandContext& ctx) {
   if (answer == platform::MessageAnswer::Yes) {
     Call(ctx.hooks.keepDialog);
     FileCommand(ctx, FileCommandKind::Save);
+    // A save that failed or whose dialog was cancelled leaves the changes unsaved: the
+    // command stops rather than drop them.
+    if (ctx.presentation.Changed) return false;
   }
   return true;
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "app/program.h"
 #include "support/run_harness.h"
 
@@ -21,6 +25,7 @@ TEST(LongRun, AWeekOfTicksLoopsThreePagesAndLeavesEveryListAsItWas) {
   h.Seconds(60);
   const std::vector<size_t> before = Sizes(h.program);
   const LocalTime start = h.sim.clock.Now();
+  const size_t browserCallsBefore = h.sim.browsers.log.size();
   h.sim.FastForward(7LL * 86400 * 1000);
   EXPECT_EQ(h.sim.clock.Now() - start, 7 * 86400);
   EXPECT_EQ(Sizes(h.program), before);
@@ -32,6 +37,24 @@ TEST(LongRun, AWeekOfTicksLoopsThreePagesAndLeavesEveryListAsItWas) {
   EXPECT_TRUE(shown == "http://one.test/" || shown == "http://two.test/" || shown == "http://three.test/")
       << shown;
   EXPECT_TRUE(h.sim.Unexpected().empty());
+
+  // Once every page is loaded the loop only brings controls to the front: a week asks for
+  // no page again.
+  for (size_t i = browserCallsBefore; i < h.sim.browsers.log.size(); ++i)
+    EXPECT_EQ(h.sim.browsers.log[i].find(".Navigate"), std::string::npos) << h.sim.browsers.log[i];
+
+  // Still cycling, in order: within one round every page comes to the front after the last.
+  const std::vector<std::string> order = {"http://one.test/", "http://two.test/", "http://three.test/"};
+  std::vector<std::string> seen = {shown};
+  for (int tick = 0; tick < 5 * 40 && seen.size() < 4; ++tick) {
+    h.Ticks();
+    if (h.OnShow() != seen.back()) seen.push_back(h.OnShow());
+  }
+  ASSERT_EQ(seen.size(), 4u) << h.Explain();
+  for (size_t i = 1; i < seen.size(); ++i) {
+    const size_t before = std::find(order.begin(), order.end(), seen[i - 1]) - order.begin();
+    EXPECT_EQ(seen[i], order[(before + 1) % order.size()]);
+  }
 }
 
 }  // namespace

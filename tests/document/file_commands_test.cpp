@@ -43,6 +43,7 @@ class FileCommandTest : public ::testing::Test {
   platform::Platform platform;
   Presentation presentation;
   std::vector<std::string> steps;
+  bool saveFails = false;
   FileCommandContext ctx{platform, presentation, {}};
 
   FileCommandTest() {
@@ -54,7 +55,11 @@ class FileCommandTest : public ::testing::Test {
     ctx.hooks.raiseDialog = step("raise");
     ctx.hooks.resetPresentation = step("reset");
     ctx.hooks.loadPresentation = [this] { steps.push_back("load " + presentation.FilePath); };
-    ctx.hooks.savePresentation = [this](const std::string& p) { steps.push_back("save " + p); };
+    // As the program's save: Changed is cleared only when the file was written.
+    ctx.hooks.savePresentation = [this](const std::string& p) {
+      steps.push_back("save " + p);
+      if (!saveFails) presentation.Changed = false;
+    };
     ctx.hooks.updateCaption = step("caption");
     ctx.hooks.documentsFolder = [] { return std::string("/home/u/Documents"); };
   }
@@ -106,6 +111,37 @@ TEST_F(FileCommandTest, TheQuestionComesOnlyForNewAndOpenWithUnsavedChanges) {
     for (const auto& m : dialogs.messages) {
       EXPECT_EQ(m, "Confirm: Save changes to \"/home/u/show.pvx\"?");
     }
+  }
+}
+
+TEST_F(FileCommandTest, NewAndOpenStopWhenTheSaveTheUserAskedForDidNotHappen) {
+  struct Case {
+    FileCommandKind kind;
+    std::string path;                // empty: Save becomes Save As
+    std::vector<std::string> paths;  // the Save As dialog's answer
+    bool saveFails;
+    bool staysChanged;
+    std::vector<std::string> steps;
+  } cases[] = {
+      {FileCommandKind::New, "/home/u/show.pvx", {}, true, true,
+       {"lower", "raise", "keep", "save /home/u/show.pvx", "caption"}},
+      {FileCommandKind::Open, "/home/u/show.pvx", {}, true, true,
+       {"lower", "raise", "keep", "save /home/u/show.pvx", "caption"}},
+      {FileCommandKind::New, "", {""}, false, true, {"lower", "raise", "keep", "lower", "raise", "caption"}},
+      {FileCommandKind::Open, "", {"/x/named.pvx", "/x/o.pvx"}, false, false,
+       {"lower", "raise", "keep", "lower", "raise", "save /x/named.pvx", "caption", "lower", "raise",
+        "load /x/o.pvx", "caption"}},
+  };
+  for (const auto& c : cases) {
+    presentation.FilePath = c.path;
+    presentation.Changed = true;
+    saveFails = c.saveFails;
+    dialogs.answers = {platform::MessageAnswer::Yes};
+    dialogs.paths.assign(c.paths.begin(), c.paths.end());
+    steps.clear();
+    FileCommand(ctx, c.kind);
+    EXPECT_EQ(steps, c.steps) << static_cast<int>(c.kind) << " \"" << c.path << "\"";
+    EXPECT_EQ(presentation.Changed, c.staysChanged);
   }
 }
 

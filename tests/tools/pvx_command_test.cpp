@@ -96,6 +96,7 @@ TEST_F(PvxCommandTest, ShowWritesTheDefaultTextIntoAnEmptyPresentationAsTheProgr
 TEST_F(PvxCommandTest, BadArgumentsAndMissingFilesFailWithOneLineAndWriteNothing) {
   const std::string file = folder.Write("show.pvx", "");
   const std::string missing = folder.File("missing.pvx");
+  const std::string damaged = folder.Write("damaged.db", std::string(2048, '#'));
   const std::string usage = "pavorel-tool pvx: usage: pvx show FILE [--store PATH] (try 'pavorel-tool help')";
   struct Case {
     Args args;
@@ -111,9 +112,12 @@ TEST_F(PvxCommandTest, BadArgumentsAndMissingFilesFailWithOneLineAndWriteNothing
       {{"pvx", "show", missing}, 1, "pavorel-tool pvx: no such file: " + missing},
       {{"pvx", "--store", store, "show", missing}, 1, "pavorel-tool pvx: no such file: " + missing},
       {{"pvx", "show", folder.Path()}, 1, "pavorel-tool pvx: no such file: " + folder.Path()},
+      {{"pvx", "show", file, "--store", damaged}, 1,
+       "pavorel-tool pvx: cannot open the settings store '" + damaged + "'"},
   };
   for (const Case& c : cases) ExpectToolFailure(c.args, c.exitCode, c.message);
   EXPECT_EQ(folder.Read("show.pvx"), "");
+  EXPECT_EQ(folder.Read("damaged.db"), std::string(2048, '#'));
   EXPECT_FALSE(std::filesystem::exists(store));
   EXPECT_FALSE(std::filesystem::exists(folder.File("config")));
   EXPECT_FALSE(std::filesystem::exists(missing));

@@ -19,8 +19,9 @@ void PrintUsage(std::FILE* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A failing call says one line on standard error; the full usage is asked for with help.
   if (argc < 2) {
-    PrintUsage(stderr);
+    std::fprintf(stderr, "pavorel-tool: missing command (try 'pavorel-tool help')\n");
     return 2;
   }
   std::string name = argv[1];

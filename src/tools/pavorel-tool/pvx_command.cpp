@@ -109,8 +109,13 @@ int RunPvx(const std::vector<std::string>& args) {
   // Checked before the store is looked for, so that a failing call touches nothing.
   if (!PresentationFileExists(parsed.file)) return Fail(1, "no such file: " + parsed.file);
   // Only an existing store is opened: showing a presentation must not create one.
-  platform::RealServices services(platform::SettingsStorePath(parsed.store),
-                                  platform::SqliteRegistry::OpenMode::ExistingOnly);
+  const std::string storePath = platform::SettingsStorePath(parsed.store);
+  platform::RealServices services(storePath, platform::SqliteRegistry::OpenMode::ExistingOnly);
+  // A missing store means no settings yet; one that is there but cannot be read would
+  // show the model as if every setting were at its default.
+  if (!services.store.IsOpen() && platform::PosixFileSystem().Stamp(storePath)) {
+    return Fail(1, "cannot open the settings store '" + storePath + "'");
+  }
   platform::Platform platform;
   services.Fill(platform);
   document::ConnectedShares shares;
