@@ -1,5 +1,6 @@
 #include "scenario.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -413,6 +414,13 @@ ScenarioResult RunScenario(const std::string& script, bool check) {
       result.report = Diff(step, printed);
       return result;
     }
+  }
+  // A script that expects no output at all would pass whatever the program did.
+  const bool expectsSomething =
+      std::any_of(steps.begin(), steps.end(), [](const Step& s) { return !s.expected.empty(); });
+  if (check && !expectsSomething) {
+    result.passed = false;
+    result.report = "the script expects no output, so it checks nothing\n";
   }
   return result;
 }
