@@ -1,7 +1,8 @@
 """The built-in help as a person sees it: the program started as the screen saver plays the
 default presentation made of its help pages, first the intro page (black, with the banner
-and the monitor), then the product page; the tool bar's Help button shows the documentation
-page, and the navigation bar's Quit button ends the program. The help folder is there while the program
+and the monitor), then the product page; F1 (on the large screen) or the tool bar's Help button
+(on the small one) shows the documentation page, and Escape or the navigation bar's Quit button
+ends the program. The help folder is there while the program
 runs and gone, with the unchanged default presentation, when it ends. Screenshots at
 1280 x 1024 on the test display and at 800 x 600 on a display of the test's own."""
 
@@ -46,7 +47,8 @@ def click_button(s, index, count):
     xdotool("mousemove", str(x), str(caption + button // 2), "click", "1")
 
 
-def run(size):
+def run(size, keys):
+    """keys: F1 and Escape instead of the Help and Quit buttons."""
     program = Program(f"help-{size}")
     runtime = os.path.join(program.work, "runtime")
     os.makedirs(runtime, mode=0o700)
@@ -62,14 +64,22 @@ def run(size):
         checks.check(wait_for(lambda: help_page_on_show(Screen()), 10), f"{size}: the product page follows")
         time.sleep(1.0)
         product = Screen(f"help-product-{size}")
-        click_button(product, 7, 8)  # Help
+        if keys:
+            xdotool("key", "F1")
+        else:
+            click_button(product, 7, 8)  # Help
+        how = "F1" if keys else "the Help button"
         shown = wait_for(lambda: (lambda s: s if help_page_on_show(s) and differs(s, product) else None)(Screen()), 5)
-        checks.check(bool(shown), f"{size}: the Help button shows the documentation page")
+        checks.check(bool(shown), f"{size}: {how} shows the documentation page")
         documentation = Screen(f"help-documentation-{size}")
         time.sleep(12)  # help is navigation mode: the pages no longer change
         checks.check(not differs(Screen(), documentation), f"{size}: the documentation page stays on show")
-        click_button(documentation, 6, 9)  # Quit, on the navigation bar
-        checks.check(program.wait_end(20) is not None, f"{size}: the Quit button ends the program")
+        if keys:
+            xdotool("key", "Escape")
+        else:
+            click_button(documentation, 6, 9)  # Quit, on the navigation bar
+        how = "Escape" if keys else "the Quit button"
+        checks.check(program.wait_end(20) is not None, f"{size}: {how} ends the program")
         checks.check(not os.path.exists(help_folder), f"{size}: the help folder is removed at the end")
         leftovers = [os.path.join(d, n) for d, _, names in os.walk(program.work) for n in names
                      if n.lower().endswith(".pvx")]
@@ -78,7 +88,7 @@ def run(size):
         program.cleanup()
 
 
-run("1280x1024")
+run("1280x1024", keys=True)
 
 # The same on a small screen of our own.
 display = None
@@ -93,7 +103,7 @@ try:
     os.environ["DISPLAY"] = f":{display}"
     import harness
     harness._SIZE = None
-    run("800x600")
+    run("800x600", keys=False)
 finally:
     xvfb.terminate()
     xvfb.wait()

@@ -275,7 +275,8 @@ class MenuBinder : public ControlBinder {
   QWidget* Widget() const override { return nullptr; }
   void RenderKind(ui::Prop p) override {
     if (!action_) return;
-    if (p == ui::Prop::Caption) action_->setText(ToQ(item_.Caption()));
+    // A separator's caption ("-") would be drawn as a section title by some styles.
+    if (p == ui::Prop::Caption && !action_->isSeparator()) action_->setText(ToQ(item_.Caption()));
     if (p == ui::Prop::Visible) action_->setVisible(item_.Visible());
     if (p == ui::Prop::Enabled) action_->setEnabled(item_.Enabled());
   }

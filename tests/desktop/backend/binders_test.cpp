@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -137,4 +138,31 @@ TEST_F(BinderTest, AModalWindowReturnsWhenTheModelHidesItWhileTimersGoOn) {
   backend_.windows.RunModal(form_);
   EXPECT_FALSE(widget_->isVisible());
   EXPECT_GE(ticks, 5);
+}
+
+TEST(MenuBinderTest, ASeparatorShowsNoCaptionWhileTheEntriesAroundItKeepTheirs) {
+  struct MenuForm : ui::Window {
+    MenuForm() : ui::Window("frmMenus") {}
+    ui::MenuItem mnuFile{*this, "mnuFile"};
+    ui::MenuItem mnuNew{*this, "mnuNew"};
+    ui::MenuItem mnuLine{*this, "mnuLine"};
+    ui::MenuItem mnuQuit{*this, "mnuQuit"};
+  } form;
+  form.mnuFile.SetCaption("&File");
+  for (ui::MenuItem* item : {&form.mnuNew, &form.mnuLine, &form.mnuQuit}) item->parentMenu = "mnuFile";
+  form.mnuNew.SetCaption("&New");
+  form.mnuLine.separator = true;
+  form.mnuLine.SetCaption("-");
+  form.mnuQuit.SetCaption("&Quit");
+  form.Move(15 * 100, 15 * 100, 15 * 300, 15 * 200);
+  form.loaded = true;
+  QtPlatform backend;
+  backend.windows.Attach(form);
+  form.SetVisible(true);
+  auto* menu = backend.windows.WidgetOf(form)->findChild<QMenu*>("mnuFile");
+  ASSERT_NE(menu, nullptr);
+  QStringList entries;
+  for (QAction* action : menu->actions()) entries << (action->isSeparator() ? "|" + action->text() + "|" : action->text());
+  EXPECT_EQ(entries, QStringList({"&New", "||", "&Quit"}));
+  backend.windows.Detach(form);
 }
