@@ -42,16 +42,22 @@ def window_of(name_pattern, timeout=10):
 class Dialog:
     """A dialog window whose controls are found from their model positions in twips."""
 
-    def __init__(self, found, client_height_twips):
+    def __init__(self, found, client_twips):
         self.wid, (self.x, self.y, self.width, self.height) = found
-        # What the window holds above its client area: the menu bar.
-        self.top = self.height - client_height_twips // TWIPS
+        # Around the client area: the sides, and above it the caption and the menu bar.
+        self.side = (self.width - client_twips[0] // TWIPS) // 2
+        self.top = self.height - client_twips[1] // TWIPS - self.side
 
     def click(self, left, top, width, height):
-        x = self.x + (left + width // 2) // TWIPS
+        x = self.x + self.side + (left + width // 2) // TWIPS
         y = self.y + self.top + (top + height // 2) // TWIPS
         xdotool("mousemove", str(x), str(y), "click", "1")
         time.sleep(0.4)
+
+    def click_close_box(self):
+        """The box at the right end of the small caption the program draws."""
+        x, y = self.x + self.width - self.side - 9, self.y + self.side + 7
+        xdotool("mousemove", str(x), str(y), "click", "1")
 
     def keep(self, name):
         """A picture of the dialog as it is on the screen, cut out of the whole screen."""
@@ -75,6 +81,7 @@ def list_button(place):
 
 UP, DOWN, INSERT, DELETE, GRAB = 0, 1, 2, 3, 4
 LIST = (FRAME[0] + 120, FRAME[1] + 300, 6615, 2400)
+CONFIG_CLIENT, PROPS_CLIENT = (7335, 4740), (7440, 2505)
 CONFIG_OK = (5160, 4290, 975, 375)
 CONFIG_CANCEL = (6240, 4290, 975, 375)
 PROPS_URL = (60 + 1080, 60 + 360, 4815, 315)
@@ -106,7 +113,7 @@ try:
     checks.check(bool(found), "the Config button opens the dialog")
     if not found:
         raise SystemExit(checks.finish())
-    dialog = Dialog(found, 4740)
+    dialog = Dialog(found, CONFIG_CLIENT)
     time.sleep(1.0)
     names = ["general", "pages", "include", "exclude", "tool-run", "tool-nav", "reboot", "about"]
     for i, name in enumerate(names, 1):
@@ -119,7 +126,7 @@ try:
     props = window_of("^Page properties|^Properties", 5)
     checks.check(bool(props), "Insert opens the properties dialog")
     if props:
-        props_dialog = Dialog(props, 2505)
+        props_dialog = Dialog(props, PROPS_CLIENT)
         props_dialog.keep("config-dialog-props-insert")
         props_dialog.click(*PROPS_URL)
         xdotool("type", "--delay", "20", server.url("/green.html"))
@@ -143,20 +150,22 @@ finally:
     server.close()
 
 # Started to configure, the program ends when the dialog closes, however it is closed.
-for how in ("Cancel", "Escape"):
-    program = Program(f"config-only-{how.lower()}")
+for how in ("Cancel", "Escape", "the close box"):
+    program = Program(f"config-only-{how.split()[-1].lower()}")
     try:
         program.start("/c")
         found = window_of("^Pavorel - ", 20)
         checks.check(bool(found), f"/c opens the dialog ({how})")
         if found:
             time.sleep(1.0)
-            dialog = Dialog(found, 4740)
+            dialog = Dialog(found, CONFIG_CLIENT)
             if how == "Cancel":
                 dialog.click(*CONFIG_CANCEL)
-            else:
+            elif how == "Escape":
                 dialog.click(*tab(1))  # the dialog has the keyboard
                 xdotool("key", "Escape")
+            else:
+                dialog.click_close_box()
             checks.check(program.wait_end(10) is not None, f"closing the dialog with {how} ends the program")
     finally:
         program.cleanup()

@@ -77,6 +77,7 @@ WindowWidget::WindowWidget(ui::Window& model, QtWindowSystem& system) : model_(m
   client_ = new QWidget(this);
   client_->setMouseTracking(true);
   layout->addWidget(client_, 1);
+  GiveToolWindowFrame(model, system.Metrics());
   InstallOwnFrame(*this, *layout, model, system.GetScale());
   if (model.showWithoutActivating) setAttribute(Qt::WA_ShowWithoutActivating);
   ApplyFlags();

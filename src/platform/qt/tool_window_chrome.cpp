@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QToolTip>
 
+#include "platform/qt/window_look.h"
+
 namespace pav::platform::qt {
 
 namespace {
@@ -158,7 +160,9 @@ void InstallOwnFrame(QWidget& window, QVBoxLayout& layout, const ui::Window& mod
   const int bottom = scale.Y(model.frameBottom);
   const int caption = std::max(0, scale.Y(model.frameTop) - bottom);
   layout.setContentsMargins(side, bottom, side, bottom);
-  layout.insertWidget(0, new CaptionStrip(window, caption));
+  auto* strip = new CaptionStrip(window, caption);
+  layout.insertWidget(0, strip);
+  if (model.controlBox) AddCloseBox(*strip, window);
   window.setAutoFillBackground(true);
   QPalette pal = window.palette();
   pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));

@@ -3,11 +3,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
+#include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabBar>
+#include <QToolButton>
 
 namespace pav::platform::qt {
 
@@ -155,6 +158,18 @@ bool CaptionFits(QWidget* w) {
          button->width();
 }
 
+// The black cross of a close box, as wide as it is high.
+QPixmap CrossPicture(int size) {
+  QPixmap picture(size, size);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(Qt::black, 1.6));
+  painter.drawLine(QPointF(1, 1), QPointF(size - 1, size - 1));
+  painter.drawLine(QPointF(size - 1, 1), QPointF(1, size - 1));
+  return picture;
+}
+
 }  // namespace
 
 void FitCaption(const ui::Control& control, QWidget* w) {
@@ -183,6 +198,32 @@ void FitCaption(const ui::Control& control, QWidget* w) {
     font.setPointSizeF(size);
     w->setFont(font);
   }
+}
+
+void GiveToolWindowFrame(ui::Window& w, const SystemMetrics& m) {
+  const bool sizable = w.borderStyle == ui::BorderStyle::SizableToolWindow;
+  if (!(sizable || w.borderStyle == ui::BorderStyle::FixedToolWindow) || w.frameTop != 0) return;
+  const int clientWidth = w.ClientWidth(), clientHeight = w.ClientHeight();
+  const int side = sizable ? m.frameWidth : m.dialogFrameWidth;
+  w.SetFrame(side * m.twipsPerPixelX, (side + m.smallCaptionHeight) * m.twipsPerPixelY,
+             side * m.twipsPerPixelY);
+  w.SetClientSize(clientWidth, clientHeight);
+}
+
+void AddCloseBox(QWidget& caption, QWidget& window) {
+  auto* row = new QHBoxLayout(&caption);
+  row->setContentsMargins(0, 1, 2, 1);
+  row->addStretch(1);
+  auto* box = new QToolButton(&caption);
+  box->setObjectName("closeBox");
+  box->setFocusPolicy(Qt::NoFocus);
+  const int side = std::max(8, caption.height() - 2);
+  box->setFixedSize(side + 2, side);
+  box->setIcon(QIcon(CrossPicture(side - 5)));
+  box->setIconSize(QSize(side - 5, side - 5));
+  box->setToolTip("Close");
+  QObject::connect(box, &QToolButton::clicked, &window, &QWidget::close);
+  row->addWidget(box);
 }
 
 QString PlainCaption(const QString& caption) {

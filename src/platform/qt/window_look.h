@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/controls.h"
+#include "platform/platform.h"
 
 namespace pav::platform::qt {
 
@@ -21,6 +22,15 @@ void FinishWindowLook(const std::vector<ui::Control*>& controls, const WidgetsOf
 // Smaller type, down to a floor, for a caption (of a label, button, check box or option
 // button) that does not fit the size its model gives it; nothing for other controls.
 void FitCaption(const ui::Control& control, QWidget* widget);
+
+// A tool window that sets no frame of its own (the dialogs; the tool bars set theirs) gets
+// the sides and small caption that a window system gives its border style; its client area
+// keeps the size it was designed with.
+void GiveToolWindowFrame(ui::Window& window, const SystemMetrics& metrics);
+
+// A close box at the right end of a caption drawn by the program: it asks the window to
+// close, as a window manager's close box does.
+void AddCloseBox(QWidget& caption, QWidget& window);
 
 // The caption without its access-key marks ("&&" is a plain "&").
 QString PlainCaption(const QString& caption);
