@@ -2,7 +2,7 @@
 # Photographs the program's own windows for the built-in help: runs pavorel-help-shots
 # (built with the desktop program) under a private virtual display when there is none,
 # and turns its pictures into the help's GIF files: the configuration tabs, the
-# properties dialogs and the preview's miniatures. scripts/make-help-images.sh runs it
+# properties dialogs, the faces of the dialog's buttons and the preview's miniatures. scripts/make-help-images.sh runs it
 # after drawing the other pictures; run it again whenever those windows change.
 #
 # Usage: scripts/help-screenshots.sh [BUILD_DIR] [CONTENT_DIR]

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Draws the pictures of the built-in help into src/help/content/ (GIF files, carried in the
 # program) and, when the desktop program has been built, replaces the pictures of the tool
-# bars, the configuration tabs and the properties dialogs with screenshots of the real
-# windows (scripts/help-screenshots.sh). Run it again whenever the windows change, then
+# bars, the configuration tabs, the properties dialogs and the dialog buttons with
+# screenshots of the real windows (scripts/help-screenshots.sh). Run it again whenever the windows change, then
 # commit the GIFs.
 #
 # Usage: scripts/make-help-images.sh [--drawn-only] [BUILD_DIR]
@@ -107,9 +107,12 @@ scene screen02.gif 'Show-room' '#2c7a3a' 'the product pages of your site'
 scene screen03.gif 'Reception' '#8b1c1c' 'news and the day'"'"'s agenda'
 scene screen04.gif 'Kiosk' '#5a2fa0' 'visitors browse, inside your sites'
 
-# ---- list-editing and dialog button faces ------------------------------------------------
+# ---- list-editing and dialog button faces: drawn, until screenshots replace them ----------
 
+# A drawing only where no picture is (or with --drawn-only), so a screenshot stays.
+wanted() { [ "$drawn_only" = yes ] || [ ! -f "$out/$1" ]; }
 button() { # button FILE CAPTION (a push button of the dialogs, 57 x 25 pixels)
+  wanted "$1" || return 0
   convert -size 57x25 xc:'#e1e1e1' -fill white -draw "rectangle 0,0 56,0" -draw "rectangle 0,0 0,24" \
     -fill '#a0a0a0' -draw "rectangle 1,23 56,23" -draw "rectangle 55,1 55,23" \
     -fill '#404040' -draw "rectangle 0,24 56,24" -draw "rectangle 56,0 56,24" \
@@ -203,8 +206,6 @@ toolbar_drawing() { # toolbar_drawing FILE FACE... (the bar as its buttons side 
     -splice 0x14 -fill white -font "$bold" -pointsize 9 -gravity northwest -annotate +3+1 'Pavix' \
     +dither -colors 32 miff:- | save "$file"
 }
-# A drawing only where no picture is (or with --drawn-only), so a screenshot stays.
-wanted() { [ "$drawn_only" = yes ] || [ ! -f "$out/$1" ]; }
 drawn_windows() {
   wanted toolrun.gif && toolbar_drawing toolrun.gif play.gif pause.gif prev.gif next_.gif stop__.gif record.gif nav.gif help.gif
   wanted toolnav.gif && convert "$out/back_.gif" "$out/next__.gif" "$out/stop_.gif" "$out/reload_.gif" "$out/home_.gif" \

@@ -1,7 +1,7 @@
 // pavorel-help-shots: takes the pictures of the built-in help from the program's own
 // windows, rendered by the desktop backend: both tool bars, the configuration dialog on
-// each tab, the properties dialog in each mode, and the preview's
-// miniatures of the intro, product and link pages. It writes PNG files into the folder
+// each tab with its list-editing, OK and Cancel buttons, the properties dialog in each mode,
+// and the preview's miniatures of the intro, product and link pages. It writes PNG files into the folder
 // given; scripts/help-screenshots.sh turns them into the help's GIF files.
 //
 // Usage: pavorel-help-shots OUTPUT-FOLDER CONTENT-FOLDER
@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QWebEngineView>
@@ -78,6 +79,28 @@ void ShootToolBars(platform::qt::QtPlatform& backend, app::Program& p) {
   toolbars::SetNavBarVisible(p, false);
 }
 
+// The faces of the list-editing buttons and of OK and Cancel, as the dialog draws them: a
+// page in the middle of the list is selected, so that Up and Down are enabled.
+void ShootButtonFaces(QWidget& dialog, config::FrmConfig& form) {
+  form.lstPageList.SetListIndex(1);
+  QTest::qWait(150);
+  const struct {
+    const char* caption;
+    const char* name;
+  } faces[] = {{"Up", "up.png"},       {"Down", "down.png"}, {"Insert", "insert.png"},
+               {"Delete", "delete.png"}, {"Grab", "grab.png"}, {"View", "view.png"},
+               {"Properties", "props.png"}, {"OK", "ok.png"},   {"Cancel", "cancel.png"}};
+  const QList<QPushButton*> buttons = dialog.findChildren<QPushButton*>();
+  for (const auto& face : faces) {
+    for (QPushButton* button : buttons) {
+      if (button->isVisible() && QString(button->text()).remove('&') == face.caption) {
+        Save(button->grab().toImage(), face.name);
+        break;
+      }
+    }
+  }
+}
+
 void ShootConfigTabs(platform::qt::QtPlatform& backend, app::Program& p) {
   config::OpenConfigDialog(p);
   config::FrmConfig& form = *p.config.frmConfig;
@@ -89,6 +112,7 @@ void ShootConfigTabs(platform::qt::QtPlatform& backend, app::Program& p) {
     config::SwitchConfigTab(p.config, tab);
     QTest::qWait(150);
     Save(widget->grab().toImage(), names[tab]);
+    if (tab == config::kTabPages) ShootButtonFaces(*widget, form);
   }
   // The whole dialog with its File menu open, as the screen shows it.
   config::SwitchConfigTab(p.config, config::kTabGeneral);
