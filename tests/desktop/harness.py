@@ -201,6 +201,12 @@ class Program:
 
     def cleanup(self):
         self.stop()
+        # The program's own output stays with the screenshots, so a failed run explains itself.
+        try:
+            os.makedirs(ARTEFACTS, exist_ok=True)
+            shutil.copyfile(os.path.join(self.work, "program.log"), os.path.join(ARTEFACTS, f"{self.name}-program.log"))
+        except OSError:
+            pass
         shutil.rmtree(self.work, ignore_errors=True)
 
 

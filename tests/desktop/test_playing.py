@@ -70,6 +70,7 @@ def play(checks, label, window_manager):
         corners = [s.pixel(1, s.height - 2), s.pixel(s.width // 2, s.height - 2), s.pixel(1, s.height // 2)]
         checks.check(all(any(close(c, hex_rgb(v)) for v in COLOURS.values()) for c in corners),
                       f"{label}: the page covers the whole screen {corners}")
+        checks.check(program.running(), f"{label}: the program runs until Escape")
         xdotool("key", "Escape")
         checks.check(program.wait_end(10) is not None, f"{label}: Escape ends the program")
     finally:
