@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "app/program.h"
 #include "app/run_states.h"
 #include "support/run_harness.h"
@@ -22,6 +24,9 @@ struct KeyRow {
   bool helpShown;
   bool commandStarted;
 };
+
+// Test output names a row by its name rather than by its bytes.
+void PrintTo(const KeyRow& row, std::ostream* os) { *os << row.name; }
 
 class KeyTable : public ::testing::TestWithParam<KeyRow> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "app/commands.h"
 #include "app/program.h"
 #include "display/navigation_mode.h"
@@ -245,6 +247,9 @@ struct StateRow {
   std::function<void(Program&)> event;
   RunState to;
 };
+
+// Test output names a row by its name rather than by its bytes.
+void PrintTo(const StateRow& row, std::ostream* os) { *os << row.name; }
 
 void Tick(Program& p) { RunStateStep(p); }
 

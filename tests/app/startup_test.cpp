@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "app/presentation_io.h"
 #include "app/program.h"
 #include "settings/settings_store.h"
@@ -17,6 +19,9 @@ struct CommandLineCase {
   std::string path;  // empty: the default presentation
   std::int64_t parentWindow;
 };
+
+// Test output names a row by its name rather than by its bytes.
+void PrintTo(const CommandLineCase& row, std::ostream* os) { *os << row.name; }
 
 class CommandLine : public ::testing::TestWithParam<CommandLineCase> {};
 

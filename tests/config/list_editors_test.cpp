@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "config_fixture.h"
 
 namespace pav::config::testing {
@@ -15,6 +17,9 @@ struct ListTab {
   ui::Button FrmConfig::*view;
   ui::Button FrmConfig::*props;
 };
+
+// Test output names a row by its name rather than by its bytes.
+void PrintTo(const ListTab& row, std::ostream* os) { *os << row.name; }
 
 const ListTab kTabs[] = {
     {"Pages", &FrmConfig::lstPageList, &FrmConfig::cmdListInsert, &FrmConfig::cmdListDelete,

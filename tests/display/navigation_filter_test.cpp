@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "app/program.h"
 #include "support/run_harness.h"
 
@@ -25,6 +27,9 @@ struct FilterCase {
   std::string address;
   bool cancelled;
 };
+
+// Test output names a row by its name rather than by its bytes.
+void PrintTo(const FilterCase& row, std::ostream* os) { *os << row.name; }
 
 class Restrictions : public ::testing::TestWithParam<FilterCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "help/help_resource_list.h"
 #include "help/help_resources.h"
 #include "help_test_support.h"
@@ -96,6 +98,9 @@ struct DefaultCase {
   void (*change)(document::Presentation&);
   bool deleted;
 };
+
+// Test output names a row by its name rather than by its bytes.
+void PrintTo(const DefaultCase& row, std::ostream* os) { *os << row.name; }
 
 const DefaultCase kDefaultCases[] = {
     {"Unchanged", [](document::Presentation&) {}, true},

@@ -1,6 +1,8 @@
 #include "help/system_browser.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,6 +47,9 @@ struct BrowserCase {
   bool opened;
   const char* call;  // what the shell was asked, "" for nothing
 };
+
+// Test output names a row by its name rather than by its bytes.
+void PrintTo(const BrowserCase& row, std::ostream* os) { *os << row.name; }
 
 const BrowserCase kBrowserCases[] = {
     {"QuotedProgramWithAnOption", "htmlfile", "", "\"C:\\Browser\\browse.exe\" -new \"%1\"", 42, true,

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <initializer_list>
 #include <memory>
 
@@ -35,6 +37,9 @@ struct LineEnding {
   const char* name;
   const char* bytes;
 };
+
+// Test output names a row by its name rather than by its bytes.
+void PrintTo(const LineEnding& row, std::ostream* os) { *os << row.name; }
 
 std::string Lines(std::initializer_list<const char*> lines, const std::string& ending) {
   std::string text;

@@ -1,6 +1,8 @@
 #include "platform/sqlite_registry.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -24,6 +26,9 @@ struct StoreKind {
   std::string name;
   bool onDisk;
 };
+
+// Test output names a row by its name rather than by its bytes.
+void PrintTo(const StoreKind& row, std::ostream* os) { *os << row.name; }
 
 class RegistryContract : public ::testing::TestWithParam<StoreKind> {
  protected:
