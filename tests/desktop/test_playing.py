@@ -12,13 +12,16 @@ TIMES = {"/1.html": 3, "/2.html": 2, "/3.html": 4}
 
 
 def classify(screen):
-    """The page a person sees: the colour all sample points share, else None."""
+    """The page a person sees: the colour all sample points share; "white" when any point shows
+    the blank white of a page still loading; else what the points show (a frame caught while
+    the window repaints at a switch, parts of two finished pages or the dark screen behind)."""
     for path, colour in COLOURS.items():
         if screen.is_solid(hex_rgb(colour)):
             return path
-    if screen.is_solid((255, 255, 255), 3):
+    points = screen.colour_at_points()
+    if any(close(p, (255, 255, 255), 3) for p in points):
         return "white"
-    return None
+    return "repainting " + " ".join("%02x%02x%02x" % p for p in points)
 
 
 def watch(seconds):
@@ -52,19 +55,20 @@ def play(checks, label, window_manager):
         # The intro page comes first (2 s), then the pages in order, then page 1 again.
         seen = watch(20)
         Screen(f"{label}-last")
-        order = [page for page, _, _ in runs(seen) if page in COLOURS]
+        # A frame caught while the window repaints does not end a page's showing.
+        showings = runs([(t, page) for t, page in seen if page in COLOURS])
+        order = [page for page, _, _ in showings]
         checks.check(order[:4] == ["/1.html", "/2.html", "/3.html", "/1.html"], f"{label}: pages in order {order}")
         durations = {}
-        for page, first, last in runs(seen):
-            if page in COLOURS:
-                durations.setdefault(page, last - first)  # the first showing: the last one is cut off
+        for page, first, last in showings:
+            durations.setdefault(page, last - first)  # the first showing: the last one is cut off
         for page in ("/2.html", "/3.html"):
             got = durations.get(page, 0)
             # The clock counts whole seconds and the switch waits until more than the display
             # time has passed: a page stays between its time and one second more.
             checks.check(TIMES[page] - 0.5 < got < TIMES[page] + 1.5, f"{label}: {page} shown {got:.1f} s for {TIMES[page]} s")
         first_page = next((i for i, (_, page) in enumerate(seen) if page == "/1.html"), len(seen))
-        unfinished = [page for _, page in seen[first_page:] if page not in COLOURS]
+        unfinished = [page for _, page in seen[first_page:] if page == "white"]
         checks.check(not unfinished, f"{label}: no grab after the first page shows an unfinished page {unfinished[:5]}")
         s = Screen(f"{label}-corners")
         corners = [s.pixel(1, s.height - 2), s.pixel(s.width // 2, s.height - 2), s.pixel(1, s.height // 2)]
