@@ -28,7 +28,7 @@ class RunHarness {
     program.seams.setAddressText = [this](const std::string& text) { addressBox = text; };
   }
 
-  // A presentation file in the sim's work folder; options are extra "Key=Value" lines of
+  // A presentation file in the sim's current folder; options are extra "Key=Value" lines of
   // the Pavix section.
   std::string WritePresentation(const std::vector<PageSpec>& pages,
                                 const std::vector<std::string>& options = {},
@@ -43,7 +43,7 @@ class RunHarness {
   }
 
   std::string WriteFile(const std::string& name, const std::string& text) {
-    const std::string path = sim.Root() + "work/" + name;
+    const std::string path = sim.Root() + "current/" + name;
     sim.Get().files->WriteFile(path, Bytes(text.begin(), text.end()));
     return path;
   }

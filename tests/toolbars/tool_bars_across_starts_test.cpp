@@ -48,7 +48,7 @@ std::vector<bool> Visibility(const std::vector<std::unique_ptr<ui::Image>>& butt
 class ToolBarsAcrossStarts : public ::testing::Test {
  protected:
   ToolBarsAcrossStarts() {
-    h.sim.Get().files->CreateDirectory(h.sim.Root() + "work/Pics");
+    h.sim.Get().files->CreateDirectory(h.sim.Root() + "current/Pics");
     h.sim.Get().files->CreateDirectory(h.sim.Root() + "Elsewhere");
     nextPicture = h.WriteFile("Pics/Next.bmp", "BM next");
     homePicture = h.sim.Root() + "Elsewhere/Home.bmp";
@@ -80,7 +80,7 @@ class ToolBarsAcrossStarts : public ::testing::Test {
 
 TEST_F(ToolBarsAcrossStarts, ASavedPresentationBringsBackEveryButtonAtTheNextStart) {
   h.Start("\"" + path + "\"");
-  ASSERT_EQ(h.program.facts.StartDirectory, h.sim.Root() + "work/");
+  ASSERT_EQ(h.program.facts.StartDirectory, h.sim.Root() + "current/");
   KeepUserChanges(h.program);
   app::SavePresentation(h.program, path);
   const auto keptRun = h.program.toolbars.RunButtons;
@@ -154,11 +154,11 @@ TEST_F(ToolBarsAcrossStarts, TheToolSectionsOfASavedFileStandInOrderWithTheirKey
 }
 
 TEST_F(ToolBarsAcrossStarts, ARelativePictureIsFoundInAStartUpFolderThatKeepsItsLetterCase) {
-  // The simulation starts in "<root>/work"; the folders below it have mixed case, and on
+  // The simulation starts in "<root>/current"; the folders below it have mixed case, and on
   // this file system an upper-cased path names no file at all.
   h.WriteFile("show.pvx", "[Pavix]\r\n[ToolRunNext]\r\nIcon=Pics/Next.bmp\r\n");
   h.Start("\"" + path + "\"");
-  EXPECT_EQ(h.program.facts.StartDirectory, h.sim.Root() + "work/");
+  EXPECT_EQ(h.program.facts.StartDirectory, h.sim.Root() + "current/");
   EXPECT_EQ(h.program.toolbars.RunButtons[3].Icon, nextPicture);
   EXPECT_EQ(h.program.toolbars.Windows.frmToolRun->btnToolRun[3]->GetPicture()->source,
             nextPicture);

@@ -511,7 +511,7 @@ SimPlatform::SimPlatform() : real_(std::make_unique<RealParts>(system)) {
   pictures.files = real_->services.files;
   screenSaver.whileOpen = [this](std::int64_t ms) { clock.FastForward(ms, {}); };
   if (FileSystem* files = real_->services.files) {
-    for (const char* dir : {"windows", "tmp", "program", "documents", "work", "drives"})
+    for (const char* dir : {"windows", "tmp", "program", "documents", "current", "drives"})
       files->CreateDirectory(root_ + dir);
     // The program file as Linux runs it, and as a Windows kind names its screen saver.
     files->WriteFile(system.ProgramFilePath(), {});

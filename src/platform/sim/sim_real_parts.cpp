@@ -15,7 +15,7 @@ namespace pav::platform::sim {
 
 namespace {
 
-// The real file system, with the simulation's own current folder ("work" below the root)
+// The real file system, with the simulation's own current folder ("current" below the root)
 // so that relative paths never reach the test process's folder.
 class SimFileSystem : public ForwardingFileSystem {
  public:
@@ -31,7 +31,7 @@ class SimFileSystem : public ForwardingFileSystem {
 
 struct RealServicesForSim::Owned {
   Owned(SystemInfo& system, const std::string& root)
-      : values(store, system), posix(root + "drives"), simFiles(posix, root + "work"),
+      : values(store, system), posix(root + "drives"), simFiles(posix, root + "current"),
         ini(simFiles), files(simFiles, ini) {}
   SqliteRegistry store{":memory:"};
   SystemValuesRegistry values;
