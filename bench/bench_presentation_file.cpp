@@ -31,11 +31,11 @@ document::Presentation Show(int pages) {
 document::SaveContent Content() {
   document::SaveContent content;
   content.webSiteAddress = "https://pavorel.example.org/";
-  for (const char* name : {"ToolRunPlay", "ToolRunPause", "ToolRunPrevious", "ToolRunNext",
-                           "ToolRunQuit", "ToolRunConfig", "ToolRunNavigation", "ToolRunHelp",
-                           "ToolNavBack", "ToolNavForward", "ToolNavStop", "ToolNavReload",
-                           "ToolNavHome", "ToolNavPlay", "ToolNavQuit", "ToolNavConfig",
-                           "ToolNavHelp"}) {
+  for (const char* name :
+       {"ToolRunPlay", "ToolRunPause", "ToolRunPrevious", "ToolRunNext", "ToolRunQuit",
+        "ToolRunConfig", "ToolRunNavigation", "ToolRunHelp", "ToolNavBack", "ToolNavForward",
+        "ToolNavStop", "ToolNavReload", "ToolNavHome", "ToolNavPlay", "ToolNavQuit",
+        "ToolNavConfig", "ToolNavHelp"}) {
     content.toolSections.push_back({name, {{"HelpTip", name}, {"Icon", ""}, {"Visible", "Yes"}}});
   }
   content.toolSections.push_back({"ToolNavURL", {{"Visible", "Yes"}}});
@@ -77,7 +77,15 @@ void BM_SavePresentation(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_LoadPresentation)->Arg(1000)->Arg(32767)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-BENCHMARK(BM_SavePresentation)->Arg(1000)->Arg(32767)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_LoadPresentation)
+    ->Arg(1000)
+    ->Arg(32767)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_SavePresentation)
+    ->Arg(1000)
+    ->Arg(32767)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 BENCHMARK_MAIN();

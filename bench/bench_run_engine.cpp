@@ -17,7 +17,8 @@ void TimerTickInWaitTime(benchmark::State& state) {
   pav::platform::sim::SimPlatform sim;
   pav::app::Program program(sim.Get());
   const std::string path = sim.Root() + "work/show.pvx";
-  const std::string text = "[Page1]\r\nURL=http://one.test/\r\nDefaultTime=False\r\nTime=100000\r\n";
+  const std::string text =
+      "[Page1]\r\nURL=http://one.test/\r\nDefaultTime=False\r\nTime=100000\r\n";
   sim.Get().files->WriteFile(path, pav::Bytes(text.begin(), text.end()));
   pav::app::StartProgram(program, path);
   sim.FastForward(1000);

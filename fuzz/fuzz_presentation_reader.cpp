@@ -60,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   document::LoadOptions options;
   options.helpPages = {"/h/index.html", "/h/pavorel.html", "/h/link.html", "/h/documentation.html"};
   document::LoadPresentation(h.files.Access(), p, options);
-  if (!IsBlank(input)) Check(h.files.files.ReadFile(path) == input, "a load rewrote a non-blank file");
+  if (!IsBlank(input))
+    Check(h.files.files.ReadFile(path) == input, "a load rewrote a non-blank file");
   Check(p.Pages.size() <= document::kMaxListEntries, "too many pages");
   Check(!p.HomeURL.empty(), "empty home page");
 

@@ -2,12 +2,12 @@
 // Usage: baseline_kiosk [--views N] SECONDS URL...
 // With --views, N - 1 further views lie behind the first, each holding the first address
 // (to tell what views cost by themselves, apart from the program around them).
+#include <unistd.h>
+
 #include <QApplication>
 #include <QScreen>
 #include <QTimer>
 #include <QWebEngineView>
-#include <unistd.h>
-
 #include <vector>
 
 int main(int argc, char** argv) {

@@ -49,7 +49,9 @@ void NextCommand(Program& p) {
   RequestRunState(p.run, RunState::NAVIGATE);
 }
 
-void QuitCommand(Program& p) { RequestRunState(p.run, RunState::FINPROG); }
+void QuitCommand(Program& p) {
+  RequestRunState(p.run, RunState::FINPROG);
+}
 
 void ConfigCommand(Program& p) {
   const RunState s = p.run.State;

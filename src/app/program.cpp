@@ -8,7 +8,9 @@
 
 namespace pav::app {
 
-Program::Program(platform::Platform& p) : platform(p) { InstallDefaultSeams(*this); }
+Program::Program(platform::Platform& p) : platform(p) {
+  InstallDefaultSeams(*this);
+}
 
 void InstallDefaultSeams(Program& p) {
   Seams& s = p.seams;
@@ -21,7 +23,8 @@ void InstallDefaultSeams(Program& p) {
   s.takePageSnapshot = [&p] {
     snapshot::SnapshotRequest request{p.settings.Snap, p.settings.SnapPath, p.presentation.FilePath,
                                       static_cast<std::int32_t>(p.presentation.Pages.size())};
-    if (snapshot::TakePageSnapshot(p.Files(), request, p.snapshot)) RequestRunState(p.run, RunState::FINPROG);
+    if (snapshot::TakePageSnapshot(p.Files(), request, p.snapshot))
+      RequestRunState(p.run, RunState::FINPROG);
   };
   s.startPreview = [&p](std::int64_t parent) {
     preview::StartPreview(p.platform, p.frmPreview, parent);

@@ -40,11 +40,13 @@ void KeyCommand(Program& p, int keyCode, int shift) {
 }
 
 bool QuitAllowed(const toolbars::ToolBarState& bars) {
-  return Visible(bars.RunButtons, toolbars::kRunQuit) || Visible(bars.NavButtons, toolbars::kNavQuit);
+  return Visible(bars.RunButtons, toolbars::kRunQuit) ||
+         Visible(bars.NavButtons, toolbars::kNavQuit);
 }
 
 bool HelpAllowed(const toolbars::ToolBarState& bars) {
-  return Visible(bars.RunButtons, toolbars::kRunHelp) || Visible(bars.NavButtons, toolbars::kNavHelp);
+  return Visible(bars.RunButtons, toolbars::kRunHelp) ||
+         Visible(bars.NavButtons, toolbars::kNavHelp);
 }
 
 void UnloadAllWindows(Program& p) {
@@ -55,7 +57,8 @@ void UnloadAllWindows(Program& p) {
     p.frmMain.window.RequestClose(0);
     if (p.Ended) return;
   }
-  for (const char* name : {"frmPreview", "frmProps", "frmToolNav", "frmToolRun", "frmRes", "frmCMD"})
+  for (const char* name :
+       {"frmPreview", "frmProps", "frmToolNav", "frmToolRun", "frmRes", "frmCMD"})
     CloseOther(p, name);
 }
 

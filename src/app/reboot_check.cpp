@@ -13,7 +13,8 @@ bool RebootIfDue(Program& p) {
       p.frmMain.WebBrowser[control]->Stop();
   };
   hooks.requestFinish = [&p] { RequestRunState(p.run, RunState::FINPROG); };
-  return settings::RebootIfDue(p.platform, p.reboot, p.facts.OsKind, p.platform.clock->Now(), hooks);
+  return settings::RebootIfDue(p.platform, p.reboot, p.facts.OsKind, p.platform.clock->Now(),
+                               hooks);
 }
 
 }  // namespace pav::app

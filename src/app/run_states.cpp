@@ -17,7 +17,9 @@ namespace {
 constexpr int kShowCursorTarget = 6;   // display count reached by ShowMouseCursor
 constexpr int kHideCursorTarget = -5;  // HideMouseCursor goes below this
 
-LocalTime Now(Program& p) { return p.platform.clock->Now(); }
+LocalTime Now(Program& p) {
+  return p.platform.clock->Now();
+}
 
 bool MoreThanSecondsAfter(LocalTime now, LocalTime then, LocalTime seconds) {
   return now - then > seconds;
@@ -154,14 +156,29 @@ void MainTimerTick(Program& p) {
 
 void RunStateStep(Program& p) {
   switch (p.run.State) {
-    case RunState::INIT: StepInit(p); break;
-    case RunState::NAVIGATE: StepNavigate(p); break;
-    case RunState::WAITTIME: StepWaitTime(p); break;
-    case RunState::WAITSAVER: StepWaitSaver(p); break;
-    case RunState::CONFIG: StepConfig(p); break;
-    case RunState::WAITCONFIG: break;
-    case RunState::FINPROG: UnloadAllWindows(p); break;
-    default: RequestRunState(p.run, RunState::INIT); break;
+    case RunState::INIT:
+      StepInit(p);
+      break;
+    case RunState::NAVIGATE:
+      StepNavigate(p);
+      break;
+    case RunState::WAITTIME:
+      StepWaitTime(p);
+      break;
+    case RunState::WAITSAVER:
+      StepWaitSaver(p);
+      break;
+    case RunState::CONFIG:
+      StepConfig(p);
+      break;
+    case RunState::WAITCONFIG:
+      break;
+    case RunState::FINPROG:
+      UnloadAllWindows(p);
+      break;
+    default:
+      RequestRunState(p.run, RunState::INIT);
+      break;
   }
 }
 

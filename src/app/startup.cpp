@@ -57,8 +57,9 @@ void ComputeEnvironmentFacts(Program& p) {
 }
 
 std::int16_t ReadScreenSaveUsePassword(Program& p) {
-  const std::string text = settings::RegistryGetValue(
-      p.platform, platform::RegRoot::CurrentUser, "Control Panel\\Desktop", "ScreenSaveUsePassword");
+  const std::string text =
+      settings::RegistryGetValue(p.platform, platform::RegRoot::CurrentUser,
+                                 "Control Panel\\Desktop", "ScreenSaveUsePassword");
   const double n = document::RoundHalfEven(document::LeadingNumber(text));
   return static_cast<std::int16_t>(std::clamp(n, -32768.0, 32767.0));
 }
@@ -68,7 +69,8 @@ void CreateBrowsers(Program& p) {
     auto control = p.platform.browsers->Create(p.frmMain.window, i);
     if (!control) continue;
     control->Move(kBrowserDesignLeft, i * 720, kBrowserDesignSize, kBrowserDesignSize);
-    control->onBeforeNavigate = [&p, i](platform::Dispatch d, const std::string& address, bool& cancel) {
+    control->onBeforeNavigate = [&p, i](platform::Dispatch d, const std::string& address,
+                                        bool& cancel) {
       if (!p.Ended) display::NavigationFilter(p, i, d, address, cancel);
     };
     control->onDocumentComplete = [&p](platform::Dispatch d, const std::string&) {
@@ -157,7 +159,8 @@ std::string PresentationArgument(Program& p) {
   if (!IsFileArgument(text)) return settings::DefaultPresentationPath(p.Store());
   const std::string quoted = !text.empty() && text[0] == '"' ? text : "\"" + text + "\"";
   std::string path = document::NthQuotedField(quoted, 1, " ", "\"");
-  if (path.size() >= 2 && path.front() == '"' && path.back() == '"') path = path.substr(1, path.size() - 2);
+  if (path.size() >= 2 && path.front() == '"' && path.back() == '"')
+    path = path.substr(1, path.size() - 2);
   return path;
 }
 

@@ -6,7 +6,14 @@
 
 namespace pav::app {
 
-enum class StartMode { Preview, ChangePassword, ScreenSaver, Configuration, FullRun, PresentationFile };
+enum class StartMode {
+  Preview,
+  ChangePassword,
+  ScreenSaver,
+  Configuration,
+  FullRun,
+  PresentationFile
+};
 
 struct StartupFacts {
   std::string ArgumentText;  // the command line without the program's own name

@@ -8,7 +8,9 @@ namespace pav::app {
 
 namespace {
 
-const char* YesNoText(bool b) { return b ? "yes" : "no"; }
+const char* YesNoText(bool b) {
+  return b ? "yes" : "no";
+}
 
 template <typename... Args>
 std::function<void(Args...)> Logged(std::vector<std::string>& log, std::string name,

@@ -18,7 +18,9 @@ struct FoldTable {
 };
 const FoldTable kFold;
 
-char Fold(char c) { return kFold.lower[static_cast<unsigned char>(c)]; }
+char Fold(char c) {
+  return kFold.lower[static_cast<unsigned char>(c)];
+}
 
 std::string Folded(std::string_view text) {
   std::string out(text);
@@ -54,7 +56,8 @@ HostSpan HostOf(std::string_view address) {
   span.authorityStart = scheme + 3;
   size_t authorityEnd = address.find_first_of("/?#\\", span.authorityStart);
   if (authorityEnd == std::string_view::npos) authorityEnd = address.size();
-  const std::string_view authority = address.substr(span.authorityStart, authorityEnd - span.authorityStart);
+  const std::string_view authority =
+      address.substr(span.authorityStart, authorityEnd - span.authorityStart);
   const size_t at = authority.rfind('@');
   size_t host = span.authorityStart + (at == std::string_view::npos ? 0 : at + 1);
   size_t end = authorityEnd;
@@ -106,7 +109,8 @@ bool RestrictionsCancel(const document::Presentation& p, std::string_view addres
   if (!p.Includes.empty()) {
     cancel = true;
     for (const auto& entry : p.Includes) {
-      if (!entry.URL.empty() && StartsWithFolded(folded, entry.URL) && CoversHost(address, entry.URL)) {
+      if (!entry.URL.empty() && StartsWithFolded(folded, entry.URL) &&
+          CoversHost(address, entry.URL)) {
         cancel = false;
         break;
       }

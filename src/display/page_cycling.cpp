@@ -9,7 +9,8 @@ std::int32_t PageCount(const document::Presentation& p) {
 }
 
 PageRef PageAddress(const document::Presentation& p, const help::HelpTables& help, std::int32_t n) {
-  if (n <= 0) return PageRef{help.HelpPages.empty() ? std::string() : help.HelpPages[0], kIntroPageTime};
+  if (n <= 0)
+    return PageRef{help.HelpPages.empty() ? std::string() : help.HelpPages[0], kIntroPageTime};
   if (n > PageCount(p)) return PageRef{};
   const document::PageItem& page = p.Pages[static_cast<size_t>(n - 1)];
   return PageRef{page.URL, page.Time};

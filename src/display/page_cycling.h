@@ -17,8 +17,8 @@ struct Program;
 
 namespace pav::display {
 
-constexpr std::int32_t kIntroPageTime = 2;   // seconds
-constexpr std::int32_t kHomePageTime = 10;   // seconds, also for a typed address
+constexpr std::int32_t kIntroPageTime = 2;  // seconds
+constexpr std::int32_t kHomePageTime = 10;  // seconds, also for a typed address
 
 struct PageRef {
   std::string address;
@@ -46,7 +46,8 @@ bool LoadSlot(SlotTable& slots, BrowserControls& controls, platform::Platform& p
 void RotateSlots(SlotTable& slots, bool waitComplete);
 void ShowSlot(app::Program& p, int slot);
 // Only the top-level document of the NextSlot control counts.
-void DocumentCompleteHandler(SlotTable& slots, BrowserControls& controls, platform::Dispatch dispatch);
+void DocumentCompleteHandler(SlotTable& slots, BrowserControls& controls,
+                             platform::Dispatch dispatch);
 void HomeCommand(SlotTable& slots, BrowserControls& controls, platform::Platform& platform,
                  const std::string& homeURL);
 

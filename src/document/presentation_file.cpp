@@ -52,7 +52,8 @@ void ReadOptions(FileAccess fs, Presentation& p, const LoadOptions& options) {
   p.AutoHome = ParseBool(ReadKey(fs, kOptionsSection, "AutoHome", file), false);
   p.AutoLoop = ParseBool(ReadKey(fs, kOptionsSection, "AutoLoop", file), true);
   p.DefaultTime =
-      options.snap ? 1 : ParseInt32(TrimSpaces(ReadKey(fs, kOptionsSection, "DefaultTime", file)), 10);
+      options.snap ? 1
+                   : ParseInt32(TrimSpaces(ReadKey(fs, kOptionsSection, "DefaultTime", file)), 10);
   p.WaitComplete = ParseBool(ReadKey(fs, kOptionsSection, "WaitComplete", file), true);
   p.MaxTime = ParseInt32(TrimSpaces(ReadKey(fs, kOptionsSection, "MaxTime", file)),
                          options.screenSaveTimeOut);
@@ -113,7 +114,9 @@ void AppendAddressSections(std::string& text, const std::vector<AddressItem>& li
   }
 }
 
-Bytes ToBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+Bytes ToBytes(const std::string& text) {
+  return Bytes(text.begin(), text.end());
+}
 
 }  // namespace
 

@@ -21,7 +21,7 @@ struct IniSection {
 };
 
 struct LoadOptions {
-  bool snap = false;              // the snapshot option: DefaultTime is 1
+  bool snap = false;                     // the snapshot option: DefaultTime is 1
   std::int32_t screenSaveTimeOut = 300;  // the default of MaxTime
   std::string defaultPresentationPath;
   std::vector<std::string> helpPages;  // for the default text of an empty .PVX file
@@ -33,8 +33,8 @@ struct LoadOptions {
 void LoadPresentation(FileAccess fs, Presentation& p, const LoadOptions& options);
 
 struct SaveContent {
-  std::string webSiteAddress;       // the third comment line
-  std::int16_t onMouseMove = 0;     // written into "Pavix"
+  std::string webSiteAddress;            // the third comment line
+  std::int16_t onMouseMove = 0;          // written into "Pavix"
   std::vector<IniSection> toolSections;  // ToolRun..., ToolNav..., ToolNavURL, in order
 };
 

@@ -53,8 +53,7 @@ bool IsUnchangedDefaultPresentation(const document::Presentation& p, const HelpT
   return true;
 }
 
-void RemoveDefaultPresentationIfUnchanged(document::FileAccess fs,
-                                          const document::Presentation& p,
+void RemoveDefaultPresentationIfUnchanged(document::FileAccess fs, const document::Presentation& p,
                                           const HelpTables& tables) {
   if (p.FilePath.empty() || !IsUnchangedDefaultPresentation(p, tables)) return;
   fs.platform.files->ClearAttributes(p.FilePath);

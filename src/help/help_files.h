@@ -20,8 +20,7 @@ void RemoveHelp(document::FileAccess fs, const HelpTables& tables,
 // True when the presentation is still the default one written from the help pages.
 bool IsUnchangedDefaultPresentation(const document::Presentation& p, const HelpTables& tables);
 // Deletes the presentation's file when it is the unchanged default one.
-void RemoveDefaultPresentationIfUnchanged(document::FileAccess fs,
-                                          const document::Presentation& p,
+void RemoveDefaultPresentationIfUnchanged(document::FileAccess fs, const document::Presentation& p,
                                           const HelpTables& tables);
 // A resource's local path made usable: placeholder resolved, one pair of quotes removed.
 std::string ResourceFilePath(const HelpResource& resource, const std::string& tempDirectory);

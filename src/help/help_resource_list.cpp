@@ -87,6 +87,8 @@ constexpr HelpResourceEntry kList[] = {
 
 }  // namespace
 
-std::span<const HelpResourceEntry> HelpResourceList() { return kList; }
+std::span<const HelpResourceEntry> HelpResourceList() {
+  return kList;
+}
 
 }  // namespace pav::help

@@ -35,8 +35,8 @@ void BuildHelpTables(HelpTables& tables, const std::string& tempDirectory) {
   }
   tables.HelpResources.clear();
   for (const HelpResourceEntry& entry : HelpResourceList()) {
-    tables.HelpResources.push_back(
-        {entry.number, std::string(entry.type), QuotedLocalPath(tables.HelpFolder, entry.fileName)});
+    tables.HelpResources.push_back({entry.number, std::string(entry.type),
+                                    QuotedLocalPath(tables.HelpFolder, entry.fileName)});
   }
 }
 

@@ -16,7 +16,9 @@ Control::Control(Window& owner, Kind kind, std::string name, int index)
   owner_.Register(this);
 }
 
-Control::~Control() { owner_.Unregister(this); }
+Control::~Control() {
+  owner_.Unregister(this);
+}
 
 void Control::Changed(Prop p) {
   if (onRender) onRender(*this, p);

@@ -14,15 +14,45 @@
 
 namespace pav::ui {
 
-enum class Kind { Label, TextBox, CheckBox, OptionButton, ListBox, ScrollBar, Button, Image,
-                  Frame, PictureBox, MenuItem };
+enum class Kind {
+  Label,
+  TextBox,
+  CheckBox,
+  OptionButton,
+  ListBox,
+  ScrollBar,
+  Button,
+  Image,
+  Frame,
+  PictureBox,
+  MenuItem
+};
 
 // What changed, so that a renderer updates only that.
-enum class Prop { Geometry, Visible, Enabled, Text, Caption, Value, Items, ListIndex,
-                  Selection, Picture, ZOrder, Font, Style };
+enum class Prop {
+  Geometry,
+  Visible,
+  Enabled,
+  Text,
+  Caption,
+  Value,
+  Items,
+  ListIndex,
+  Selection,
+  Picture,
+  ZOrder,
+  Font,
+  Style
+};
 
-enum class BorderStyle { None, FixedSingle, Sizable, FixedDialog, FixedToolWindow,
-                         SizableToolWindow };
+enum class BorderStyle {
+  None,
+  FixedSingle,
+  Sizable,
+  FixedDialog,
+  FixedToolWindow,
+  SizableToolWindow
+};
 
 class Window;
 
@@ -94,15 +124,19 @@ class Control {
 
 class Label : public Control {
  public:
-  Label(Window& owner, std::string name, int index = -1) : Control(owner, Kind::Label, std::move(name), index) {}
+  Label(Window& owner, std::string name, int index = -1)
+      : Control(owner, Kind::Label, std::move(name), index) {}
   bool autoSize = false;
   std::function<void()> onClick;
-  void Click() { if (onClick) onClick(); }
+  void Click() {
+    if (onClick) onClick();
+  }
 };
 
 class TextBox : public Control {
  public:
-  TextBox(Window& owner, std::string name, int index = -1) : Control(owner, Kind::TextBox, std::move(name), index) {}
+  TextBox(Window& owner, std::string name, int index = -1)
+      : Control(owner, Kind::TextBox, std::move(name), index) {}
   const std::string& Text() const { return text_; }
   void SetText(const std::string& v);  // raises onChange when different
   int MaxLength() const { return maxLength_; }
@@ -123,7 +157,8 @@ class TextBox : public Control {
 
 class CheckBox : public Control {
  public:
-  CheckBox(Window& owner, std::string name, int index = -1) : Control(owner, Kind::CheckBox, std::move(name), index) {}
+  CheckBox(Window& owner, std::string name, int index = -1)
+      : Control(owner, Kind::CheckBox, std::move(name), index) {}
   int Value() const { return value_; }  // 0 unchecked, 1 checked
   bool Checked() const { return value_ == 1; }
   void SetValue(int v);  // raises onClick when different
@@ -138,12 +173,15 @@ class CheckBox : public Control {
 // Option buttons with the same group on the same window exclude one another.
 class OptionButton : public Control {
  public:
-  OptionButton(Window& owner, std::string name, int index = -1) : Control(owner, Kind::OptionButton, std::move(name), index) {}
+  OptionButton(Window& owner, std::string name, int index = -1)
+      : Control(owner, Kind::OptionButton, std::move(name), index) {}
   bool Value() const { return value_; }
   void SetValue(bool v);  // true clears the others of the group and raises onClick
   std::string group;
   std::function<void()> onClick;
-  void UserClick() { if (Enabled() && Visible()) SetValue(true); }
+  void UserClick() {
+    if (Enabled() && Visible()) SetValue(true);
+  }
 
  private:
   bool value_ = false;
@@ -151,7 +189,8 @@ class OptionButton : public Control {
 
 class ListBox : public Control {
  public:
-  ListBox(Window& owner, std::string name, int index = -1) : Control(owner, Kind::ListBox, std::move(name), index) {}
+  ListBox(Window& owner, std::string name, int index = -1)
+      : Control(owner, Kind::ListBox, std::move(name), index) {}
   int ListCount() const { return static_cast<int>(items_.size()); }
   const std::string& List(int i) const { return items_.at(static_cast<size_t>(i)); }
   const std::vector<std::string>& Items() const { return items_; }
@@ -162,7 +201,9 @@ class ListBox : public Control {
   void SetListIndex(int v);  // raises onClick when different, as a user's selection does
   std::function<void()> onClick;
   std::function<void()> onDblClick;
-  void UserSelect(int line) { if (Enabled()) SetListIndex(line); }
+  void UserSelect(int line) {
+    if (Enabled()) SetListIndex(line);
+  }
   void UserDoubleClick(int line);
 
  private:
@@ -173,15 +214,23 @@ class ListBox : public Control {
 // A vertical scroll bar used as a spin button: the upper arrow lowers the value.
 class ScrollBar : public Control {
  public:
-  ScrollBar(Window& owner, std::string name, int index = -1) : Control(owner, Kind::ScrollBar, std::move(name), index) {}
+  ScrollBar(Window& owner, std::string name, int index = -1)
+      : Control(owner, Kind::ScrollBar, std::move(name), index) {}
   int Min() const { return min_; }
   int Max() const { return max_; }
-  void SetRange(int min, int max) { min_ = min; max_ = max; }
+  void SetRange(int min, int max) {
+    min_ = min;
+    max_ = max;
+  }
   int Value() const { return value_; }
   void SetValue(int v);  // raises onChange when different
   std::function<void()> onChange;
-  void UserArrowUp() { if (Enabled() && value_ > min_) SetValue(value_ - 1); }
-  void UserArrowDown() { if (Enabled() && value_ < max_) SetValue(value_ + 1); }
+  void UserArrowUp() {
+    if (Enabled() && value_ > min_) SetValue(value_ - 1);
+  }
+  void UserArrowDown() {
+    if (Enabled() && value_ < max_) SetValue(value_ + 1);
+  }
 
  private:
   int min_ = 0, max_ = 32767, value_ = 0;
@@ -189,22 +238,28 @@ class ScrollBar : public Control {
 
 class Button : public Control {
  public:
-  Button(Window& owner, std::string name, int index = -1) : Control(owner, Kind::Button, std::move(name), index) {}
+  Button(Window& owner, std::string name, int index = -1)
+      : Control(owner, Kind::Button, std::move(name), index) {}
   bool isDefault = false;  // pressed by Enter
   bool isCancel = false;   // pressed by Escape
   std::function<void()> onClick;
-  void Click() { if (Enabled() && onClick) onClick(); }
+  void Click() {
+    if (Enabled() && onClick) onClick();
+  }
 };
 
 // An image control; used for the tool bar buttons and the preview pictures.
 class Image : public Control {
  public:
-  Image(Window& owner, std::string name, int index = -1) : Control(owner, Kind::Image, std::move(name), index) {}
+  Image(Window& owner, std::string name, int index = -1)
+      : Control(owner, Kind::Image, std::move(name), index) {}
   const std::optional<platform::Picture>& GetPicture() const { return picture_; }
   void SetPicture(std::optional<platform::Picture> p);
   void Refresh() { Changed(Prop::Picture); }
   std::function<void()> onClick;
-  void Click() { if (Enabled() && onClick) onClick(); }
+  void Click() {
+    if (Enabled() && onClick) onClick();
+  }
 
  private:
   std::optional<platform::Picture> picture_;
@@ -212,7 +267,8 @@ class Image : public Control {
 
 class Frame : public Control {
  public:
-  Frame(Window& owner, std::string name, int index = -1) : Control(owner, Kind::Frame, std::move(name), index) {}
+  Frame(Window& owner, std::string name, int index = -1)
+      : Control(owner, Kind::Frame, std::move(name), index) {}
 };
 
 // A picture container (the configuration dialog's tabs and panels).
@@ -222,21 +278,27 @@ enum class PictureLook { Plain, Tab, TabPanel };
 
 class PictureBox : public Control {
  public:
-  PictureBox(Window& owner, std::string name, int index = -1) : Control(owner, Kind::PictureBox, std::move(name), index) {}
+  PictureBox(Window& owner, std::string name, int index = -1)
+      : Control(owner, Kind::PictureBox, std::move(name), index) {}
   std::optional<platform::Picture> picture;
   PictureLook look = PictureLook::Plain;
   std::function<void()> onClick;
-  void Click() { if (Enabled() && onClick) onClick(); }
+  void Click() {
+    if (Enabled() && onClick) onClick();
+  }
 };
 
 class MenuItem : public Control {
  public:
-  MenuItem(Window& owner, std::string name, int index = -1) : Control(owner, Kind::MenuItem, std::move(name), index) {}
-  std::string shortcut;        // "Ctrl+N", "F1"; empty when none
-  std::string parentMenu;      // name of the menu it belongs to; empty for a top menu
+  MenuItem(Window& owner, std::string name, int index = -1)
+      : Control(owner, Kind::MenuItem, std::move(name), index) {}
+  std::string shortcut;    // "Ctrl+N", "F1"; empty when none
+  std::string parentMenu;  // name of the menu it belongs to; empty for a top menu
   bool separator = false;
   std::function<void()> onClick;
-  void Click() { if (Enabled() && onClick) onClick(); }
+  void Click() {
+    if (Enabled() && onClick) onClick();
+  }
 };
 
 class Window {
@@ -260,7 +322,7 @@ class Window {
   int ClientHeight() const { return clientHeight_; }
   // Sets the client size; the outer size follows from the frame the backend reports.
   void SetClientSize(int width, int height);
-  int frameX = 0;  // twips added on each side of the client area (set by the backend)
+  int frameX = 0;    // twips added on each side of the client area (set by the backend)
   int frameTop = 0;  // caption and top border
   int frameBottom = 0;
   // A backend sets the frame when it attaches the window or changes its border; the outer
@@ -305,13 +367,17 @@ class Window {
   // set, then the control that has the focus; then Enter presses the default button and
   // Escape the cancel button.
   void UserKeyDown(int keyCode, int shift, Control* focused = nullptr);
-  void UserMouseMove(int x = 0, int y = 0) { if (onMouseMove) onMouseMove(0, 0, x, y); }
+  void UserMouseMove(int x = 0, int y = 0) {
+    if (onMouseMove) onMouseMove(0, 0, x, y);
+  }
 
  private:
   friend class Control;
   void Register(Control* c) { controls_.push_back(c); }
   void Unregister(Control* c);
-  void Changed(Prop p) { if (onRender) onRender(*this, p); }
+  void Changed(Prop p) {
+    if (onRender) onRender(*this, p);
+  }
 
   std::string name_;
   std::string caption_;

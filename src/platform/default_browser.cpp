@@ -82,7 +82,8 @@ std::vector<std::string> MimeappsFiles() {
   }
   for (const std::string& folder : configFolders) {
     if (folder.empty()) continue;
-    for (const std::string& desktop : desktops) files.push_back(folder + "/" + desktop + "-mimeapps.list");
+    for (const std::string& desktop : desktops)
+      files.push_back(folder + "/" + desktop + "-mimeapps.list");
     files.push_back(folder + "/mimeapps.list");
   }
   for (const std::string& folder : dataFolders) {
@@ -95,7 +96,8 @@ std::vector<std::string> MimeappsFiles() {
 
 std::string DesktopFilePath(const std::string& id) {
   std::vector<std::string> folders{HomeFolder("XDG_DATA_HOME", "/.local/share")};
-  for (const std::string& f : Folders("XDG_DATA_DIRS", "/usr/local/share:/usr/share")) folders.push_back(f);
+  for (const std::string& f : Folders("XDG_DATA_DIRS", "/usr/local/share:/usr/share"))
+    folders.push_back(f);
   for (const std::string& folder : folders) {
     std::string path = folder + "/applications/" + id;
     if (!folder.empty() && access(path.c_str(), R_OK) == 0) return path;
@@ -112,17 +114,22 @@ std::vector<std::string> ExecArguments(const std::string& exec) {
   for (std::size_t i = 0; i < exec.size(); ++i) {
     char c = exec[i];
     if (inQuotes) {
-      if (c == '"') inQuotes = false;
-      else if (c == '\\' && i + 1 < exec.size()) current += exec[++i];
-      else current += c;
+      if (c == '"')
+        inQuotes = false;
+      else if (c == '\\' && i + 1 < exec.size())
+        current += exec[++i];
+      else
+        current += c;
     } else if (c == ' ' || c == '\t') {
       if (inArgument) args.push_back(current);
       current.clear();
       inArgument = false;
     } else {
       inArgument = true;
-      if (c == '"') inQuotes = true;
-      else current += c;
+      if (c == '"')
+        inQuotes = true;
+      else
+        current += c;
     }
   }
   if (inArgument) args.push_back(current);
@@ -188,7 +195,8 @@ std::string FindProgramOnPath(const std::string& name) {
   for (const std::string& folder : SplitList(Environment("PATH"), ':')) {
     std::string path = folder + "/" + name;
     struct stat info {};
-    if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0) {
+    if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        access(path.c_str(), X_OK) == 0) {
       return path;
     }
   }

@@ -64,7 +64,9 @@ OsVersion LinuxSystemInfo::Version() {
   return version;
 }
 
-std::string LinuxSystemInfo::WindowsDirectory() { return ProgramConfigFolder(); }
+std::string LinuxSystemInfo::WindowsDirectory() {
+  return ProgramConfigFolder();
+}
 
 std::string LinuxSystemInfo::TempPath() {
   if (!tempPath_.empty() && IsPrivateFolder(tempPath_)) return tempPath_;
@@ -102,7 +104,9 @@ std::string LinuxSystemInfo::ProgramFileName() {
   return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
-std::string LinuxSystemInfo::ProgramFilePath() { return ExecutablePath(); }
+std::string LinuxSystemInfo::ProgramFilePath() {
+  return ExecutablePath();
+}
 
 std::string LinuxSystemInfo::DocumentsFolder() {
   std::string config = XdgConfigFolder();
@@ -116,8 +120,12 @@ std::string LinuxSystemInfo::DocumentsFolder() {
 
 // Asked each time, as the registry would be: the user may change the default browser while
 // the program runs.
-std::string LinuxSystemInfo::WebPageClass() { return FindDefaultBrowser().desktopId; }
-std::string LinuxSystemInfo::WebPageOpenCommand() { return FindDefaultBrowser().openCommand; }
+std::string LinuxSystemInfo::WebPageClass() {
+  return FindDefaultBrowser().desktopId;
+}
+std::string LinuxSystemInfo::WebPageOpenCommand() {
+  return FindDefaultBrowser().openCommand;
+}
 
 std::string DocumentsFolderFromUserDirs(const std::string& text, const std::string& home) {
   std::istringstream lines(text);

@@ -81,9 +81,9 @@ struct SystemMetrics {
   int screenHeight = 768;   // pixels
   int twipsPerPixelX = 15;  // rounded to whole numbers
   int twipsPerPixelY = 15;
-  int borderWidth = 1;     // SM_CXBORDER
-  int frameWidth = 4;      // SM_CXFRAME
-  int dialogFrameWidth = 3;  // SM_CXDLGFRAME
+  int borderWidth = 1;          // SM_CXBORDER
+  int frameWidth = 4;           // SM_CXFRAME
+  int dialogFrameWidth = 3;     // SM_CXDLGFRAME
   int smallCaptionHeight = 15;  // SM_CYSMCAPTION: the caption of a tool window
 };
 
@@ -99,7 +99,7 @@ class WindowSystem {
   virtual void BringToFront(ui::Window& window) = 0;  // top of its Z-order layer
   virtual void SetTopmost(ui::Window& window, bool topmost, bool activate) = 0;
   virtual void Activate(ui::Window& window) = 0;
-  virtual ui::Window* ActiveWindow() = 0;  // among the program's windows; null otherwise
+  virtual ui::Window* ActiveWindow() = 0;           // among the program's windows; null otherwise
   virtual bool SetFocus(ui::Control& control) = 0;  // false when it cannot take the focus
   // Removes caption and sizing frame (the style change of the full-screen window);
   // false when the window was frameless already.
@@ -277,7 +277,7 @@ struct Bitmap {
 class ScreenCapture {
  public:
   virtual ~ScreenCapture() = default;
-  virtual std::optional<Rect> DesktopRect() = 0;  // none: no desktop window
+  virtual std::optional<Rect> DesktopRect() = 0;                      // none: no desktop window
   virtual std::optional<Bitmap> CaptureScreen(const Rect& rect) = 0;  // none: copy failed
   virtual bool SaveBitmapFile(const Bitmap& bitmap, const std::string& path) = 0;
 };
@@ -325,7 +325,7 @@ class Dialogs {
 class ScreenSaverServices {
  public:
   virtual ~ScreenSaverServices() = default;
-  virtual void SetScreenSaverRunning(bool running) = 0;  // SPI_SETSCREENSAVERRUNNING
+  virtual void SetScreenSaverRunning(bool running) = 0;          // SPI_SETSCREENSAVERRUNNING
   virtual bool VerifyScreenSavePassword(ui::Window& owner) = 0;  // true: right password
   virtual void ChangePassword(std::int64_t parentWindow) = 0;
 };
@@ -357,8 +357,8 @@ class SystemInfo {
  public:
   virtual ~SystemInfo() = default;
   virtual OsVersion Version() = 0;
-  virtual std::string WindowsDirectory() = 0;  // empty when none
-  virtual std::string TempPath() = 0;          // empty when none
+  virtual std::string WindowsDirectory() = 0;                      // empty when none
+  virtual std::string TempPath() = 0;                              // empty when none
   virtual std::string ShortPathName(const std::string& path) = 0;  // empty when none
   virtual void SetNormalPriority() = 0;
   virtual std::string ProgramFolder() = 0;
@@ -366,8 +366,8 @@ class SystemInfo {
   virtual std::string ProgramFilePath() = 0;  // the running program file itself; empty when none
   virtual std::string DocumentsFolder() = 0;  // the "Personal" shell folder; empty when none
   // The program that opens web pages (the ".htm" association and its open command).
-  virtual std::string WebPageClass() = 0;         // e.g. "htmlfile"; empty when none
-  virtual std::string WebPageOpenCommand() = 0;   // e.g. "\"/usr/bin/firefox\" \"%1\""
+  virtual std::string WebPageClass() = 0;        // e.g. "htmlfile"; empty when none
+  virtual std::string WebPageOpenCommand() = 0;  // e.g. "\"/usr/bin/firefox\" \"%1\""
 };
 
 class DataProtection {

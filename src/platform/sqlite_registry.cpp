@@ -160,7 +160,9 @@ SqliteRegistry::SqliteRegistry(const std::string& path, OpenMode mode) {
   }
 }
 
-SqliteRegistry::~SqliteRegistry() { sqlite3_close(db_); }
+SqliteRegistry::~SqliteRegistry() {
+  sqlite3_close(db_);
+}
 
 bool SqliteRegistry::Open(const std::string& path, OpenMode mode) {
   if (path.empty()) return false;
@@ -185,8 +187,8 @@ bool SqliteRegistry::Exec(const char* sql) {
 bool SqliteRegistry::InsertKeyChain(RegRoot root, const std::string& path) {
   auto parts = KeyParts(path);
   for (std::size_t count = 1; count <= parts.size(); ++count) {
-    Statement insert(db_,
-                     "INSERT OR IGNORE INTO reg_keys (root, folded, parent, name) VALUES (?,?,?,?)");
+    Statement insert(
+        db_, "INSERT OR IGNORE INTO reg_keys (root, folded, parent, name) VALUES (?,?,?,?)");
     insert.Bind(1, root)
         .Bind(2, FoldedPath(parts, count))
         .Bind(3, FoldedPath(parts, count - 1))
@@ -213,7 +215,8 @@ bool SqliteRegistry::CreateKey(RegRoot root, const std::string& path) {
 std::optional<RegValue> SqliteRegistry::QueryValue(RegRoot root, const std::string& path,
                                                    const std::string& name) {
   if (!db_) return std::nullopt;
-  Statement query(db_, "SELECT type, data FROM reg_values WHERE root = ? AND key = ? AND folded = ?");
+  Statement query(db_,
+                  "SELECT type, data FROM reg_values WHERE root = ? AND key = ? AND folded = ?");
   query.Bind(1, root).Bind(2, FoldedPath(path)).Bind(3, Fold(name));
   if (query.Step() != SQLITE_ROW) return std::nullopt;
   return RegValue{static_cast<RegType>(query.Int(0)), query.Blob(1)};
@@ -255,8 +258,8 @@ bool SqliteRegistry::DeleteKey(RegRoot root, const std::string& path) {
                    "DELETE FROM reg_values WHERE root = ? AND (key = ? OR substr(key, 1, ?) = ?)");
   values.Bind(1, root).Bind(2, folded).Bind(3, size).Bind(4, below);
   if (!values.Run()) return false;
-  Statement keys(db_,
-                 "DELETE FROM reg_keys WHERE root = ? AND (folded = ? OR substr(folded, 1, ?) = ?)");
+  Statement keys(
+      db_, "DELETE FROM reg_keys WHERE root = ? AND (folded = ? OR substr(folded, 1, ?) = ?)");
   keys.Bind(1, root).Bind(2, folded).Bind(3, size).Bind(4, below);
   if (!keys.Run()) return false;
   bool existed = sqlite3_changes(db_) > 0;

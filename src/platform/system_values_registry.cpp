@@ -28,7 +28,9 @@ std::string FoldedKey(const std::string& path) {
   return folded;
 }
 
-bool SameName(const std::string& a, const std::string& b) { return FoldName(a) == FoldName(b); }
+bool SameName(const std::string& a, const std::string& b) {
+  return FoldName(a) == FoldName(b);
+}
 
 RegValue TextValue(const std::string& text) {
   Bytes data(text.begin(), text.end());

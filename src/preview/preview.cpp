@@ -9,7 +9,8 @@ namespace {
 
 constexpr int kPictureWidth = 2280;  // twips
 constexpr int kPictureHeight = 1710;
-const char* const kPictureFiles[] = {"preview/intro.gif", "preview/product.gif", "preview/link.gif"};
+const char* const kPictureFiles[] = {"preview/intro.gif", "preview/product.gif",
+                                     "preview/link.gif"};
 
 }  // namespace
 
@@ -34,7 +35,9 @@ ui::Image& frmPreview::imgPreview(int i) {
   return i == 1 ? img1_ : i == 2 ? img2_ : img3_;
 }
 
-void Form_Load(frmPreview& form) { form.current = 1; }
+void Form_Load(frmPreview& form) {
+  form.current = 1;
+}
 
 void tim_Timer(frmPreview& form) {
   form.imgPreview(form.current).SetVisible(false);
@@ -66,15 +69,16 @@ void StartPreview(platform::Platform& p, frmPreview& form, std::int64_t parentWi
   p.windows->EmbedInto(form, parentWindow);
   form.Move(0, 0, size.x * metrics.twipsPerPixelX, size.y * metrics.twipsPerPixelY);
   form.SetVisible(true);
-  form.tim = p.timers->StartTimer(1000, [&p, &form, parentWindow, hadParent = parentSize.has_value()] {
-    // A child window goes with its parent; the settings panel closing ends the preview.
-    if (hadParent && !p.windows->ClientSizeOf(parentWindow)) {
-      // Stopped after this tick has returned: the timer owns the function running now.
-      if (p.events) p.events->Post([&p, &form] { StopPreview(p, form); });
-      return;
-    }
-    tim_Timer(form);
-  });
+  form.tim =
+      p.timers->StartTimer(1000, [&p, &form, parentWindow, hadParent = parentSize.has_value()] {
+        // A child window goes with its parent; the settings panel closing ends the preview.
+        if (hadParent && !p.windows->ClientSizeOf(parentWindow)) {
+          // Stopped after this tick has returned: the timer owns the function running now.
+          if (p.events) p.events->Post([&p, &form] { StopPreview(p, form); });
+          return;
+        }
+        tim_Timer(form);
+      });
   form.timerRunning = true;
 }
 

@@ -49,7 +49,8 @@ std::optional<Bytes> DwordOfText(const std::string& text) {
   if (negative) start = 1;
   if (start >= text.size() || text.size() - start > (hex ? 8u : 10u)) return std::nullopt;
   for (std::size_t i = start; i < text.size(); ++i) {
-    int digit = hex ? HexDigitValue(text[i]) : (text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -1);
+    int digit =
+        hex ? HexDigitValue(text[i]) : (text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -1);
     if (digit < 0) return std::nullopt;
     number = number * (hex ? 16 : 10) + digit;
   }

@@ -10,8 +10,8 @@
 namespace pav::settings {
 
 struct ScreenSaverStart {
-  std::string argumentText;     // the command line without the program's name
-  std::string programPath;    // the file registered as screen saver (its name is compared)
+  std::string argumentText;  // the command line without the program's name
+  std::string programPath;   // the file registered as screen saver (its name is compared)
 };
 
 struct ScreenSaverProgram {

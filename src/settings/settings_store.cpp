@@ -19,13 +19,17 @@ constexpr const char* kShellFolders =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 constexpr const char* kDefaultSpecialURL = "about:NavigationCanceled,";
 
-std::string SectionOf(const std::string& place) { return place.empty() ? kRootSection : place; }
+std::string SectionOf(const std::string& place) {
+  return place.empty() ? kRootSection : place;
+}
 
 std::string KeyOf(const std::string& key, const std::string& place) {
   return place.empty() ? key : key + "\\" + place;
 }
 
-std::string CutAtNul(const std::string& text) { return text.substr(0, text.find('\0')); }
+std::string CutAtNul(const std::string& text) {
+  return text.substr(0, text.find('\0'));
+}
 
 std::string ReadFromKey(const StoreContext& ctx, RegRoot root, const std::string& key,
                         const std::string& place, const std::string& name) {
@@ -76,14 +80,17 @@ void WriteLogonSettings(const StoreContext& ctx, const RebootSettings& reboot) {
 std::string ReadRegistrySetting(const StoreContext& ctx, const std::string& place,
                                 const std::string& name) {
   std::string value = ReadFromKey(ctx, RegRoot::CurrentUser, ctx.keys.userKey, place, name);
-  if (value.empty()) value = ReadFromKey(ctx, RegRoot::LocalMachine, ctx.keys.machineKey, place, name);
+  if (value.empty())
+    value = ReadFromKey(ctx, RegRoot::LocalMachine, ctx.keys.machineKey, place, name);
   return value;
 }
 
-std::string ReadSetting(const StoreContext& ctx, const std::string& place, const std::string& name) {
+std::string ReadSetting(const StoreContext& ctx, const std::string& place,
+                        const std::string& name) {
   // Without a presentation there is no file to ask (an empty name would not be one).
   if (!ctx.presentationPath.empty()) {
-    std::string value = document::IniRead(ctx.platform, SectionOf(place), name, ctx.presentationPath);
+    std::string value =
+        document::IniRead(ctx.platform, SectionOf(place), name, ctx.presentationPath);
     if (!value.empty()) return value;
   }
   return ReadRegistrySetting(ctx, place, name);

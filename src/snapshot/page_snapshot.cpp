@@ -16,20 +16,24 @@ bool CaptureAndSave(document::FileAccess fs, const SnapshotRequest& request, Sna
   if (!rect) return false;
   auto bitmap = capture->CaptureScreen(*rect);
   if (!bitmap) return false;
-  capture->SaveBitmapFile(*bitmap, SnapshotFilePath(fs, request, state.Counter));  // a lost picture still counts
+  capture->SaveBitmapFile(
+      *bitmap, SnapshotFilePath(fs, request, state.Counter));  // a lost picture still counts
   ++state.Counter;
   return true;
 }
 
 }  // namespace
 
-std::string SnapshotFilePath(document::FileAccess fs, const SnapshotRequest& request, std::int32_t counter) {
+std::string SnapshotFilePath(document::FileAccess fs, const SnapshotRequest& request,
+                             std::int32_t counter) {
   std::size_t digits = std::to_string(static_cast<std::int64_t>(request.PageCount) + 1).size();
-  std::string name = document::StripExtension(document::FileNameOfPath(fs, request.PresentationPath));
+  std::string name =
+      document::StripExtension(document::FileNameOfPath(fs, request.PresentationPath));
   return request.SnapPath + name + ZeroPadded(counter + 1, digits) + ".BMP";
 }
 
-bool TakePageSnapshot(document::FileAccess fs, const SnapshotRequest& request, SnapshotState& state) {
+bool TakePageSnapshot(document::FileAccess fs, const SnapshotRequest& request,
+                      SnapshotState& state) {
   if (!request.Snap) return false;
   CaptureAndSave(fs, request, state);
   return request.PageCount < state.Counter;

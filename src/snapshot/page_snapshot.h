@@ -23,11 +23,13 @@ struct SnapshotRequest {
 
 // "demo" + "07" + ".BMP" in SnapPath: number counter + 1, zero-padded to the digits of
 // PageCount + 1.
-std::string SnapshotFilePath(document::FileAccess fs, const SnapshotRequest& request, std::int32_t counter);
+std::string SnapshotFilePath(document::FileAccess fs, const SnapshotRequest& request,
+                             std::int32_t counter);
 
 // Takes the picture when Snap is on. Returns true when the run is to end: every page has
 // been captured. A picture that cannot be taken does not count; one that cannot be saved
 // does.
-bool TakePageSnapshot(document::FileAccess fs, const SnapshotRequest& request, SnapshotState& state);
+bool TakePageSnapshot(document::FileAccess fs, const SnapshotRequest& request,
+                      SnapshotState& state);
 
 }  // namespace pav::snapshot

@@ -26,7 +26,9 @@ void ShowHelpTip(app::Program& p, const std::string& text) {
   }
 }
 
-void HideHelpTip(app::Program& p) { ShowHelpTip(p, ""); }
+void HideHelpTip(app::Program& p) {
+  ShowHelpTip(p, "");
+}
 
 void PlaceHelpTip(app::Program& p, const std::string& text) {
   ToolBarWindows& w = p.toolbars.Windows;

@@ -7,7 +7,7 @@
 namespace pav::toolbars {
 
 const std::vector<std::string>& RunButtonNames() {
-  static const std::vector<std::string> names = {"Play", "Pause", "Previous",   "Next",
+  static const std::vector<std::string> names = {"Play", "Pause",  "Previous",   "Next",
                                                  "Quit", "Config", "Navigation", "Help"};
   return names;
 }
@@ -31,8 +31,12 @@ bool StartsWithIgnoreCase(const std::string& text, const std::string& prefix) {
 }
 }  // namespace
 
-std::vector<ToolButton> DefaultRunButtons() { return Defaults(RunButtonNames()); }
-std::vector<ToolButton> DefaultNavButtons() { return Defaults(NavButtonNames()); }
+std::vector<ToolButton> DefaultRunButtons() {
+  return Defaults(RunButtonNames());
+}
+std::vector<ToolButton> DefaultNavButtons() {
+  return Defaults(NavButtonNames());
+}
 
 void ResetToolButton(std::vector<ToolButton>& list, int index, const std::string& name) {
   if (index < 0 || index >= static_cast<int>(list.size())) return;
@@ -53,7 +57,8 @@ std::string IconForStore(const std::string& icon, const std::string& startDirect
 }
 
 void ReadToolButtons(const settings::StoreContext& store, const std::string& startDirectory,
-                     std::vector<ToolButton>& list, int first, int last, const std::string& prefix) {
+                     std::vector<ToolButton>& list, int first, int last,
+                     const std::string& prefix) {
   for (int i = first; i <= last && i < static_cast<int>(list.size()); ++i) {
     if (i < 0) continue;
     ToolButton& b = list[static_cast<size_t>(i)];
@@ -71,11 +76,10 @@ void WriteToolButtons(const std::vector<ToolButton>& list, int first, int last,
   for (int i = first; i <= last && i < static_cast<int>(list.size()); ++i) {
     if (i < 0) continue;
     const ToolButton& b = list[static_cast<size_t>(i)];
-    sections.push_back(document::IniSection{
-        prefix + b.Name,
-        {{"HelpTip", b.HelpTip},
-         {"Icon", IconForStore(b.Icon, startDirectory)},
-         {"Visible", document::YesNo(b.Visible)}}});
+    sections.push_back(document::IniSection{prefix + b.Name,
+                                            {{"HelpTip", b.HelpTip},
+                                             {"Icon", IconForStore(b.Icon, startDirectory)},
+                                             {"Visible", document::YesNo(b.Visible)}}});
   }
 }
 
@@ -84,8 +88,8 @@ std::vector<document::IniSection> ToolSections(const ToolBarState& bars,
   std::vector<document::IniSection> sections;
   WriteToolButtons(bars.RunButtons, 0, kRunButtonCount - 1, kRunPrefix, startDirectory, sections);
   WriteToolButtons(bars.NavButtons, 0, kNavButtonCount - 1, kNavPrefix, startDirectory, sections);
-  sections.push_back(
-      document::IniSection{kAddressBoxSection, {{"Visible", document::YesNo(bars.ShowAddressBox)}}});
+  sections.push_back(document::IniSection{kAddressBoxSection,
+                                          {{"Visible", document::YesNo(bars.ShowAddressBox)}}});
   return sections;
 }
 

@@ -29,8 +29,10 @@ inline constexpr const char* kNavPrefix = "ToolNav";
 inline constexpr const char* kAddressBoxSection = "ToolNavURL";
 
 // The default names, in index order.
-const std::vector<std::string>& RunButtonNames();  // Play Pause Previous Next Quit Config Navigation Help
-const std::vector<std::string>& NavButtonNames();  // Back Forward Stop Reload Home Play Quit Config Help
+const std::vector<std::string>&
+RunButtonNames();  // Play Pause Previous Next Quit Config Navigation Help
+const std::vector<std::string>&
+NavButtonNames();  // Back Forward Stop Reload Home Play Quit Config Help
 
 // Lists holding the defaults: every button visible, its Name as help tip, no icon.
 std::vector<ToolButton> DefaultRunButtons();

@@ -13,7 +13,9 @@ namespace pav::toolbars {
 
 namespace {
 
-void NoteActivity(app::Program& p) { p.run.LastActivityAt = p.platform.clock->Now(); }
+void NoteActivity(app::Program& p) {
+  p.run.LastActivityAt = p.platform.clock->Now();
+}
 
 const std::string& HelpTipOf(const std::vector<ToolButton>& list, int index) {
   static const std::string none;
@@ -43,15 +45,32 @@ namespace run_bar {
 
 void btnToolRun_Click(app::Program& p, int index) {
   switch (index) {
-    case 0: app::PlayCommand(p); break;
-    case 1: app::PauseCommand(p); break;
-    case 2: app::PreviousCommand(p); break;
-    case 3: app::NextCommand(p); break;
-    case 4: app::QuitCommand(p); break;
-    case 5: app::ConfigCommand(p); break;
-    case 6: display::NavigationCommand(p); break;
-    case 7: display::HelpCommand(p); break;
-    default: break;
+    case 0:
+      app::PlayCommand(p);
+      break;
+    case 1:
+      app::PauseCommand(p);
+      break;
+    case 2:
+      app::PreviousCommand(p);
+      break;
+    case 3:
+      app::NextCommand(p);
+      break;
+    case 4:
+      app::QuitCommand(p);
+      break;
+    case 5:
+      app::ConfigCommand(p);
+      break;
+    case 6:
+      display::NavigationCommand(p);
+      break;
+    case 7:
+      display::HelpCommand(p);
+      break;
+    default:
+      break;
   }
 }
 
@@ -65,9 +84,13 @@ void Form_MouseMove(app::Program& p) {
   NoteActivity(p);
 }
 
-void Form_KeyDown(app::Program& p, int keyCode, int shift) { app::KeyCommand(p, keyCode, shift); }
+void Form_KeyDown(app::Program& p, int keyCode, int shift) {
+  app::KeyCommand(p, keyCode, shift);
+}
 
-void Form_QueryUnload(app::Program& p, bool& cancel) { RefuseUnlessEnding(p, cancel); }
+void Form_QueryUnload(app::Program& p, bool& cancel) {
+  RefuseUnlessEnding(p, cancel);
+}
 
 }  // namespace run_bar
 
@@ -77,16 +100,35 @@ void btnToolNav_Click(app::Program& p, int index) {
   platform::BrowserControl* browser = nullptr;
   if (index >= 0 && index <= 3) browser = VisibleBrowser(p);
   switch (index) {
-    case 0: if (browser) browser->GoBack(); break;
-    case 1: if (browser) browser->GoForward(); break;
-    case 2: if (browser) browser->Stop(); break;
-    case 3: if (browser) browser->Refresh(); break;
-    case 4: display::HomeCommand(p.slots, p.frmMain.WebBrowser, p.platform, p.presentation.HomeURL); break;
-    case 5: app::PlayCommand(p); break;
-    case 6: app::QuitCommand(p); break;
-    case 7: app::ConfigCommand(p); break;
-    case 8: display::HelpCommand(p); break;
-    default: break;
+    case 0:
+      if (browser) browser->GoBack();
+      break;
+    case 1:
+      if (browser) browser->GoForward();
+      break;
+    case 2:
+      if (browser) browser->Stop();
+      break;
+    case 3:
+      if (browser) browser->Refresh();
+      break;
+    case 4:
+      display::HomeCommand(p.slots, p.frmMain.WebBrowser, p.platform, p.presentation.HomeURL);
+      break;
+    case 5:
+      app::PlayCommand(p);
+      break;
+    case 6:
+      app::QuitCommand(p);
+      break;
+    case 7:
+      app::ConfigCommand(p);
+      break;
+    case 8:
+      display::HelpCommand(p);
+      break;
+    default:
+      break;
   }
 }
 
@@ -112,13 +154,17 @@ void cmdDefault_Click(app::Program& p) {
   FrmToolNav* bar = p.toolbars.Windows.frmToolNav.get();
   if (!bar) return;
   // The typed text goes as it stands; the navigation filter decides.
-  display::LoadSlot(p.slots, p.frmMain.WebBrowser, p.platform, p.slots.VisibleSlot, bar->txtURL.Text(),
-                    display::kHomePageTime);
+  display::LoadSlot(p.slots, p.frmMain.WebBrowser, p.platform, p.slots.VisibleSlot,
+                    bar->txtURL.Text(), display::kHomePageTime);
 }
 
-void Form_KeyDown(app::Program& p, int keyCode, int shift) { app::KeyCommand(p, keyCode, shift); }
+void Form_KeyDown(app::Program& p, int keyCode, int shift) {
+  app::KeyCommand(p, keyCode, shift);
+}
 
-void Form_QueryUnload(app::Program& p, bool& cancel) { RefuseUnlessEnding(p, cancel); }
+void Form_QueryUnload(app::Program& p, bool& cancel) {
+  RefuseUnlessEnding(p, cancel);
+}
 
 void Form_Resize(app::Program& p) {
   FrmToolNav* bar = p.toolbars.Windows.frmToolNav.get();
@@ -133,7 +179,9 @@ void WireRunBar(app::Program& p, FrmToolRun& bar) {
   for (auto& image : bar.btnToolRun) {
     const int index = image->Index();
     image->onClick = [&p, index] { run_bar::btnToolRun_Click(p, index); };
-    image->onMouseMove = [&p, index](int, int, int, int) { run_bar::btnToolRun_MouseMove(p, index); };
+    image->onMouseMove = [&p, index](int, int, int, int) {
+      run_bar::btnToolRun_MouseMove(p, index);
+    };
   }
   bar.onMouseMove = [&p](int, int, int, int) { run_bar::Form_MouseMove(p); };
   bar.onKeyDown = [&p](int keyCode, int shift) { run_bar::Form_KeyDown(p, keyCode, shift); };
@@ -145,7 +193,9 @@ void WireNavBar(app::Program& p, FrmToolNav& bar) {
   for (auto& image : bar.btnToolNav) {
     const int index = image->Index();
     image->onClick = [&p, index] { nav_bar::btnToolNav_Click(p, index); };
-    image->onMouseMove = [&p, index](int, int, int, int) { nav_bar::btnToolNav_MouseMove(p, index); };
+    image->onMouseMove = [&p, index](int, int, int, int) {
+      nav_bar::btnToolNav_MouseMove(p, index);
+    };
   }
   bar.onMouseMove = [&p](int, int, int, int) { nav_bar::Form_MouseMove(p); };
   bar.txtURL.onMouseMove = [&p](int, int, int, int) { nav_bar::txtURL_MouseMove(p); };

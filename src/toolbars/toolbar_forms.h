@@ -11,7 +11,7 @@
 
 namespace pav::toolbars {
 
-constexpr int kButtonDesignSize = 360;    // a built-in face at 15 twips per pixel
+constexpr int kButtonDesignSize = 360;  // a built-in face at 15 twips per pixel
 constexpr int kAddressBoxHeight = 375;
 constexpr int kBarDesignWidth = 4680;
 constexpr int kRunBarDesignHeight = 360;  // client area

@@ -17,7 +17,7 @@ namespace {
 constexpr const char* kBarCaption = "Pavix";
 
 struct BarExtent {
-  int width = 0;    // the sum of the widths of the visible buttons
+  int width = 0;  // the sum of the widths of the visible buttons
   int tallest = 0;
 };
 
@@ -50,8 +50,9 @@ std::optional<platform::Picture> LoadIcon(app::Program& p, const std::string& pa
   return p.platform.pictures->LoadPictureFile(path);
 }
 
-void SetButtonPicture(app::Program& p, ui::Image& image, const std::optional<platform::Picture>& face,
-                      const ToolButton& button, bool fullBuild) {
+void SetButtonPicture(app::Program& p, ui::Image& image,
+                      const std::optional<platform::Picture>& face, const ToolButton& button,
+                      bool fullBuild) {
   if (fullBuild || button.Icon.empty()) {
     if (face) SetPictureOf(p, image, *face);
   }
@@ -154,12 +155,20 @@ int FrameWidth(const app::Program& p, const ui::Window& window) {
   const platform::SystemMetrics m = p.platform.windows->Metrics();
   int pixels = 0;
   switch (window.borderStyle) {
-    case ui::BorderStyle::FixedSingle: pixels = m.borderWidth; break;
+    case ui::BorderStyle::FixedSingle:
+      pixels = m.borderWidth;
+      break;
     case ui::BorderStyle::Sizable:
-    case ui::BorderStyle::SizableToolWindow: pixels = m.frameWidth; break;
+    case ui::BorderStyle::SizableToolWindow:
+      pixels = m.frameWidth;
+      break;
     case ui::BorderStyle::FixedDialog:
-    case ui::BorderStyle::FixedToolWindow: pixels = m.dialogFrameWidth; break;
-    default: pixels = 0; break;
+    case ui::BorderStyle::FixedToolWindow:
+      pixels = m.dialogFrameWidth;
+      break;
+    default:
+      pixels = 0;
+      break;
   }
   return pixels * p.facts.TwipsPerPixelX;
 }
@@ -177,18 +186,22 @@ void BuildToolBars(app::Program& p) {
   Discard(p, t.Windows.frmToolNav);
   t.Windows.frmToolNav = std::make_unique<FrmToolNav>();
   t.NavButtons.assign(kNavButtonCount, ToolButton{});
-  for (int i = 0; i < kNavButtonCount; ++i) ResetToolButton(t.NavButtons, i, NavButtonNames()[static_cast<size_t>(i)]);
+  for (int i = 0; i < kNavButtonCount; ++i)
+    ResetToolButton(t.NavButtons, i, NavButtonNames()[static_cast<size_t>(i)]);
   ReadToolButtons(store, p.facts.StartDirectory, t.NavButtons, 0, kNavButtonCount - 1, kNavPrefix);
-  Realise(p, *t.Windows.frmToolNav, t.Windows.frmToolNav->btnToolNav, "btnToolNav", kNavButtonCount);
+  Realise(p, *t.Windows.frmToolNav, t.Windows.frmToolNav->btnToolNav, "btnToolNav",
+          kNavButtonCount);
   LayOutNavBar(p, true);
   WireNavBar(p, *t.Windows.frmToolNav);
 
   Discard(p, t.Windows.frmToolRun);
   t.Windows.frmToolRun = std::make_unique<FrmToolRun>();
   t.RunButtons.assign(kRunButtonCount, ToolButton{});
-  for (int i = 0; i < kRunButtonCount; ++i) ResetToolButton(t.RunButtons, i, RunButtonNames()[static_cast<size_t>(i)]);
+  for (int i = 0; i < kRunButtonCount; ++i)
+    ResetToolButton(t.RunButtons, i, RunButtonNames()[static_cast<size_t>(i)]);
   ReadToolButtons(store, p.facts.StartDirectory, t.RunButtons, 0, kRunButtonCount - 1, kRunPrefix);
-  Realise(p, *t.Windows.frmToolRun, t.Windows.frmToolRun->btnToolRun, "btnToolRun", kRunButtonCount);
+  Realise(p, *t.Windows.frmToolRun, t.Windows.frmToolRun->btnToolRun, "btnToolRun",
+          kRunButtonCount);
   LayOutRunBar(p, true);
   WireRunBar(p, *t.Windows.frmToolRun);
 

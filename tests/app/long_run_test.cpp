@@ -12,16 +12,17 @@ namespace {
 
 // The sizes of everything the program keeps, to see that a long run adds nothing.
 std::vector<size_t> Sizes(const Program& p) {
-  return {p.presentation.Pages.size(), p.presentation.Includes.size(),
-          p.presentation.Excludes.size(), p.toolbars.RunButtons.size(),
-          p.toolbars.NavButtons.size(),   p.help.HelpPages.size(),
-          p.help.HelpResources.size(),    p.shares.entries.size(),
+  return {p.presentation.Pages.size(),       p.presentation.Includes.size(),
+          p.presentation.Excludes.size(),    p.toolbars.RunButtons.size(),
+          p.toolbars.NavButtons.size(),      p.help.HelpPages.size(),
+          p.help.HelpResources.size(),       p.shares.entries.size(),
           p.frmMain.window.Controls().size()};
 }
 
 TEST(LongRun, AWeekOfTicksLoopsThreePagesAndLeavesEveryListAsItWas) {
   test::RunHarness h;
-  h.Start(h.WritePresentation({{"http://one.test/", 7}, {"http://two.test/", 11}, {"http://three.test/", 13}}));
+  h.Start(h.WritePresentation(
+      {{"http://one.test/", 7}, {"http://two.test/", 11}, {"http://three.test/", 13}}));
   h.Seconds(60);
   const std::vector<size_t> before = Sizes(h.program);
   const LocalTime start = h.sim.clock.Now();
@@ -34,7 +35,8 @@ TEST(LongRun, AWeekOfTicksLoopsThreePagesAndLeavesEveryListAsItWas) {
   EXPECT_EQ(h.State(), RunState::WAITTIME) << h.Explain();
   EXPECT_FALSE(h.program.Ended);
   const std::string shown = h.OnShow();
-  EXPECT_TRUE(shown == "http://one.test/" || shown == "http://two.test/" || shown == "http://three.test/")
+  EXPECT_TRUE(shown == "http://one.test/" || shown == "http://two.test/" ||
+              shown == "http://three.test/")
       << shown;
   EXPECT_TRUE(h.sim.Unexpected().empty());
 
@@ -44,7 +46,8 @@ TEST(LongRun, AWeekOfTicksLoopsThreePagesAndLeavesEveryListAsItWas) {
     EXPECT_EQ(h.sim.browsers.log[i].find(".Navigate"), std::string::npos) << h.sim.browsers.log[i];
 
   // Still cycling, in order: within one round every page comes to the front after the last.
-  const std::vector<std::string> order = {"http://one.test/", "http://two.test/", "http://three.test/"};
+  const std::vector<std::string> order = {"http://one.test/", "http://two.test/",
+                                          "http://three.test/"};
   std::vector<std::string> seen = {shown};
   for (int tick = 0; tick < 5 * 40 && seen.size() < 4; ++tick) {
     h.Ticks();

@@ -26,7 +26,9 @@ struct KeyRow {
 };
 
 // Test output names a row by its name rather than by its bytes.
-void PrintTo(const KeyRow& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const KeyRow& row, std::ostream* os) {
+  *os << row.name;
+}
 
 class KeyTable : public ::testing::TestWithParam<KeyRow> {};
 
@@ -175,10 +177,17 @@ TEST(EndProgram, ClosesTheOthersCleansUpAndStopsTheTimer) {
   EXPECT_TRUE(h.program.Ended);
   EXPECT_EQ(h.sim.clock.TimerCount(), 0u);
   EXPECT_GE(h.sim.cursor.displayCount, 0);
-  const std::vector<std::string> expected = {
-      "destroyHelpTip", "closeWindow frmConfig", "destroyHelpTip", "closeWindow frmConfig",
-      "closeWindow frmPreview", "closeWindow frmProps", "closeWindow frmToolNav",
-      "closeWindow frmToolRun", "closeWindow frmRes", "closeWindow frmCMD", "removeHelp"};
+  const std::vector<std::string> expected = {"destroyHelpTip",
+                                             "closeWindow frmConfig",
+                                             "destroyHelpTip",
+                                             "closeWindow frmConfig",
+                                             "closeWindow frmPreview",
+                                             "closeWindow frmProps",
+                                             "closeWindow frmToolNav",
+                                             "closeWindow frmToolRun",
+                                             "closeWindow frmRes",
+                                             "closeWindow frmCMD",
+                                             "removeHelp"};
   EXPECT_EQ(h.seamLog, expected);
   EXPECT_FALSE(h.sim.Get().files->CanOpenForReading(defaultFile)) << "the unchanged default goes";
   h.Seconds(5);

@@ -59,7 +59,8 @@ TEST(PageCycling, EachNavigateRotatesTheSlotsShowsThePreloadAndRequestsTheNextPa
     const display::SlotTable& s = h.program.slots;
     EXPECT_EQ((std::vector<int>{s.VisibleSlot, s.NextSlot, s.SpareSlot}),
               (std::vector<int>{r.visible, r.next, r.spare}))
-        << "row " << i << "\n" << h.Explain();
+        << "row " << i << "\n"
+        << h.Explain();
     EXPECT_EQ(h.OnShow(), r.onShow) << "row " << i;
     EXPECT_EQ(LastNavigate(h), r.requested.empty() ? before : r.requested) << "row " << i;
     if (r.requested.empty()) {
@@ -88,13 +89,15 @@ TEST(PageCycling, PagesThatNeverLoadedAreAskedForAgainWhenTheirSlotComesRound) {
   const auto navigationsSince = [&h](size_t from) {
     std::vector<std::string> lines;
     for (size_t i = from; i < h.sim.browsers.log.size(); ++i)
-      if (h.sim.browsers.log[i].find(".Navigate ") != std::string::npos) lines.push_back(h.sim.browsers.log[i]);
+      if (h.sim.browsers.log[i].find(".Navigate ") != std::string::npos)
+        lines.push_back(h.sim.browsers.log[i]);
     return lines;
   };
   size_t mark = h.sim.browsers.log.size();
   for (int round = 0; round < 3; ++round) RunThrough(h, RunState::NAVIGATE);
   EXPECT_EQ(navigationsSince(mark),
-            (std::vector<std::string>{"WebBrowser0.Navigate http://two.test/", "WebBrowser1.Navigate http://three.test/",
+            (std::vector<std::string>{"WebBrowser0.Navigate http://two.test/",
+                                      "WebBrowser1.Navigate http://three.test/",
                                       "WebBrowser2.Navigate http://one.test/"}))
       << h.Explain();
   mark = h.sim.browsers.log.size();
@@ -108,7 +111,8 @@ TEST(PageCycling, APageBrowsedAwayFromIsShownAgainWhenThePresentationResumes) {
   h.Start(h.WritePresentation({{"http://one.test/", 5}}, {"AutoLoop=Yes"}));
   for (int round = 0; round < 5; ++round) RunThrough(h, RunState::NAVIGATE);
   display::NavigationCommand(h.program);
-  h.sim.browsers.Control(h.program.slots.VisibleSlot)->RaiseBeforeNavigate("http://elsewhere.test/", true);
+  h.sim.browsers.Control(h.program.slots.VisibleSlot)
+      ->RaiseBeforeNavigate("http://elsewhere.test/", true);
   h.sim.Drain();
   ASSERT_EQ(h.OnShow(), "http://elsewhere.test/");
   PlayCommand(h.program);
@@ -181,8 +185,9 @@ TEST(NonLoopingRun, TheLastPageIsShownForItsTimeBeforeTheRunEnds) {
 
 TEST(NonLoopingRun, PreviousFromTheLastPageShowsThePageBeforeIt) {
   RunHarness h;
-  h.Start(h.WritePresentation({{"http://one.test/", 30}, {"http://two.test/", 30}, {"http://three.test/", 30}},
-                              {"AutoLoop=No"}));
+  h.Start(h.WritePresentation(
+      {{"http://one.test/", 30}, {"http://two.test/", 30}, {"http://three.test/", 30}},
+      {"AutoLoop=No"}));
   for (int i = 0; i < 4; ++i) RunThrough(h, RunState::NAVIGATE);
   ASSERT_EQ(h.OnShow(), "http://three.test/");
   PreviousCommand(h.program);
@@ -201,13 +206,13 @@ TEST(StepPage, MovesCurrentPageWithinTheListAndTheIntroPage) {
     RunState state;
   };
   const Case cases[] = {
-      {true, 3, 3, +1, 1, RunState::NAVIGATE},     // loops
-      {true, 3, 1, -1, 3, RunState::NAVIGATE},     // loops backwards past the intro page
-      {false, 3, 3, +1, 4, RunState::NAVIGATE},    // the last page still to show
-      {false, 3, 4, +1, 5, RunState::FINPROG},     // it has been shown
-      {false, 3, 1, -1, 0, RunState::NAVIGATE},    // the intro page
-      {false, 3, 0, -1, 0, RunState::NAVIGATE},    // never below it
-      {false, 0, 1, +1, 2, RunState::FINPROG},     // no pages: the intro page only
+      {true, 3, 3, +1, 1, RunState::NAVIGATE},   // loops
+      {true, 3, 1, -1, 3, RunState::NAVIGATE},   // loops backwards past the intro page
+      {false, 3, 3, +1, 4, RunState::NAVIGATE},  // the last page still to show
+      {false, 3, 4, +1, 5, RunState::FINPROG},   // it has been shown
+      {false, 3, 1, -1, 0, RunState::NAVIGATE},  // the intro page
+      {false, 3, 0, -1, 0, RunState::NAVIGATE},  // never below it
+      {false, 0, 1, +1, 2, RunState::FINPROG},   // no pages: the intro page only
   };
   for (const Case& c : cases) {
     document::Presentation p;
@@ -249,9 +254,13 @@ struct StateRow {
 };
 
 // Test output names a row by its name rather than by its bytes.
-void PrintTo(const StateRow& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const StateRow& row, std::ostream* os) {
+  *os << row.name;
+}
 
-void Tick(Program& p) { RunStateStep(p); }
+void Tick(Program& p) {
+  RunStateStep(p);
+}
 
 class StateTable : public ::testing::TestWithParam<StateRow> {};
 
@@ -266,12 +275,16 @@ TEST_P(StateTable, TheEventLeadsToTheNextState) {
   EXPECT_EQ(h.State(), row.to) << h.Explain();
 }
 
-void NavMode(RunHarness& h) { h.program.run.NavigationMode = true; }
+void NavMode(RunHarness& h) {
+  h.program.run.NavigationMode = true;
+}
 void TimeOver(RunHarness& h) {
   h.program.slots.SlotShownAt[h.program.slots.VisibleSlot] -= 60;
   h.program.slots.SlotReady[h.program.slots.NextSlot] = true;
 }
-void ConfigStart(RunHarness& h) { h.program.facts.ArgumentText = "/c"; }
+void ConfigStart(RunHarness& h) {
+  h.program.facts.ArgumentText = "/c";
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, StateTable,
@@ -280,9 +293,10 @@ INSTANTIATE_TEST_SUITE_P(
         StateRow{"InitTickInNavigationMode", RunState::INIT, NavMode, Tick, RunState::WAITSAVER},
         StateRow{"NavigateTick", RunState::NAVIGATE, nullptr, Tick, RunState::WAITTIME},
         StateRow{"NavigateTickTimeZero", RunState::NAVIGATE,
-                 [](RunHarness& h) { h.program.slots.SlotTime[h.program.slots.NextSlot] = 0; }, Tick,
-                 RunState::WAITSAVER},
-        StateRow{"NavigateTickConfigRequest", RunState::NAVIGATE, ConfigStart, Tick, RunState::CONFIG},
+                 [](RunHarness& h) { h.program.slots.SlotTime[h.program.slots.NextSlot] = 0; },
+                 Tick, RunState::WAITSAVER},
+        StateRow{"NavigateTickConfigRequest", RunState::NAVIGATE, ConfigStart, Tick,
+                 RunState::CONFIG},
         StateRow{"WaitTimeTickTimeOver", RunState::WAITTIME, TimeOver, Tick, RunState::NAVIGATE},
         StateRow{"WaitTimeTickTimeNotOver", RunState::WAITTIME, nullptr, Tick, RunState::WAITTIME},
         StateRow{"WaitTimeTickRunEnds", RunState::WAITTIME,
@@ -321,23 +335,30 @@ INSTANTIATE_TEST_SUITE_P(
                  Tick, RunState::FINPROG},
         StateRow{"AnyOtherValueTick", RunState::None, nullptr, Tick, RunState::INIT},
         StateRow{"WaitSaverPlay", RunState::WAITSAVER, nullptr, PlayCommand, RunState::NAVIGATE},
-        StateRow{"WaitSaverPlayInNavigationMode", RunState::WAITSAVER, NavMode, PlayCommand, RunState::INIT},
+        StateRow{"WaitSaverPlayInNavigationMode", RunState::WAITSAVER, NavMode, PlayCommand,
+                 RunState::INIT},
         StateRow{"NavigatePause", RunState::NAVIGATE, nullptr, PauseCommand, RunState::WAITSAVER},
         StateRow{"WaitTimePause", RunState::WAITTIME, nullptr, PauseCommand, RunState::WAITSAVER},
-        StateRow{"NavigatePrevious", RunState::NAVIGATE, nullptr, PreviousCommand, RunState::NAVIGATE},
-        StateRow{"WaitTimePrevious", RunState::WAITTIME, nullptr, PreviousCommand, RunState::NAVIGATE},
+        StateRow{"NavigatePrevious", RunState::NAVIGATE, nullptr, PreviousCommand,
+                 RunState::NAVIGATE},
+        StateRow{"WaitTimePrevious", RunState::WAITTIME, nullptr, PreviousCommand,
+                 RunState::NAVIGATE},
         StateRow{"WaitTimeNext", RunState::WAITTIME, nullptr, NextCommand, RunState::NAVIGATE},
         StateRow{"NavigateNextIgnored", RunState::NAVIGATE,
                  [](RunHarness& h) { h.program.presentation.CurrentPage = 2; }, NextCommand,
                  RunState::NAVIGATE},
-        StateRow{"WaitSaverNextIgnored", RunState::WAITSAVER, nullptr, NextCommand, RunState::WAITSAVER},
+        StateRow{"WaitSaverNextIgnored", RunState::WAITSAVER, nullptr, NextCommand,
+                 RunState::WAITSAVER},
         StateRow{"WaitSaverConfig", RunState::WAITSAVER, nullptr, ConfigCommand, RunState::CONFIG},
-        StateRow{"WaitConfigConfig", RunState::WAITCONFIG, nullptr, ConfigCommand, RunState::CONFIG},
+        StateRow{"WaitConfigConfig", RunState::WAITCONFIG, nullptr, ConfigCommand,
+                 RunState::CONFIG},
         StateRow{"InitConfigIgnored", RunState::INIT, nullptr, ConfigCommand, RunState::INIT},
         StateRow{"WaitTimeNavigation", RunState::WAITTIME, nullptr, display::NavigationCommand,
                  RunState::WAITSAVER},
-        StateRow{"WaitConfigHelp", RunState::WAITCONFIG, nullptr, display::HelpCommand, RunState::WAITSAVER},
-        StateRow{"FinprogHelpIgnored", RunState::FINPROG, nullptr, display::HelpCommand, RunState::FINPROG},
+        StateRow{"WaitConfigHelp", RunState::WAITCONFIG, nullptr, display::HelpCommand,
+                 RunState::WAITSAVER},
+        StateRow{"FinprogHelpIgnored", RunState::FINPROG, nullptr, display::HelpCommand,
+                 RunState::FINPROG},
         StateRow{"WaitTimeQuit", RunState::WAITTIME, nullptr, QuitCommand, RunState::FINPROG},
         StateRow{"FinprogPlayIgnored", RunState::FINPROG, NavMode, PlayCommand, RunState::FINPROG}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -358,7 +379,9 @@ TEST(Commands, PauseAndPreviousAndNextDoNothingInNavigationMode) {
 
 TEST(Commands, PreviousShowsThePreloadedPageAtOnceThenGoesBack) {
   RunHarness h;
-  h.Start(h.WritePresentation({{"http://one.test/", 60}, {"http://two.test/", 60}, {"http://three.test/", 60},
+  h.Start(h.WritePresentation({{"http://one.test/", 60},
+                               {"http://two.test/", 60},
+                               {"http://three.test/", 60},
                                {"http://four.test/", 60}}));
   for (int i = 0; i < 3; ++i) RunThrough(h, RunState::NAVIGATE);
   ASSERT_EQ(h.OnShow(), "http://two.test/");  // page 3 preloaded
@@ -372,7 +395,8 @@ TEST(Commands, PreviousShowsThePreloadedPageAtOnceThenGoesBack) {
   NextCommand(h.program);
   h.Ticks();
   shown.push_back(h.OnShow());
-  EXPECT_EQ(shown, (std::vector<std::string>{"http://three.test/", "http://two.test/", "http://one.test/"}))
+  EXPECT_EQ(shown, (std::vector<std::string>{"http://three.test/", "http://two.test/",
+                                             "http://one.test/"}))
       << h.Explain();
 }
 
@@ -382,7 +406,8 @@ TEST(IdleReturn, LeavingNavigationModeSetsTheCursorByTheRunBarRule) {
     int visibleRunButtons;
     bool cursorShown;
   };
-  for (const Case& c : {Case{0, 6, true}, Case{0, 0, false}, Case{1, 6, false}, Case{2, 6, false}}) {
+  for (const Case& c :
+       {Case{0, 6, true}, Case{0, 0, false}, Case{1, 6, false}, Case{2, 6, false}}) {
     RunHarness h;
     h.Start(h.WritePresentation(kThreePages));
     RunThrough(h, RunState::NAVIGATE);

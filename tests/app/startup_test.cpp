@@ -21,7 +21,9 @@ struct CommandLineCase {
 };
 
 // Test output names a row by its name rather than by its bytes.
-void PrintTo(const CommandLineCase& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const CommandLineCase& row, std::ostream* os) {
+  *os << row.name;
+}
 
 class CommandLine : public ::testing::TestWithParam<CommandLineCase> {};
 
@@ -43,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"UpperSWithHandle", "/S 1234", StartMode::ScreenSaver, "", 1234},
         CommandLineCase{"ConfigWord", "config", StartMode::Configuration, "", 0},
         CommandLineCase{"ConfigWordBlanks", "  CONFIG ", StartMode::Configuration, "", 0},
-        CommandLineCase{"ConfigureIsAFile", "CONFIGURE", StartMode::PresentationFile, "CONFIGURE", 0},
+        CommandLineCase{"ConfigureIsAFile", "CONFIGURE", StartMode::PresentationFile, "CONFIGURE",
+                        0},
         CommandLineCase{"DashC", "-c", StartMode::Configuration, "", 0},
         CommandLineCase{"SlashCWithColon", "/c:5678", StartMode::Configuration, "", 0},
         CommandLineCase{"QuotedPathThenWords", "\"C:\\My Files\\show.pvx\" and more words",
@@ -71,7 +74,8 @@ TEST(StartProgram, ASecondCopyRaisesTheFirstAndEndsExceptForPreviewAndPassword) 
     test::RunHarness h;
     h.sim.windows.otherInstanceCaptions = {"Pavorel"};
     h.Start(arg);
-    for (const auto& line : h.sim.windows.log) EXPECT_EQ(line.find("raised"), std::string::npos) << arg;
+    for (const auto& line : h.sim.windows.log)
+      EXPECT_EQ(line.find("raised"), std::string::npos) << arg;
   }
 }
 
@@ -120,7 +124,8 @@ TEST(StartProgram, TheDefaultPresentationIsWrittenWhenMissingExceptWithTheWordCo
     std::string argument;
     bool written;
   };
-  for (const Case& c : {Case{"", true}, Case{"/S", true}, Case{"/c", true}, Case{"config", false}}) {
+  for (const Case& c :
+       {Case{"", true}, Case{"/S", true}, Case{"/c", true}, Case{"config", false}}) {
     test::RunHarness h;
     const std::string path = settings::DefaultPresentationPath(h.program.Store());
     h.Start(c.argument);

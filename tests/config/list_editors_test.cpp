@@ -19,7 +19,9 @@ struct ListTab {
 };
 
 // Test output names a row by its name rather than by its bytes.
-void PrintTo(const ListTab& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const ListTab& row, std::ostream* os) {
+  *os << row.name;
+}
 
 const ListTab kTabs[] = {
     {"Pages", &FrmConfig::lstPageList, &FrmConfig::cmdListInsert, &FrmConfig::cmdListDelete,

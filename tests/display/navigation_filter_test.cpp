@@ -10,8 +10,8 @@
 namespace pav::display {
 namespace {
 
-document::Presentation WithLists(std::vector<std::string> includes, std::vector<std::string> excludes,
-                                 bool allow = true) {
+document::Presentation WithLists(std::vector<std::string> includes,
+                                 std::vector<std::string> excludes, bool allow = true) {
   document::Presentation p;
   for (auto& u : includes) p.Includes.push_back({u});
   for (auto& u : excludes) p.Excludes.push_back({u});
@@ -29,13 +29,16 @@ struct FilterCase {
 };
 
 // Test output names a row by its name rather than by its bytes.
-void PrintTo(const FilterCase& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const FilterCase& row, std::ostream* os) {
+  *os << row.name;
+}
 
 class Restrictions : public ::testing::TestWithParam<FilterCase> {};
 
 TEST_P(Restrictions, DecideByPrefixWithoutRegardToCase) {
   const FilterCase& c = GetParam();
-  EXPECT_EQ(RestrictionsCancel(WithLists(c.includes, c.excludes, c.allow), c.address, false), c.cancelled);
+  EXPECT_EQ(RestrictionsCancel(WithLists(c.includes, c.excludes, c.allow), c.address, false),
+            c.cancelled);
 }
 
 const std::string P = "http://example.com";
@@ -47,24 +50,36 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"IncludeOtherCasePasses", {P}, {}, true, "HTTP://Example.COM/page", false},
         FilterCase{"IncludeMissCancels", {P}, {}, true, "http://other.test/", true},
         FilterCase{"LongerExcludeWins", {P}, {Q}, true, "http://example.com/PRIVATE/x", true},
-        FilterCase{"IncludeButNotExcludePasses", {P}, {Q}, true, "http://example.com/public", false},
+        FilterCase{
+            "IncludeButNotExcludePasses", {P}, {Q}, true, "http://example.com/public", false},
         FilterCase{"ExcludeOnlyBlocksItsPrefix", {}, {Q}, true, "http://EXAMPLE.com/private", true},
         FilterCase{"ExcludeOnlyLetsOthersPass", {}, {Q}, true, "http://other.test/", false},
-        FilterCase{"PrefixLongerThanAddress", {"http://example.com/abc"}, {}, true, "http://example.com/ab", true},
+        FilterCase{"PrefixLongerThanAddress",
+                   {"http://example.com/abc"},
+                   {},
+                   true,
+                   "http://example.com/ab",
+                   true},
         FilterCase{"EmptyIncludeMatchesNothing", {"", P}, {}, true, "http://example.com/", false},
         FilterCase{"OnlyEmptyIncludesCancelAll", {"", ""}, {}, true, "http://example.com/", true},
         FilterCase{"EmptyExcludeBlocksNothing", {}, {""}, true, "http://example.com/", false},
         FilterCase{"RestrictionsOff", {P}, {Q}, false, "http://example.com/private", false},
         FilterCase{"HostContinuesWithADot", {P}, {}, true, "http://example.com.evil.test/", true},
         FilterCase{"HostIsAfterTheAt", {P}, {}, true, "http://example.com@evil.test/", true},
-        FilterCase{"HostIsAfterUserAndPassword", {P}, {}, true, "http://example.com:pw@evil.test/", true},
+        FilterCase{
+            "HostIsAfterUserAndPassword", {P}, {}, true, "http://example.com:pw@evil.test/", true},
         FilterCase{"ExactHost", {P}, {}, true, "http://example.com", false},
         FilterCase{"HostWithPath", {P}, {}, true, "http://example.com/x", false},
         FilterCase{"HostWithPort", {P}, {}, true, "http://example.com:8080/", false},
         FilterCase{"HostInOtherCase", {P}, {}, true, "http://EXAMPLE.com/", false},
         FilterCase{"HostWithQuery", {P}, {}, true, "http://example.com?q=1", false},
         FilterCase{"SchemeOnlyPrefix", {"https://"}, {}, true, "https://any.test/", false},
-        FilterCase{"PrefixEndingInPath", {"http://example.com/do"}, {}, true, "http://example.com/docs", false},
+        FilterCase{"PrefixEndingInPath",
+                   {"http://example.com/do"},
+                   {},
+                   true,
+                   "http://example.com/docs",
+                   false},
         FilterCase{"FilePrefix", {"file:///srv/show/"}, {}, true, "file:///srv/show/a.html", false},
         FilterCase{"AboutPage", {"about:"}, {}, true, "about:blank", false}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -121,9 +136,10 @@ TEST_F(FilterInProgram, InNavigationModeNavigationsCountAsActivityExceptTheSlots
   };
   const std::string own = h.program.slots.SlotAddress[slot];
   ASSERT_FALSE(own.empty());
-  for (const Case& c : {Case{true, "http://elsewhere.test/", true}, Case{true, "http://blocked.test/", true},
-                        Case{true, own, false}, Case{true, "about:navigationcanceled", false},
-                        Case{false, "http://elsewhere.test/", false}}) {
+  for (const Case& c :
+       {Case{true, "http://elsewhere.test/", true}, Case{true, "http://blocked.test/", true},
+        Case{true, own, false}, Case{true, "about:navigationcanceled", false},
+        Case{false, "http://elsewhere.test/", false}}) {
     h.program.run.NavigationMode = c.navigationMode;
     h.program.run.LastActivityAt = 0;
     Raise(slot, c.address);

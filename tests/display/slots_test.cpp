@@ -97,7 +97,8 @@ TEST_F(Slots, LayoutCoversTheWindowWithOnePixelBeyondTheLeftTopAndTwoBeyondTheRe
   const ui::Window& w = h.program.frmMain.window;
   EXPECT_EQ(w.Width(), 1024 * 15) << "maximised on the simulated screen";
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(Control(i).Geometry(), (Rect{-15, -15, -15 + w.Width() + 45, -15 + w.Height() + 45})) << i;
+    EXPECT_EQ(Control(i).Geometry(), (Rect{-15, -15, -15 + w.Width() + 45, -15 + w.Height() + 45}))
+        << i;
   }
 }
 
@@ -121,7 +122,8 @@ TEST(EmptyPresentation, ShowsTheIntroPageAndPreloadsNothing) {
   h.Seconds(20);
   EXPECT_EQ(h.OnShow(), h.Intro()) << h.Explain();
   for (const auto& line : h.sim.browsers.log)
-    EXPECT_TRUE(line.find(".Navigate") == std::string::npos || line.find(h.Intro()) != std::string::npos)
+    EXPECT_TRUE(line.find(".Navigate") == std::string::npos ||
+                line.find(h.Intro()) != std::string::npos)
         << line;
 }
 

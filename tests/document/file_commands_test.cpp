@@ -123,14 +123,31 @@ TEST_F(FileCommandTest, NewAndOpenStopWhenTheSaveTheUserAskedForDidNotHappen) {
     bool staysChanged;
     std::vector<std::string> steps;
   } cases[] = {
-      {FileCommandKind::New, "/home/u/show.pvx", {}, true, true,
+      {FileCommandKind::New,
+       "/home/u/show.pvx",
+       {},
+       true,
+       true,
        {"lower", "raise", "keep", "save /home/u/show.pvx", "caption"}},
-      {FileCommandKind::Open, "/home/u/show.pvx", {}, true, true,
+      {FileCommandKind::Open,
+       "/home/u/show.pvx",
+       {},
+       true,
+       true,
        {"lower", "raise", "keep", "save /home/u/show.pvx", "caption"}},
-      {FileCommandKind::New, "", {""}, false, true, {"lower", "raise", "keep", "lower", "raise", "caption"}},
-      {FileCommandKind::Open, "", {"/x/named.pvx", "/x/o.pvx"}, false, false,
-       {"lower", "raise", "keep", "lower", "raise", "save /x/named.pvx", "caption", "lower", "raise",
-        "load /x/o.pvx", "caption"}},
+      {FileCommandKind::New,
+       "",
+       {""},
+       false,
+       true,
+       {"lower", "raise", "keep", "lower", "raise", "caption"}},
+      {FileCommandKind::Open,
+       "",
+       {"/x/named.pvx", "/x/o.pvx"},
+       false,
+       false,
+       {"lower", "raise", "keep", "lower", "raise", "save /x/named.pvx", "caption", "lower",
+        "raise", "load /x/o.pvx", "caption"}},
   };
   for (const auto& c : cases) {
     presentation.FilePath = c.path;

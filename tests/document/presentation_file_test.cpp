@@ -78,17 +78,38 @@ TEST_F(PresentationFileTest, SectionsAreSortedIntoListsByNamePrefixInFileOrder) 
     Strings pages, includes, excludes;
   };
   const Case cases[] = {
-      {"numbers do not order the list", "[Page2]\r\nURL=two\r\n[Page1]\r\nURL=one\r\n", {"two", "one"}, {}, {}},
+      {"numbers do not order the list",
+       "[Page2]\r\nURL=two\r\n[Page1]\r\nURL=one\r\n",
+       {"two", "one"},
+       {},
+       {}},
       {"any name beginning with page, in any case",
-       "[PAGES]\r\nURL=a\r\n[pageX]\r\nURL=b\r\n[Page]\r\nURL=c\r\n[Pag1]\r\nURL=d\r\n", {"a", "b", "c"}, {}, {}},
+       "[PAGES]\r\nURL=a\r\n[pageX]\r\nURL=b\r\n[Page]\r\nURL=c\r\n[Pag1]\r\nURL=d\r\n",
+       {"a", "b", "c"},
+       {},
+       {}},
       {"include and exclude by prefix",
-       "[IncludeAll]\r\nURL=i1\r\n[exclude7]\r\nURL=e1\r\n[Include]\r\nURL=i2\r\n", {}, {"i1", "i2"}, {"e1"}},
+       "[IncludeAll]\r\nURL=i1\r\n[exclude7]\r\nURL=e1\r\n[Include]\r\nURL=i2\r\n",
+       {},
+       {"i1", "i2"},
+       {"e1"}},
       {"a repeated section yields two entries with the first one's values",
-       "[Page1]\r\nURL=first\r\n[Page1]\r\nURL=second\r\n", {"first", "first"}, {}, {}},
-      {"gaps in the numbers do not matter", "[Page9]\r\nURL=x\r\n[Page40]\r\nURL=y\r\n", {"x", "y"}, {}, {}},
+       "[Page1]\r\nURL=first\r\n[Page1]\r\nURL=second\r\n",
+       {"first", "first"},
+       {},
+       {}},
+      {"gaps in the numbers do not matter",
+       "[Page9]\r\nURL=x\r\n[Page40]\r\nURL=y\r\n",
+       {"x", "y"},
+       {},
+       {}},
       {"a page section without URL gives an empty address", "[Page1]\r\nTime=5\r\n", {""}, {}, {}},
       {"a name with a leading blank is not a page", "[ Page1]\r\nURL=x\r\n", {}, {}, {}},
-      {"other sections are ignored", "[Pavix]\r\n[ToolRunPlay]\r\nURL=x\r\n[Pages]\r\nURL=p\r\n", {"p"}, {}, {}},
+      {"other sections are ignored",
+       "[Pavix]\r\n[ToolRunPlay]\r\nURL=x\r\n[Pages]\r\nURL=p\r\n",
+       {"p"},
+       {},
+       {}},
   };
   for (const Case& c : cases) {
     Presentation p = LoadText(c.text);
@@ -127,17 +148,23 @@ TEST_F(PresentationFileTest, OptionsReadWithTheirConversionsAndDefaults) {
   const Case cases[] = {
       {"nothing set", "", "about:blank", false, true, 10, true, 77, true, 1},
       {"every key set",
-       "HomeURL=  http://h/  \r\nAutoHome=yes\r\nAutoLoop=No\r\nDefaultTime= 25 \r\nWaitComplete=off\r\n"
+       "HomeURL=  http://h/  \r\nAutoHome=yes\r\nAutoLoop=No\r\nDefaultTime= 25 "
+       "\r\nWaitComplete=off\r\n"
        "MaxTime=30\r\nAllowRestrictions=0\r\nFirstPage=3\r\n",
        "http://h/", true, false, 25, false, 30, false, 3},
       {"values that do not convert read as the defaults",
-       "HomeURL=   \r\nAutoHome=maybe\r\nAutoLoop=Y\r\nDefaultTime=abc\r\nWaitComplete=2\r\nMaxTime=x\r\n"
+       "HomeURL=   "
+       "\r\nAutoHome=maybe\r\nAutoLoop=Y\r\nDefaultTime=abc\r\nWaitComplete=2\r\nMaxTime=x\r\n"
        "AllowRestrictions=\r\nFirstPage=one\r\n",
        "about:blank", false, true, 10, true, 77, true, 1},
-      {"FirstPage goes in unchanged, zero", "FirstPage=0\r\n", "about:blank", false, true, 10, true, 77, true, 0},
-      {"FirstPage goes in unchanged, negative", "FirstPage=-4\r\n", "about:blank", false, true, 10, true, 77, true, -4},
-      {"FirstPage beyond the pages", "FirstPage=999\r\n", "about:blank", false, true, 10, true, 77, true, 999},
-      {"hexadecimal and rounded numbers", "DefaultTime=&h1E\r\nMaxTime=2.5\r\n", "about:blank", false, true, 30, true, 2, true, 1},
+      {"FirstPage goes in unchanged, zero", "FirstPage=0\r\n", "about:blank", false, true, 10, true,
+       77, true, 0},
+      {"FirstPage goes in unchanged, negative", "FirstPage=-4\r\n", "about:blank", false, true, 10,
+       true, 77, true, -4},
+      {"FirstPage beyond the pages", "FirstPage=999\r\n", "about:blank", false, true, 10, true, 77,
+       true, 999},
+      {"hexadecimal and rounded numbers", "DefaultTime=&h1E\r\nMaxTime=2.5\r\n", "about:blank",
+       false, true, 30, true, 2, true, 1},
   };
   LoadOptions options;
   options.screenSaveTimeOut = 77;
@@ -258,12 +285,13 @@ TEST_F(PresentationFileTest, OnlyAnEmptyOrBlankPvxFileGetsTheDefaultText) {
       {"blank .PVX", "x.PVX", "  \r\n\t\r\n\n", true},
       {"empty .txt", "x.txt", "", false},
       {"text without sections", "x.pvx", "HomeURL=http://mine/\r\nnotes\r\n", false},
-      {"line-feed file with a comment first", "x.pvx", "; mine\n[Pavix]\nHomeURL=http://mine/\n", false},
+      {"line-feed file with a comment first", "x.pvx", "; mine\n[Pavix]\nHomeURL=http://mine/\n",
+       false},
       {"UTF-16 text", "x.pvx", std::string("\xFF\xFE[\0P\0a\0v\0i\0x\0]\0", 16), false},
   };
-  const std::string defaultText = "[Pavix]\r\nHomeURL=" + kHelpPages[0] + "\r\n[Page1]\r\nURL=" +
-                                  kHelpPages[1] + "\r\n[Page2]\r\nURL=" + kHelpPages[2] +
-                                  "\r\n[Page3]\r\nURL=" + kHelpPages[3] + "\r\n";
+  const std::string defaultText =
+      "[Pavix]\r\nHomeURL=" + kHelpPages[0] + "\r\n[Page1]\r\nURL=" + kHelpPages[1] +
+      "\r\n[Page2]\r\nURL=" + kHelpPages[2] + "\r\n[Page3]\r\nURL=" + kHelpPages[3] + "\r\n";
   for (const Case& c : cases) {
     LoadText(c.text, c.name);
     EXPECT_EQ(folder.Read(c.name), c.writesDefault ? defaultText : c.text) << c.what;
@@ -349,7 +377,8 @@ TEST_F(PresentationFileTest, APageSavesItsTimeOnlyWhenItHasItsOwn) {
   const Case cases[] = {
       {"default time", true, 10, "[Page1]\r\nURL=u\r\n"},
       {"default flag with another time: the time is not kept", true, 99, "[Page1]\r\nURL=u\r\n"},
-      {"own flag, same time as the default", false, 10, "[Page1]\r\nURL=u\r\nDefaultTime=False\r\n"},
+      {"own flag, same time as the default", false, 10,
+       "[Page1]\r\nURL=u\r\nDefaultTime=False\r\n"},
       {"own flag and time", false, 3, "[Page1]\r\nURL=u\r\nDefaultTime=False\r\nTime=3\r\n"},
       {"negative time", false, -1, "[Page1]\r\nURL=u\r\nDefaultTime=False\r\nTime=-1\r\n"},
   };
@@ -363,7 +392,8 @@ TEST_F(PresentationFileTest, APageSavesItsTimeOnlyWhenItHasItsOwn) {
     p.Pages = {page};
     const std::string text = PresentationFileText(p, {});
     EXPECT_NE(text.find(std::string("OnMouseMove=0\r\n") + c.section), std::string::npos)
-        << c.what << "\n" << text;
+        << c.what << "\n"
+        << text;
     EXPECT_EQ(text.find("[Page1]"), text.rfind("[Page")) << c.what;
   }
 }
@@ -392,11 +422,13 @@ TEST_F(PresentationFileTest, APresentationSavedAndLoadedAgainIsTheSame) {
 TEST_F(PresentationFileTest, KeysThatAreNeverWrittenAreLostBySaving) {
   const std::string path = folder.File("show.pvx");
   Presentation p = LoadText(
-      "[Pavix]\r\nWaitComplete=No\r\nMaxTime=30\r\nAllowRestrictions=No\r\nFirstPage=2\r\nSnap=Yes\r\n"
+      "[Pavix]\r\nWaitComplete=No\r\nMaxTime=30\r\nAllowRestrictions=No\r\nFirstPage=2\r\nSnap="
+      "Yes\r\n"
       "[Page1]\r\nURL=u\r\nDefaultTime=No\r\n[Notes]\r\nText=mine\r\n");
   ASSERT_TRUE(WritePresentationFile(files.Access(), p, path, {}));
   const std::string text = folder.Read("show.pvx");
-  for (const char* lost : {"WaitComplete", "MaxTime", "AllowRestrictions", "FirstPage", "Snap", "Notes"}) {
+  for (const char* lost :
+       {"WaitComplete", "MaxTime", "AllowRestrictions", "FirstPage", "Snap", "Notes"}) {
     EXPECT_EQ(text.find(lost), std::string::npos) << lost;
   }
   EXPECT_NE(text.find("[Page1]\r\nURL=u\r\nDefaultTime=False\r\n"), std::string::npos);
@@ -463,7 +495,8 @@ TEST_F(PresentationFileTest, AFailedSaveLeavesTheOldFileAndTheModelAsTheyWere) {
 }
 
 TEST_F(PresentationFileTest, WriteTextLinesEndsEveryLineAndReportsFailure) {
-  const std::string path = folder.Write("lines.txt", "a much longer text that was there before\r\n");
+  const std::string path =
+      folder.Write("lines.txt", "a much longer text that was there before\r\n");
   EXPECT_EQ(WriteTextLines(files.Access(), path, {"[A]", "", "k=v"}), 0);
   EXPECT_EQ(folder.Read("lines.txt"), "[A]\r\n\r\nk=v\r\n");
   EXPECT_EQ(IniRead(files.platform, "A", "k", path), "v");
@@ -476,19 +509,22 @@ TEST_F(PresentationFileTest, WriteTextLinesEndsEveryLineAndReportsFailure) {
 
 TEST_F(PresentationFileTest, TheDefaultTextIsTheFourHelpPages) {
   EXPECT_EQ(DefaultPresentationLines({"i", "p", "l", "d"}),
-            (Strings{"[Pavix]", "HomeURL=i", "[Page1]", "URL=p", "[Page2]", "URL=l", "[Page3]", "URL=d"}));
+            (Strings{"[Pavix]", "HomeURL=i", "[Page1]", "URL=p", "[Page2]", "URL=l", "[Page3]",
+                     "URL=d"}));
   const std::string path = folder.File("Pavix.PVX");
   WriteDefaultPresentation(files.Access(), path, kHelpPages);
   Presentation p = LoadFile(path);
   EXPECT_EQ(p.HomeURL, kHelpPages[0]);
-  EXPECT_EQ(p.Pages, (std::vector<PageItem>{{kHelpPages[1], true, 10}, {kHelpPages[2], true, 10},
-                                            {kHelpPages[3], true, 10}}));
+  EXPECT_EQ(p.Pages,
+            (std::vector<PageItem>{
+                {kHelpPages[1], true, 10}, {kHelpPages[2], true, 10}, {kHelpPages[3], true, 10}}));
 }
 
 TEST_F(PresentationFileTest, ResetKeepsPathMaxTimeRestrictionsAndDefaultFlag) {
   Presentation p = LoadText(
       "[Pavix]\r\nHomeURL=h\r\nAutoHome=Yes\r\nAutoLoop=No\r\nDefaultTime=5\r\nWaitComplete=No\r\n"
-      "MaxTime=30\r\nAllowRestrictions=No\r\nFirstPage=4\r\n[Page1]\r\nURL=u\r\n[Include1]\r\nURL=i\r\n"
+      "MaxTime=30\r\nAllowRestrictions=No\r\nFirstPage=4\r\n[Page1]\r\nURL=u\r\n[Include1]\r\nURL="
+      "i\r\n"
       "[Exclude1]\r\nURL=e\r\n");
   p.IsDefaultFile = true;
   p.Changed = true;

@@ -44,7 +44,8 @@ TEST_F(HelpFilesTest, ExtractionWritesEveryResourceWithExactlyItsBytes) {
 
   ASSERT_EQ(FilesIn(folder).size(), HelpResourceList().size());
   for (const HelpResourceEntry& entry : HelpResourceList()) {
-    EXPECT_EQ(Read(std::string(entry.fileName)), *resources.Load(entry.number, std::string(entry.type)))
+    EXPECT_EQ(Read(std::string(entry.fileName)),
+              *resources.Load(entry.number, std::string(entry.type)))
         << entry.fileName;
   }
 }
@@ -100,23 +101,33 @@ struct DefaultCase {
 };
 
 // Test output names a row by its name rather than by its bytes.
-void PrintTo(const DefaultCase& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const DefaultCase& row, std::ostream* os) {
+  *os << row.name;
+}
 
 const DefaultCase kDefaultCases[] = {
     {"Unchanged", [](document::Presentation&) {}, true},
     {"NoPagesButTheHomePage", [](document::Presentation& p) { p.Pages.clear(); }, true},
     {"FewerPages", [](document::Presentation& p) { p.Pages.pop_back(); }, true},
-    {"OtherOptionsDoNotCount", [](document::Presentation& p) { p.AutoLoop = false; p.DefaultTime = 4; }, true},
-    {"TimeOfOnePageChanged", [](document::Presentation& p) { p.Pages[1].UseDefaultTime = false; }, false},
+    {"OtherOptionsDoNotCount",
+     [](document::Presentation& p) {
+       p.AutoLoop = false;
+       p.DefaultTime = 4;
+     },
+     true},
+    {"TimeOfOnePageChanged", [](document::Presentation& p) { p.Pages[1].UseDefaultTime = false; },
+     false},
     {"FourthPageAdded", [](document::Presentation& p) { p.Pages.push_back(p.Pages[0]); }, false},
-    {"HomePageChanged", [](document::Presentation& p) { p.HomeURL = "https://example.org/"; }, false},
+    {"HomePageChanged", [](document::Presentation& p) { p.HomeURL = "https://example.org/"; },
+     false},
     {"PageAddressInOtherCase",
      [](document::Presentation& p) {
        std::string& url = p.Pages[0].URL;
        url.replace(url.find("Pavix"), 5, "PAVIX");
      },
      false},
-    {"PagesInOtherOrder", [](document::Presentation& p) { std::swap(p.Pages[0], p.Pages[2]); }, false},
+    {"PagesInOtherOrder", [](document::Presentation& p) { std::swap(p.Pages[0], p.Pages[2]); },
+     false},
 };
 
 class DefaultPresentationTest : public HelpFilesTest,

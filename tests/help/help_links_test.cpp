@@ -17,7 +17,6 @@
 namespace pav::help {
 namespace {
 
-
 bool IsWebAddress(const std::string& ref) {
   return ref.rfind("https://", 0) == 0 || ref.rfind("http://", 0) == 0 ||
          ref.rfind("mailto:", 0) == 0;
@@ -25,10 +24,11 @@ bool IsWebAddress(const std::string& ref) {
 
 // The targets of href="", src="" and CSS url() in a page, without "#fragment".
 std::vector<std::string> References(const std::string& html) {
-  static const std::regex kRef(R"re((?:href|src)\s*=\s*"([^"]*)"|url\(\s*['"]?([^'")]+)['"]?\s*\))re",
-                               std::regex::icase);
+  static const std::regex kRef(
+      R"re((?:href|src)\s*=\s*"([^"]*)"|url\(\s*['"]?([^'")]+)['"]?\s*\))re", std::regex::icase);
   std::vector<std::string> refs;
-  for (auto it = std::sregex_iterator(html.begin(), html.end(), kRef); it != std::sregex_iterator(); ++it) {
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), kRef); it != std::sregex_iterator();
+       ++it) {
     std::string ref = (*it)[1].matched ? (*it)[1].str() : (*it)[2].str();
     std::size_t hash = ref.find('#');
     if (hash != std::string::npos) ref.erase(hash);
@@ -84,7 +84,8 @@ TEST_F(HelpLinksTest, FromTheStartPageEveryPageIsReachedAndEveryPictureShown) {
     }
   }
   for (const HelpResourceEntry& entry : HelpResourceList()) {
-    EXPECT_TRUE(reached.count(std::string(entry.fileName))) << entry.fileName << " is never reached";
+    EXPECT_TRUE(reached.count(std::string(entry.fileName)))
+        << entry.fileName << " is never reached";
   }
 }
 

@@ -18,13 +18,15 @@ TEST(HelpTablesTest, HelpPagesAreJoinedInTheTemporaryFoldersOwnStyle) {
   const Case cases[] = {
       {"/run/user/1000/pavorel/",
        {"/run/user/1000/pavorel/Pavix/index.html", "/run/user/1000/pavorel/Pavix/pavorel.html",
-        "/run/user/1000/pavorel/Pavix/link.html", "/run/user/1000/pavorel/Pavix/documentation.html"}},
+        "/run/user/1000/pavorel/Pavix/link.html",
+        "/run/user/1000/pavorel/Pavix/documentation.html"}},
       {"C:\\TEMP\\",
-       {"C:\\TEMP\\Pavix\\index.html", "C:\\TEMP\\Pavix\\pavorel.html", "C:\\TEMP\\Pavix\\link.html",
-        "C:\\TEMP\\Pavix\\documentation.html"}},
+       {"C:\\TEMP\\Pavix\\index.html", "C:\\TEMP\\Pavix\\pavorel.html",
+        "C:\\TEMP\\Pavix\\link.html", "C:\\TEMP\\Pavix\\documentation.html"}},
       // No temporary folder: the help folder is relative to the current one.
       {"",
-       {"Pavix\\index.html", "Pavix\\pavorel.html", "Pavix\\link.html", "Pavix\\documentation.html"}},
+       {"Pavix\\index.html", "Pavix\\pavorel.html", "Pavix\\link.html",
+        "Pavix\\documentation.html"}},
   };
   for (const Case& c : cases) {
     HelpTables tables;

@@ -36,7 +36,9 @@ class MapResources : public platform::Resources {
   }
 };
 
-inline Bytes B(const std::string& s) { return Bytes(s.begin(), s.end()); }
+inline Bytes B(const std::string& s) {
+  return Bytes(s.begin(), s.end());
+}
 
 // The files of a folder (names only), empty when it does not exist.
 inline std::set<std::string> FilesIn(const std::string& folder) {

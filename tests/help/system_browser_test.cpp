@@ -1,13 +1,12 @@
 #include "help/system_browser.h"
 
 #include <gtest/gtest.h>
-
-#include <ostream>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <ostream>
 #include <thread>
 
 #include "platform/linux_system_info.h"
@@ -49,13 +48,15 @@ struct BrowserCase {
 };
 
 // Test output names a row by its name rather than by its bytes.
-void PrintTo(const BrowserCase& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const BrowserCase& row, std::ostream* os) {
+  *os << row.name;
+}
 
 const BrowserCase kBrowserCases[] = {
-    {"QuotedProgramWithAnOption", "htmlfile", "", "\"C:\\Browser\\browse.exe\" -new \"%1\"", 42, true,
-     "open|C:\\Browser\\browse.exe|-new https://pavorel.example.org/|C:\\Browser\\|1"},
-    {"FurtherItemsStandInFrontOfTheAddressInReverse", "htmlfile", "", "C:\\B\\b.exe -a -b %1", 42, true,
-     "open|C:\\B\\b.exe|-b -a https://pavorel.example.org/|C:\\B\\|1"},
+    {"QuotedProgramWithAnOption", "htmlfile", "", "\"C:\\Browser\\browse.exe\" -new \"%1\"", 42,
+     true, "open|C:\\Browser\\browse.exe|-new https://pavorel.example.org/|C:\\Browser\\|1"},
+    {"FurtherItemsStandInFrontOfTheAddressInReverse", "htmlfile", "", "C:\\B\\b.exe -a -b %1", 42,
+     true, "open|C:\\B\\b.exe|-b -a https://pavorel.example.org/|C:\\B\\|1"},
     {"NoItemsButTheProgram", "htmlfile", "", "/usr/bin/web", 42, true,
      "open|/usr/bin/web|https://pavorel.example.org/|/usr/bin/|1"},
     {"TheHtmlClassWhenHtmHasNone", "", "webpage", "\"/opt/My Web/web\" \"%1\"", 42, true,
@@ -74,7 +75,8 @@ class OpenInSystemBrowserTest : public ::testing::TestWithParam<BrowserCase> {
     platform.files = &files;
   }
   void Set(const std::string& key, const std::string& text) {
-    if (!text.empty()) settings::RegistrySetValue(platform, RegRoot::ClassesRoot, key, "", text, RegType::Sz);
+    if (!text.empty())
+      settings::RegistrySetValue(platform, RegRoot::ClassesRoot, key, "", text, RegType::Sz);
   }
   platform::SqliteRegistry store{":memory:"};
   RecordingShell shell;
@@ -105,18 +107,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, OpenInSystemBrowserTest, ::testing::ValuesIn(kBr
 // test's own XDG folders) is started with the address as one argument, without a shell.
 TEST(SystemBrowserOnLinux, TheDefaultBrowserIsReallyStartedWithTheAddress) {
   test::TempFolder temp;
-  for (const char* f : {"config", "data/applications", "bin"}) std::filesystem::create_directories(temp.File(f));
+  for (const char* f : {"config", "data/applications", "bin"})
+    std::filesystem::create_directories(temp.File(f));
   test::ScopedEnvironment configHome("XDG_CONFIG_HOME", temp.File("config").c_str());
   test::ScopedEnvironment dataHome("XDG_DATA_HOME", temp.File("data").c_str());
   test::ScopedEnvironment dataDirs("XDG_DATA_DIRS", temp.File("none").c_str());
   test::ScopedEnvironment configDirs("XDG_CONFIG_DIRS", temp.File("none").c_str());
-  std::string browser = temp.Write("bin/fake-browser",
-      "#!/bin/sh\n{ pwd; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > " + temp.File("args.tmp") +
-      " && mv " + temp.File("args.tmp") + " " + temp.File("args") + "\n");
+  std::string browser =
+      temp.Write("bin/fake-browser",
+                 "#!/bin/sh\n{ pwd; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > " +
+                     temp.File("args.tmp") + " && mv " + temp.File("args.tmp") + " " +
+                     temp.File("args") + "\n");
   chmod(browser.c_str(), 0755);
-  temp.Write("data/applications/fake-browser.desktop",
-             "[Desktop Entry]\nType=Application\nName=Fake\nExec=" + browser + " --new-window %u\n");
-  temp.Write("config/mimeapps.list", "[Default Applications]\nx-scheme-handler/http=fake-browser.desktop\n");
+  temp.Write(
+      "data/applications/fake-browser.desktop",
+      "[Desktop Entry]\nType=Application\nName=Fake\nExec=" + browser + " --new-window %u\n");
+  temp.Write("config/mimeapps.list",
+             "[Default Applications]\nx-scheme-handler/http=fake-browser.desktop\n");
 
   platform::SqliteRegistry store(":memory:");
   platform::LinuxSystemInfo system;

@@ -19,7 +19,8 @@ TEST(DefaultBrowser, TheDefaultApplicationIsTheFirstIdOfItsLineInTheDefaultsGrou
     std::string id;
   };
   const std::vector<Case> cases = {
-      {"[Default Applications]\nx-scheme-handler/http=firefox-esr.desktop\n", "firefox-esr.desktop"},
+      {"[Default Applications]\nx-scheme-handler/http=firefox-esr.desktop\n",
+       "firefox-esr.desktop"},
       {"[Default Applications]\nx-scheme-handler/http = a.desktop;b.desktop;\n", "a.desktop"},
       {"[Added Associations]\nx-scheme-handler/http=other.desktop\n", ""},
       {"# comment\n[Default Applications]\ntext/html=web.desktop\r\n", ""},
@@ -32,8 +33,9 @@ TEST(DefaultBrowser, TheDefaultApplicationIsTheFirstIdOfItsLineInTheDefaultsGrou
 }
 
 TEST(DefaultBrowser, TheExecLineComesFromTheDesktopEntryGroupOnly) {
-  EXPECT_EQ(ExecLineOf("[Desktop Entry]\nName=Web\nExec=web %u\n[Desktop Action new]\nExec=web -n\n"),
-            "web %u");
+  EXPECT_EQ(
+      ExecLineOf("[Desktop Entry]\nName=Web\nExec=web %u\n[Desktop Action new]\nExec=web -n\n"),
+      "web %u");
   EXPECT_EQ(ExecLineOf("[Desktop Action new]\nExec=web -n\n"), "");
 }
 
@@ -74,7 +76,8 @@ class DefaultBrowserFiles : public ::testing::Test {
     chmod(temp.Write("bin/web", "#!/bin/sh\n").c_str(), 0755);
   }
   void Entry(const std::string& where, const std::string& id) {
-    temp.Write(where + "/applications/" + id, "[Desktop Entry]\nExec=" + temp.File("bin/web") + " %u\n");
+    temp.Write(where + "/applications/" + id,
+               "[Desktop Entry]\nExec=" + temp.File("bin/web") + " %u\n");
   }
 
   TempFolder temp;
@@ -84,11 +87,14 @@ class DefaultBrowserFiles : public ::testing::Test {
 TEST_F(DefaultBrowserFiles, TheUsersChoiceWinsAndAnEntryThatIsNotInstalledIsPassedOver) {
   Entry("share", "system.desktop");
   Entry("data", "mine.desktop");
-  temp.Write("share/applications/mimeapps.list", "[Default Applications]\nx-scheme-handler/http=system.desktop\n");
-  temp.Write("config/mimeapps.list", "[Default Applications]\nx-scheme-handler/http=gone.desktop\n");
+  temp.Write("share/applications/mimeapps.list",
+             "[Default Applications]\nx-scheme-handler/http=system.desktop\n");
+  temp.Write("config/mimeapps.list",
+             "[Default Applications]\nx-scheme-handler/http=gone.desktop\n");
   EXPECT_EQ(FindDefaultBrowser().desktopId, "system.desktop");
 
-  temp.Write("config/Test-mimeapps.list", "[Default Applications]\nx-scheme-handler/http=mine.desktop\n");
+  temp.Write("config/Test-mimeapps.list",
+             "[Default Applications]\nx-scheme-handler/http=mine.desktop\n");
   DefaultBrowser browser = FindDefaultBrowser();
   EXPECT_EQ(browser.desktopId, "mine.desktop");
   std::string expected(1, '"');

@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <initializer_list>
 #include <memory>
+#include <ostream>
 
 #include "platform/forwarding_file_system.h"
 #include "platform/posix_file_system.h"
@@ -39,7 +38,9 @@ struct LineEnding {
 };
 
 // Test output names a row by its name rather than by its bytes.
-void PrintTo(const LineEnding& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const LineEnding& row, std::ostream* os) {
+  *os << row.name;
+}
 
 std::string Lines(std::initializer_list<const char*> lines, const std::string& ending) {
   std::string text;

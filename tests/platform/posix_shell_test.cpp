@@ -35,9 +35,10 @@ TEST(PosixShell, ParametersSplitAtBlanksWithDoubleQuotesGrouping) {
 class StartedProgram : public ::testing::Test {
  protected:
   StartedProgram() {
-    program = temp.Write("record", "#!/bin/sh\n{ pwd; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > " +
-                                       temp.File("out.tmp") + " && mv " + temp.File("out.tmp") + " " +
-                                       temp.File("out") + "\n");
+    program = temp.Write("record",
+                         "#!/bin/sh\n{ pwd; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > " +
+                             temp.File("out.tmp") + " && mv " + temp.File("out.tmp") + " " +
+                             temp.File("out") + "\n");
     chmod(program.c_str(), 0755);
   }
   std::string Recorded() {
@@ -54,7 +55,8 @@ class StartedProgram : public ::testing::Test {
 
 TEST_F(StartedProgram, OpenStartsTheFileWithItsParametersAsSeparateArgumentsInTheFolder) {
   const std::string address = "https://example.org/?a=1&b=$(touch${IFS}pwned);id";
-  EXPECT_EQ(shell.ShellExecute("open", program, "-new \"two words\" " + address, temp.Path(), 1), 33);
+  EXPECT_EQ(shell.ShellExecute("open", program, "-new \"two words\" " + address, temp.Path(), 1),
+            33);
   EXPECT_EQ(Recorded(), temp.Path() + "\n-new\ntwo words\n" + address + "\n");
   EXPECT_NE(access(temp.File("pwned").c_str(), F_OK), 0);
 }

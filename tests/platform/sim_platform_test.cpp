@@ -64,9 +64,10 @@ TEST(SimBrowsers, NavigateRaisesTheFilterThenCompletesUnlessCancelledOrHanging) 
   control->Navigate("http://replaced/");
   control->Navigate("http://slow/");
   sim.Drain();
-  EXPECT_EQ(events, (std::vector<std::string>{
-                        "before http://ok/ top", "complete http://ok/ own", "before http://blocked/ top",
-                        "before http://slow/ top", "before http://replaced/ top", "before http://slow/ top"}))
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"before http://ok/ top", "complete http://ok/ own",
+                                      "before http://blocked/ top", "before http://slow/ top",
+                                      "before http://replaced/ top", "before http://slow/ top"}))
       << "a cancelled load leaves the document, a newer one replaces an unfinished one";
   EXPECT_EQ(control->LocationURL(), "http://slow/");
   auto* sb = sim.browsers.Control(1);
@@ -110,7 +111,8 @@ TEST(SimPrompts, AnswersComeInOrderAndAnythingUnarrangedIsReported) {
   sim.ExpectMessageBox(MessageAnswer::Yes);
   EXPECT_FALSE(sim.screenSaver.VerifyScreenSavePassword(main));
   EXPECT_TRUE(sim.screenSaver.VerifyScreenSavePassword(main));
-  EXPECT_EQ(sim.dialogs.MessageBox("Save?", "Confirm", MessageIcon::Question, MessageButtons::YesNoCancel),
+  EXPECT_EQ(sim.dialogs.MessageBox("Save?", "Confirm", MessageIcon::Question,
+                                   MessageButtons::YesNoCancel),
             MessageAnswer::Yes);
   EXPECT_TRUE(sim.Unexpected().empty());
   EXPECT_FALSE(sim.screenSaver.VerifyScreenSavePassword(main));

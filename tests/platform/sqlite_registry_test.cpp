@@ -1,12 +1,11 @@
 #include "platform/sqlite_registry.h"
 
 #include <gtest/gtest.h>
-
-#include <ostream>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <memory>
+#include <ostream>
 
 #include "support/temp_folder.h"
 
@@ -28,7 +27,9 @@ struct StoreKind {
 };
 
 // Test output names a row by its name rather than by its bytes.
-void PrintTo(const StoreKind& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const StoreKind& row, std::ostream* os) {
+  *os << row.name;
+}
 
 class RegistryContract : public ::testing::TestWithParam<StoreKind> {
  protected:
@@ -46,7 +47,8 @@ TEST_P(RegistryContract, KeysAndValueNamesMatchWithoutRegardToCaseAndKeepTheirFi
                               Text("1")));
   ASSERT_TRUE(store->SetValue(RegRoot::CurrentUser, "SOFTWARE\\MEROVANE\\PAVOREL", "ONMOUSEMOVE",
                               Text("2")));
-  auto value = store->QueryValue(RegRoot::CurrentUser, "software\\merovane\\pavorel", "onmousemove");
+  auto value =
+      store->QueryValue(RegRoot::CurrentUser, "software\\merovane\\pavorel", "onmousemove");
   ASSERT_TRUE(value);
   EXPECT_EQ(value->data, Text("2").data);
   EXPECT_TRUE(store->KeyExists(RegRoot::CurrentUser, "sOfTwArE\\mErOvAnE"));
@@ -103,12 +105,12 @@ TEST_P(RegistryContract, NamesAreListedInNameOrderWhateverTheirCase) {
 TEST_P(RegistryContract, DeletingAValueReportsWhetherItWasThere) {
   store->SetValue(RegRoot::LocalMachine, "SOFTWARE\\Merovane\\Pavorel", "EMailRegistered",
                   Text("Yes"));
-  EXPECT_TRUE(store->DeleteValue(RegRoot::LocalMachine, "software\\merovane\\pavorel",
-                                 "emailregistered"));
-  EXPECT_FALSE(store->QueryValue(RegRoot::LocalMachine, "SOFTWARE\\Merovane\\Pavorel",
-                                 "EMailRegistered"));
-  EXPECT_FALSE(store->DeleteValue(RegRoot::LocalMachine, "SOFTWARE\\Merovane\\Pavorel",
-                                  "EMailRegistered"));
+  EXPECT_TRUE(
+      store->DeleteValue(RegRoot::LocalMachine, "software\\merovane\\pavorel", "emailregistered"));
+  EXPECT_FALSE(
+      store->QueryValue(RegRoot::LocalMachine, "SOFTWARE\\Merovane\\Pavorel", "EMailRegistered"));
+  EXPECT_FALSE(
+      store->DeleteValue(RegRoot::LocalMachine, "SOFTWARE\\Merovane\\Pavorel", "EMailRegistered"));
   EXPECT_TRUE(store->KeyExists(RegRoot::LocalMachine, "SOFTWARE\\Merovane\\Pavorel"));
 }
 
@@ -153,8 +155,8 @@ TEST(SqliteRegistryFile, ValuesSurviveReopeningAndASecondCopySeesThemAtOnce) {
   std::string path = folder.File("settings.db");
   SqliteRegistry first(path);
   SqliteRegistry second(path);
-  ASSERT_TRUE(first.SetValue(RegRoot::LocalMachine, "SOFTWARE\\Merovane\\Pavorel", "Snap",
-                             Text("Yes")));
+  ASSERT_TRUE(
+      first.SetValue(RegRoot::LocalMachine, "SOFTWARE\\Merovane\\Pavorel", "Snap", Text("Yes")));
   EXPECT_TRUE(second.QueryValue(RegRoot::LocalMachine, "SOFTWARE\\Merovane\\Pavorel", "Snap"));
   {
     SqliteRegistry reopened(path, SqliteRegistry::OpenMode::ExistingOnly);
@@ -184,7 +186,8 @@ TEST(SqliteRegistryFile, AStoreThatCannotBeOpenedFailsEveryCallAndChangesNothing
     SqliteRegistry::OpenMode mode;
   };
   const std::vector<Case> cases = {
-      {"not a database", folder.Write("junk.db", garbage), SqliteRegistry::OpenMode::CreateIfMissing},
+      {"not a database", folder.Write("junk.db", garbage),
+       SqliteRegistry::OpenMode::CreateIfMissing},
       {"missing folder", folder.File("no/such/folder/settings.db"),
        SqliteRegistry::OpenMode::CreateIfMissing},
       {"missing file, not to be created", folder.File("absent.db"),
@@ -214,9 +217,9 @@ TEST(SqliteRegistryFile, AWriteBlockedByAnotherCopyFailsAfterAWaitWhileReadsGoOn
   ASSERT_TRUE(store.SetValue(RegRoot::CurrentUser, "K", "v", Text("old")));
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; DELETE FROM reg_values;", nullptr, nullptr,
-                         nullptr),
-            SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_exec(other, "BEGIN IMMEDIATE; DELETE FROM reg_values;", nullptr, nullptr, nullptr),
+      SQLITE_OK);
   EXPECT_FALSE(store.SetValue(RegRoot::CurrentUser, "K", "v", Text("new")));
   auto during = store.QueryValue(RegRoot::CurrentUser, "K", "v");
   ASSERT_TRUE(during);

@@ -56,13 +56,15 @@ TEST_F(SystemValues, TheDocumentsFolderAnswersForPersonalInAnyCase) {
             "/home/ada/Documents");
   EXPECT_TRUE(registry.KeyExists(RegRoot::CurrentUser, kShellFolders));
   // The same path under another root is the store's.
-  EXPECT_EQ(TextOf(registry.QueryValue(RegRoot::LocalMachine, kShellFolders, "Personal")), "<none>");
+  EXPECT_EQ(TextOf(registry.QueryValue(RegRoot::LocalMachine, kShellFolders, "Personal")),
+            "<none>");
 }
 
 TEST_F(SystemValues, WithoutADocumentsFolderTheStoreAnswers) {
   EXPECT_EQ(TextOf(registry.QueryValue(RegRoot::CurrentUser, kShellFolders, "Personal")), "<none>");
   EXPECT_FALSE(registry.KeyExists(RegRoot::CurrentUser, kShellFolders));
-  ASSERT_TRUE(registry.SetValue(RegRoot::CurrentUser, kShellFolders, "Personal", Text("/srv/docs")));
+  ASSERT_TRUE(
+      registry.SetValue(RegRoot::CurrentUser, kShellFolders, "Personal", Text("/srv/docs")));
   EXPECT_EQ(TextOf(registry.QueryValue(RegRoot::CurrentUser, kShellFolders, "Personal")),
             "/srv/docs");
 }
@@ -72,8 +74,8 @@ TEST_F(SystemValues, TheWebPageAssociationAnswersForBothExtensionsAndItsClassCom
   system.openCommand = "\"/usr/bin/firefox\" \"%1\"";
   EXPECT_EQ(TextOf(registry.QueryValue(RegRoot::ClassesRoot, ".htm", "")), "firefox.desktop");
   EXPECT_EQ(TextOf(registry.QueryValue(RegRoot::ClassesRoot, ".HTML", "")), "firefox.desktop");
-  EXPECT_EQ(TextOf(registry.QueryValue(RegRoot::ClassesRoot, "Firefox.Desktop\\shell\\open\\command",
-                                       "")),
+  EXPECT_EQ(TextOf(registry.QueryValue(RegRoot::ClassesRoot,
+                                       "Firefox.Desktop\\shell\\open\\command", "")),
             "\"/usr/bin/firefox\" \"%1\"");
   EXPECT_EQ(TextOf(registry.QueryValue(RegRoot::ClassesRoot, "other\\shell\\open\\command", "")),
             "<none>");
@@ -83,8 +85,8 @@ TEST_F(SystemValues, TheWebPageAssociationAnswersForBothExtensionsAndItsClassCom
 TEST_F(SystemValues, EverythingElseIsTheStoresAndListingsShowBoth) {
   system.documents = "/home/ada/Documents";
   ASSERT_TRUE(registry.SetValue(RegRoot::CurrentUser, kShellFolders, "Desktop", Text("/d")));
-  ASSERT_TRUE(registry.SetValue(RegRoot::CurrentUser, "Software\\Merovane\\Pavorel", "Debug",
-                                Text("Yes")));
+  ASSERT_TRUE(
+      registry.SetValue(RegRoot::CurrentUser, "Software\\Merovane\\Pavorel", "Debug", Text("Yes")));
   EXPECT_EQ(TextOf(store.QueryValue(RegRoot::CurrentUser, "Software\\Merovane\\Pavorel", "Debug")),
             "Yes");
   EXPECT_EQ(registry.ValueNames(RegRoot::CurrentUser, kShellFolders),

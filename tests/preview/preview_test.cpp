@@ -68,7 +68,8 @@ class QueuedEvents : public platform::EventQueue {
 class FakePictures : public platform::Pictures {
  public:
   std::optional<platform::Picture> LoadPictureFile(const std::string&) override { return {}; }
-  std::optional<platform::Picture> LoadPictureData(const Bytes& data, const std::string& name) override {
+  std::optional<platform::Picture> LoadPictureData(const Bytes& data,
+                                                   const std::string& name) override {
     // Only the GIF header is read, as a decoder would: width and height at bytes 6..9.
     if (data.size() < 10 || data[0] != 'G') return std::nullopt;
     return platform::Picture{data[6] | data[7] << 8, data[8] | data[9] << 8, nullptr, name};
@@ -94,7 +95,8 @@ class PreviewTest : public ::testing::Test {
       ui::Image& img = form.imgPreview(i);
       if (!img.Visible()) continue;
       if (!shown.empty()) shown += " ";
-      shown += std::to_string(i) + "@" + std::to_string(img.Left()) + "," + std::to_string(img.Top());
+      shown +=
+          std::to_string(i) + "@" + std::to_string(img.Left()) + "," + std::to_string(img.Top());
     }
     return shown;
   }

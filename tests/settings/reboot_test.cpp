@@ -23,9 +23,12 @@ TEST(NextReboot, IsTodayWhileTheTimeIsAheadElseTomorrow) {
     LocalTime expected;
   };
   const std::vector<Case> cases = {
-      {2, 0, At(0, 1, 59), At(0, 2, 0)},  {2, 0, At(0, 2, 1), At(1, 2, 0)},
-      {2, 0, At(0, 2, 0), At(0, 2, 0)},   {0, 0, At(0, 0, 0) + 1, At(1, 0, 0)},
-      {-1, 0, At(0, 12, 0), At(0, 23, 0)}, {0, -30, At(0, 23, 0), At(0, 23, 30)},
+      {2, 0, At(0, 1, 59), At(0, 2, 0)},
+      {2, 0, At(0, 2, 1), At(1, 2, 0)},
+      {2, 0, At(0, 2, 0), At(0, 2, 0)},
+      {0, 0, At(0, 0, 0) + 1, At(1, 0, 0)},
+      {-1, 0, At(0, 12, 0), At(0, 23, 0)},
+      {0, -30, At(0, 23, 0), At(0, 23, 30)},
       {23, 59, At(0, 23, 59) + 30, At(1, 23, 59)},
   };
   for (const auto& c : cases) {
@@ -64,7 +67,8 @@ TEST_F(RebootSequence, OnWindows95TheBrowsersStopAndOnlyTheRestartIsAsked) {
   reboot.NTLogin = "kiosk";
   reboot.ForceReboot = true;
   EXPECT_TRUE(Run(1));
-  EXPECT_EQ(log, (std::vector<std::string>{"stop 0", "stop 1", "stop 2", "FINPROG", "restart forced"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"stop 0", "stop 1", "stop 2", "FINPROG", "restart forced"}));
   EXPECT_FALSE(registry.KeyExists(RegRoot::LocalMachine, kWinlogon));
 }
 
@@ -83,8 +87,10 @@ TEST_F(RebootSequence, OnWindowsNtTheLogonIsArmedAndEmptyValuesLeaveTheOldOnes) 
   reboot.NTLogin = "kiosk";
   EXPECT_TRUE(Run(2));
   const std::vector<std::pair<std::string, std::string>> expected = {
-      {"AutoAdminLogon", "1"},        {"DontDisplayLastUserName", "0"},
-      {"DefaultUserName", "kiosk"},   {"DefaultDomainName", "OLDDOMAIN"},
+      {"AutoAdminLogon", "1"},
+      {"DontDisplayLastUserName", "0"},
+      {"DefaultUserName", "kiosk"},
+      {"DefaultDomainName", "OLDDOMAIN"},
       {"DefaultPassword", "old password"},
   };
   for (const auto& [name, value] : expected) {

@@ -13,9 +13,14 @@ using platform::RegValue;
 // Forwards to a store and counts the calls, so a test can tell that nothing reached it.
 struct CountingRegistry : platform::Registry {
   explicit CountingRegistry(platform::Registry& inner) : inner(inner) {}
-  bool KeyExists(RegRoot r, const std::string& p) override { return ++calls, inner.KeyExists(r, p); }
-  bool CreateKey(RegRoot r, const std::string& p) override { return ++calls, inner.CreateKey(r, p); }
-  std::optional<RegValue> QueryValue(RegRoot r, const std::string& p, const std::string& n) override {
+  bool KeyExists(RegRoot r, const std::string& p) override {
+    return ++calls, inner.KeyExists(r, p);
+  }
+  bool CreateKey(RegRoot r, const std::string& p) override {
+    return ++calls, inner.CreateKey(r, p);
+  }
+  std::optional<RegValue> QueryValue(RegRoot r, const std::string& p,
+                                     const std::string& n) override {
     return ++calls, inner.QueryValue(r, p, n);
   }
   bool SetValue(RegRoot r, const std::string& p, const std::string& n, const RegValue& v) override {
@@ -24,7 +29,9 @@ struct CountingRegistry : platform::Registry {
   bool DeleteValue(RegRoot r, const std::string& p, const std::string& n) override {
     return ++calls, inner.DeleteValue(r, p, n);
   }
-  bool DeleteKey(RegRoot r, const std::string& p) override { return ++calls, inner.DeleteKey(r, p); }
+  bool DeleteKey(RegRoot r, const std::string& p) override {
+    return ++calls, inner.DeleteKey(r, p);
+  }
   std::vector<std::string> ValueNames(RegRoot r, const std::string& p) override {
     return ++calls, inner.ValueNames(r, p);
   }
@@ -53,7 +60,9 @@ class RegistryLayer : public ::testing::Test {
   platform::Platform platform;
 };
 
-Bytes Of(const std::string& text) { return Bytes(text.begin(), text.end()); }
+Bytes Of(const std::string& text) {
+  return Bytes(text.begin(), text.end());
+}
 
 TEST_F(RegistryLayer, EachValueTypeReadsInItsTextForm) {
   struct Case {
@@ -79,8 +88,9 @@ TEST_F(RegistryLayer, EachValueTypeReadsInItsTextForm) {
     EXPECT_EQ(RegistryGetValue(platform, RegRoot::CurrentUser, kKey, c.name), c.text) << c.name;
   }
   // The text forms are what the conversions read.
-  EXPECT_EQ(document::ParseInt32(RegistryGetValue(platform, RegRoot::CurrentUser, kKey, "Dword"), 0),
-            300);
+  EXPECT_EQ(
+      document::ParseInt32(RegistryGetValue(platform, RegRoot::CurrentUser, kKey, "Dword"), 0),
+      300);
   EXPECT_FALSE(document::ParseBool(
       RegistryGetValue(platform, RegRoot::CurrentUser, kKey, "ScreenSaveActive"), true));
   EXPECT_EQ(RegistryGetValue(platform, RegRoot::CurrentUser, kKey, "Missing"), "");
@@ -121,13 +131,13 @@ TEST_F(RegistryLayer, ABinaryValueReadBackWithoutItsPrefixWritesTheSameBytes) {
 
 TEST_F(RegistryLayer, EmptyDataDeletesTheValueAndReportsWhetherOneWasThere) {
   Store("EMailRegistered", RegType::Sz, Of(std::string("Yes\0", 4)));
-  EXPECT_TRUE(RegistrySetValue(platform, RegRoot::CurrentUser, kKey, "EMailRegistered", "",
-                               RegType::Sz));
+  EXPECT_TRUE(
+      RegistrySetValue(platform, RegRoot::CurrentUser, kKey, "EMailRegistered", "", RegType::Sz));
   EXPECT_FALSE(store.QueryValue(RegRoot::CurrentUser, kKey, "EMailRegistered"));
-  EXPECT_FALSE(RegistrySetValue(platform, RegRoot::CurrentUser, kKey, "EMailRegistered", "",
-                                RegType::Sz));
-  EXPECT_FALSE(RegistrySetValue(platform, RegRoot::CurrentUser, kKey, "Blob", " , ",
-                                RegType::Binary));
+  EXPECT_FALSE(
+      RegistrySetValue(platform, RegRoot::CurrentUser, kKey, "EMailRegistered", "", RegType::Sz));
+  EXPECT_FALSE(
+      RegistrySetValue(platform, RegRoot::CurrentUser, kKey, "Blob", " , ", RegType::Binary));
 }
 
 TEST_F(RegistryLayer, TextNotOfTheTypesFormWritesNothing) {

@@ -37,8 +37,7 @@ TEST_F(ScreenSaver, TheProgramIsTheCurrentSaverWhenTheSettingsNameItAndItIsActiv
       {"C:\\WINDOWS\\SAVER.SCR", "0", "C:\\APPS\\SAVER.SCR", "  /S 1234", false, true},
       {"C:\\WINDOWS\\SAVER.SCR", "0", "C:\\APPS\\SAVER.SCR", "/c", false, false},
       {"C:\\WINDOWS\\SAVER.SCR", "Yes", "C:\\APPS\\SAVER.SCR", "", false, true},
-      {"C:\\PROGRA~1\\PAVOREL\\PAVORE~1.SCR", "1", "C:\\APPS\\PAVOREL PLAYER.SCR", "", false,
-       true},
+      {"C:\\PROGRA~1\\PAVOREL\\PAVORE~1.SCR", "1", "C:\\APPS\\PAVOREL PLAYER.SCR", "", false, true},
       // Linux: the executable itself, which has no extension, is the saver.
       {"/opt/pavorel/bin/pavorel", "1", "/opt/pavorel/bin/pavorel", "", true, true},
       {"/opt/pavorel/bin/pavorel.SCR", "1", "/opt/pavorel/bin/pavorel", "", false, true},
@@ -82,7 +81,8 @@ TEST_F(ScreenSaver, TheDefaultPresentationRegistersTheProgramOnceARun) {
   RegisterAsScreenSaver(platform, program, true, values);
   EXPECT_TRUE(values.IsCurrentSaver);
   EXPECT_EQ(Get(RegRoot::CurrentUser, kDesktop, "ScreenSaveActive"), "1");
-  EXPECT_EQ(Get(RegRoot::CurrentUser, kDesktop, "SCRNSAVE.EXE"), "C:\\PROGRA~1\\PAVOREL\\SAVER.SCR");
+  EXPECT_EQ(Get(RegRoot::CurrentUser, kDesktop, "SCRNSAVE.EXE"),
+            "C:\\PROGRA~1\\PAVOREL\\SAVER.SCR");
   EXPECT_EQ(Get(RegRoot::CurrentUser, kDesktop, "ScreenSaveTimeOut"), "900");
 
   Set(RegRoot::CurrentUser, kDesktop, "SCRNSAVE.EXE", "C:\\WINDOWS\\OTHER.SCR");

@@ -53,7 +53,8 @@ struct MarkedProtection : platform::DataProtection {
   std::optional<Bytes> Unprotect(const Bytes& data) override {
     if (fail || data.size() < 2 || data[0] != 'P' || data[1] != 'V') return std::nullopt;
     Bytes out;
-    for (std::size_t i = 2; i < data.size(); ++i) out.push_back(static_cast<unsigned char>(data[i] ^ 0xFF));
+    for (std::size_t i = 2; i < data.size(); ++i)
+      out.push_back(static_cast<unsigned char>(data[i] ^ 0xFF));
     return out;
   }
   bool fail = false;

@@ -30,9 +30,10 @@ class SettingsOnFiles : public ::testing::Test {
 };
 
 TEST_F(SettingsOnFiles, APresentationsPavixSectionTurnsSnapshotsOnWhenTheRegistrySaysNothing) {
-  std::string path = folder.Write("lobby.pvx",
-                                  "; a hand-written show\r\n[pavix]\r\nsnap=Yes\r\nSnapPath=/shots\r\n"
-                                  "[ToolRunPlay]\r\nVisible=No\r\n");
+  std::string path =
+      folder.Write("lobby.pvx",
+                   "; a hand-written show\r\n[pavix]\r\nsnap=Yes\r\nSnapPath=/shots\r\n"
+                   "[ToolRunPlay]\r\nVisible=No\r\n");
   StoreContext ctx{platform, keys, path};
   Settings settings;
   ScreenSaverSettings screenSaver;

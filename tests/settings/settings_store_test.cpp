@@ -45,8 +45,10 @@ TEST_F(SettingsStore, ASettingComesFromTheFileThenTheUserKeyThenTheMachineKey) {
     std::string expected;
   };
   const std::vector<Case> cases = {
-      {"file", "user", "machine", "file"}, {"", "user", "machine", "user"},
-      {"", "", "machine", "machine"},      {"", "", "", ""},
+      {"file", "user", "machine", "file"},
+      {"", "user", "machine", "user"},
+      {"", "", "machine", "machine"},
+      {"", "", "", ""},
       {"file", "", "", "file"},
   };
   for (std::string place : {"", "ToolRunPlay"}) {
@@ -62,7 +64,8 @@ TEST_F(SettingsStore, ASettingComesFromTheFileThenTheUserKeyThenTheMachineKey) {
 }
 
 TEST_F(SettingsStore, RegistryTextIsCutAtItsFirstNul) {
-  registry.SetValue(RegRoot::CurrentUser, kUser, "EMail", {platform::RegType::Sz, {'a', '@', 'b', 0, 'x', 0}});
+  registry.SetValue(RegRoot::CurrentUser, kUser, "EMail",
+                    {platform::RegType::Sz, {'a', '@', 'b', 0, 'x', 0}});
   EXPECT_EQ(ReadSetting(ctx, "", "EMail"), "a@b");
 }
 
@@ -84,7 +87,8 @@ TEST_F(SettingsStore, WritesGoToTheMachineKeyOrTheFileAndAnEmptyValueDeletes) {
   EXPECT_EQ(Get(RegRoot::LocalMachine, std::string(kMachine) + "\\ToolNavURL", "Visible"), "No");
   EXPECT_FALSE(registry.KeyExists(RegRoot::CurrentUser, kUser));
   EXPECT_TRUE(WriteMachineSetting(ctx, "ToolNavURL", "Visible", ""));
-  EXPECT_EQ(Get(RegRoot::LocalMachine, std::string(kMachine) + "\\ToolNavURL", "Visible"), "<none>");
+  EXPECT_EQ(Get(RegRoot::LocalMachine, std::string(kMachine) + "\\ToolNavURL", "Visible"),
+            "<none>");
   EXPECT_FALSE(WriteMachineSetting(ctx, "ToolNavURL", "Visible", ""));
 
   EXPECT_TRUE(WritePresentationSetting(ctx, "", "OnMouseMove", "1"));
@@ -117,8 +121,8 @@ TEST(RebootTimeText, ReadsHourAndMinuteReducedByRemainder) {
     int hour, minute;
   };
   const std::vector<Case> cases = {
-      {"7", 7, 0},   {"25:70", 1, 10}, {"", 0, 0},       {"02:05", 2, 5},  {"-3:-90", -3, -30},
-      {"x:15", 0, 15}, {"12:", 12, 0},  {"48", 0, 0},    {":45", 0, 45},
+      {"7", 7, 0},     {"25:70", 1, 10}, {"", 0, 0},   {"02:05", 2, 5}, {"-3:-90", -3, -30},
+      {"x:15", 0, 15}, {"12:", 12, 0},   {"48", 0, 0}, {":45", 0, 45},
   };
   for (const auto& c : cases) {
     RebootTime time = ParseRebootTime(c.text);
@@ -202,7 +206,8 @@ TEST_F(SettingsStore, TheSavedPasswordIsStoredProtectedAndReadsBackInClear) {
   auto stored = registry.QueryValue(RegRoot::LocalMachine, kMachine, "NTPassword");
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->type, platform::RegType::Binary);
-  EXPECT_EQ(std::string(stored->data.begin(), stored->data.end()).find("s3cret"), std::string::npos);
+  EXPECT_EQ(std::string(stored->data.begin(), stored->data.end()).find("s3cret"),
+            std::string::npos);
   reboot = {};
   Load(2);
   EXPECT_EQ(reboot.NTPassword, "s3cret");

@@ -1,10 +1,11 @@
 // Page snapshots: the picture names, the counter and the end of the run.
+#include "snapshot/page_snapshot.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 
 #include "platform/posix_file_system.h"
-#include "snapshot/page_snapshot.h"
 
 using namespace pav;
 using namespace pav::snapshot;
@@ -74,7 +75,8 @@ TEST_F(SnapshotTest, PicturesAreNumberedWithTheDigitsOfOneMoreThanThePageCount) 
   };
   for (const auto& c : cases) {
     SnapshotRequest r{true, c.snapPath, c.presentation, c.pages};
-    EXPECT_EQ(SnapshotFilePath(Files(), r, c.counter), c.file) << c.presentation << " " << c.counter;
+    EXPECT_EQ(SnapshotFilePath(Files(), r, c.counter), c.file)
+        << c.presentation << " " << c.counter;
   }
 }
 

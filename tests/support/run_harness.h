@@ -74,7 +74,9 @@ class RunHarness {
     auto* front = sim.browsers.Front();
     return front ? front->LocationURL() : std::string();
   }
-  std::string Intro() const { return program.help.HelpPages.empty() ? "" : program.help.HelpPages[0]; }
+  std::string Intro() const {
+    return program.help.HelpPages.empty() ? "" : program.help.HelpPages[0];
+  }
   // Why a red assertion failed: the program and the platform, whole.
   std::string Explain() const {
     return app::DescribeRun(program) + "\n" + app::DescribeSlots(program) + "\n" + sim.Dump();

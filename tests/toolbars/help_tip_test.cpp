@@ -44,8 +44,14 @@ TEST_F(HelpTipTest, AtTheScreenEdgesTheTipIsPulledBackOntoTheScreen) {
     sim.MoveMouse(c.cursor);
     ShowHelpTip(p, "Configuration");
     const Rect r = TipPixels();
-    if (c.right) EXPECT_EQ(r.right, w); else EXPECT_EQ(r.left, c.cursor.x - 2);
-    if (c.bottom) EXPECT_EQ(r.bottom, h); else EXPECT_EQ(r.top, c.cursor.y + 18);
+    if (c.right)
+      EXPECT_EQ(r.right, w);
+    else
+      EXPECT_EQ(r.left, c.cursor.x - 2);
+    if (c.bottom)
+      EXPECT_EQ(r.bottom, h);
+    else
+      EXPECT_EQ(r.top, c.cursor.y + 18);
   }
 }
 

@@ -29,8 +29,8 @@ TEST_F(StoreTest, AFileWithoutToolSectionsGivesEveryButtonVisibleWithItsNameAndT
 
 TEST_F(StoreTest, VisibleWordsHideOrShowAButtonAndAnyOtherWordShowsIt) {
   const std::vector<std::pair<std::string, bool>> cases = {
-      {"no", false},  {"0", false},   {" OFF ", false}, {"False", false}, {"yes", true},
-      {"1", true},    {"-1", true},   {"On", true},     {"TRUE", true},   {"maybe", true}};
+      {"no", false}, {"0", false}, {" OFF ", false}, {"False", false}, {"yes", true},
+      {"1", true},   {"-1", true}, {"On", true},     {"TRUE", true},   {"maybe", true}};
   for (const auto& [word, visible] : cases) {
     Store("ToolRunPause", "Visible", word);
     BuildToolBars(p);
@@ -82,11 +82,12 @@ TEST_F(StoreTest, TheToolSectionsStandInTheFileOrderWithTheirKeysInOrder) {
   const auto sections = ToolSections(p.toolbars, p.facts.StartDirectory);
   std::vector<std::string> names;
   for (const auto& s : sections) names.push_back(s.name);
-  EXPECT_EQ(names, (std::vector<std::string>{
-                       "ToolRunPlay", "ToolRunPause", "ToolRunPrevious", "ToolRunNext", "ToolRunQuit",
-                       "ToolRunConfig", "ToolRunNavigation", "ToolRunHelp", "ToolNavBack",
-                       "ToolNavForward", "ToolNavStop", "ToolNavReload", "ToolNavHome", "ToolNavPlay",
-                       "ToolNavQuit", "ToolNavConfig", "ToolNavHelp", "ToolNavURL"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{
+                "ToolRunPlay", "ToolRunPause", "ToolRunPrevious", "ToolRunNext", "ToolRunQuit",
+                "ToolRunConfig", "ToolRunNavigation", "ToolRunHelp", "ToolNavBack",
+                "ToolNavForward", "ToolNavStop", "ToolNavReload", "ToolNavHome", "ToolNavPlay",
+                "ToolNavQuit", "ToolNavConfig", "ToolNavHelp", "ToolNavURL"}));
   using Keys = std::vector<std::pair<std::string, std::string>>;
   EXPECT_EQ(sections[0].keys, (Keys{{"HelpTip", "Play"}, {"Icon", ""}, {"Visible", "Yes"}}));
   EXPECT_EQ(sections[2].keys,

@@ -1,9 +1,10 @@
+#include "toolbars/toolbar_commands.h"
+
 #include <gtest/gtest.h>
 
 #include "app/quit.h"
 #include "app/run_states.h"
 #include "toolbar_fixture.h"
-#include "toolbars/toolbar_commands.h"
 
 namespace pav::toolbars {
 namespace {
@@ -49,7 +50,8 @@ TEST_F(CommandsTest, EnterLoadsTheTypedAddressAsItStandsIntoTheVisibleSlotForTen
   p.slots.VisibleSlot = 1;
   NavBar().txtURL.UserType(" http://example.org/a ");
   NavBar().cmdDefault.Click();
-  EXPECT_EQ(BrowserCalls(), std::vector<std::string>{"WebBrowser1.Navigate  http://example.org/a "});
+  EXPECT_EQ(BrowserCalls(),
+            std::vector<std::string>{"WebBrowser1.Navigate  http://example.org/a "});
   EXPECT_EQ(p.slots.SlotTime[1], 10);
   p.slots.SlotLoadState[1] = display::SlotLoad::Loaded;  // the page has loaded
   NavBar().cmdDefault.Click();  // the address the slot already holds: no reload
@@ -70,15 +72,15 @@ TEST_F(CommandsTest, ScreenSaverBarButtonsCallTheRunCommands) {
       {0, RunState::WAITSAVER, RunState::NAVIGATE, false},  // Play resumes
       {1, RunState::WAITTIME, RunState::WAITSAVER, false},  // Pause
       {1, RunState::WAITSAVER, RunState::WAITSAVER, false},
-      {2, RunState::NAVIGATE, RunState::NAVIGATE, false},   // Previous
-      {3, RunState::WAITTIME, RunState::NAVIGATE, false},   // Next at once
+      {2, RunState::NAVIGATE, RunState::NAVIGATE, false},  // Previous
+      {3, RunState::WAITTIME, RunState::NAVIGATE, false},  // Next at once
       {3, RunState::NAVIGATE, RunState::NAVIGATE, false},
-      {4, RunState::WAITTIME, RunState::FINPROG, false},    // Quit
-      {5, RunState::WAITTIME, RunState::CONFIG, false},     // Config
+      {4, RunState::WAITTIME, RunState::FINPROG, false},  // Quit
+      {5, RunState::WAITTIME, RunState::CONFIG, false},   // Config
       {5, RunState::INIT, RunState::INIT, false},
-      {6, RunState::WAITTIME, RunState::WAITSAVER, true},   // Navigation
-      {7, RunState::WAITTIME, RunState::WAITSAVER, true},   // Help
-      {8, RunState::WAITTIME, RunState::WAITTIME, false},   // no such button
+      {6, RunState::WAITTIME, RunState::WAITSAVER, true},  // Navigation
+      {7, RunState::WAITTIME, RunState::WAITSAVER, true},  // Help
+      {8, RunState::WAITTIME, RunState::WAITTIME, false},  // no such button
   };
   p.presentation.Pages.resize(3);
   for (const Case& c : cases) {
@@ -108,7 +110,8 @@ TEST_F(CommandsTest, HomeRequestsTheHomePageInTheVisibleSlot) {
   p.presentation.HomeURL = "http://example.org/home";
   p.slots.VisibleSlot = 0;
   NavBar().btnToolNav[4]->Click();
-  EXPECT_EQ(BrowserCalls(), std::vector<std::string>{"WebBrowser0.Navigate http://example.org/home"});
+  EXPECT_EQ(BrowserCalls(),
+            std::vector<std::string>{"WebBrowser0.Navigate http://example.org/home"});
   EXPECT_EQ(p.slots.SlotTime[0], 10);
 }
 

@@ -7,7 +7,9 @@ namespace {
 
 using LayoutTest = ToolBarFixture;
 
-int Right(const ui::Window& w) { return w.Left() + w.Width(); }
+int Right(const ui::Window& w) {
+  return w.Left() + w.Width();
+}
 
 TEST_F(LayoutTest, BothBarsSitAtTheTopRightCornerSizedToTheirButtons) {
   BuildToolBars(p);
@@ -15,7 +17,8 @@ TEST_F(LayoutTest, BothBarsSitAtTheTopRightCornerSizedToTheirButtons) {
   EXPECT_EQ(RunBar().ClientHeight(), 360);
   EXPECT_EQ(NavBar().ClientWidth(), 9 * 360);
   EXPECT_EQ(NavBar().ClientHeight(), 360 + 375);
-  for (const ui::Window* bar : {static_cast<ui::Window*>(&RunBar()), static_cast<ui::Window*>(&NavBar())}) {
+  for (const ui::Window* bar :
+       {static_cast<ui::Window*>(&RunBar()), static_cast<ui::Window*>(&NavBar())}) {
     EXPECT_EQ(Right(*bar), ScreenWidthTwips()) << bar->Name();
     EXPECT_EQ(bar->Top(), 0) << bar->Name();
     EXPECT_EQ(bar->Width(), bar->ClientWidth() + 2 * FrameWidth(p, *bar)) << bar->Name();
@@ -109,9 +112,9 @@ TEST_F(LayoutTest, FrameWidthFollowsTheBorderStyle) {
   sim.windows.metrics.frameWidth = 4;
   sim.windows.metrics.dialogFrameWidth = 3;
   const std::vector<std::pair<ui::BorderStyle, int>> cases = {
-      {ui::BorderStyle::None, 0},           {ui::BorderStyle::FixedSingle, 15},
-      {ui::BorderStyle::Sizable, 60},       {ui::BorderStyle::SizableToolWindow, 60},
-      {ui::BorderStyle::FixedDialog, 45},   {ui::BorderStyle::FixedToolWindow, 45}};
+      {ui::BorderStyle::None, 0},         {ui::BorderStyle::FixedSingle, 15},
+      {ui::BorderStyle::Sizable, 60},     {ui::BorderStyle::SizableToolWindow, 60},
+      {ui::BorderStyle::FixedDialog, 45}, {ui::BorderStyle::FixedToolWindow, 45}};
   ui::Window w("frmAny");
   for (const auto& [style, twips] : cases) {
     w.borderStyle = style;

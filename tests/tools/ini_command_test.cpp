@@ -62,7 +62,8 @@ TEST_F(IniCommandTest, SectionsPrintsTheListAsTheReaderReturnsIt) {
 TEST_F(IniCommandTest, BadArgumentsAndMissingFilesFailWithOneLineAndWriteNothing) {
   const std::string file = folder.Write("show.pvx", "[Pavix]\r\nHomeURL=old\r\n");
   const std::string missing = folder.File("missing.pvx");
-  const std::string usage = "pavorel-tool ini: usage: ini get|set|sections FILE ... (try 'pavorel-tool help')";
+  const std::string usage =
+      "pavorel-tool ini: usage: ini get|set|sections FILE ... (try 'pavorel-tool help')";
   struct Case {
     Args args;
     int exitCode;
@@ -75,10 +76,18 @@ TEST_F(IniCommandTest, BadArgumentsAndMissingFilesFailWithOneLineAndWriteNothing
       {{"ini", "set", file, "Pavix", "HomeURL"}, 2, usage},
       {{"ini", "set", file, "Pavix", "HomeURL", "x", "extra"}, 2, usage},
       {{"ini", "sections"}, 2, usage},
-      {{"ini", "set", file, "  ", "HomeURL", "x"}, 2, "pavorel-tool ini: the section and the key must not be empty"},
-      {{"ini", "set", file, "Pavix", "", "x"}, 2, "pavorel-tool ini: the section and the key must not be empty"},
-      {{"ini", "get", missing, "Pavix", "HomeURL"}, 1, "pavorel-tool ini: no such file: " + missing},
-      {{"ini", "set", missing, "Pavix", "HomeURL", "x"}, 1, "pavorel-tool ini: no such file: " + missing},
+      {{"ini", "set", file, "  ", "HomeURL", "x"},
+       2,
+       "pavorel-tool ini: the section and the key must not be empty"},
+      {{"ini", "set", file, "Pavix", "", "x"},
+       2,
+       "pavorel-tool ini: the section and the key must not be empty"},
+      {{"ini", "get", missing, "Pavix", "HomeURL"},
+       1,
+       "pavorel-tool ini: no such file: " + missing},
+      {{"ini", "set", missing, "Pavix", "HomeURL", "x"},
+       1,
+       "pavorel-tool ini: no such file: " + missing},
       {{"ini", "sections", missing}, 1, "pavorel-tool ini: no such file: " + missing},
       {{"ini", "sections", folder.Path()}, 1, "pavorel-tool ini: no such file: " + folder.Path()},
   };

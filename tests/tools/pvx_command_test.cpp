@@ -15,7 +15,9 @@ using Args = std::vector<std::string>;
 
 class PvxCommandTest : public ::testing::Test {
  protected:
-  ToolResult Show(const std::string& file) { return RunTool({"pvx", "show", file, "--store", store}); }
+  ToolResult Show(const std::string& file) {
+    return RunTool({"pvx", "show", file, "--store", store});
+  }
   void Reg(const Args& args) {
     Args all{"reg", "--store", store, "add"};
     all.insert(all.end(), args.begin(), args.end());
@@ -60,7 +62,8 @@ TEST_F(PvxCommandTest, ShowPrintsTheModelAsTheProgramLoadsIt) {
 }
 
 TEST_F(PvxCommandTest, ShowUsesTheSettingsTheProgramWouldUse) {
-  const std::string file = folder.Write("show.pvx", "[Pavix]\r\nDefaultTime=20\r\n[Page1]\r\nURL=a\r\n");
+  const std::string file =
+      folder.Write("show.pvx", "[Pavix]\r\nDefaultTime=20\r\n[Page1]\r\nURL=a\r\n");
   Reg({"HKCU\\Control Panel\\Desktop", "/v", "ScreenSaveTimeOut", "/d", "600"});
   Reg({"HKLM\\SOFTWARE\\Merovane\\Pavorel", "/v", "DefaultFile", "/d", file});
   Reg({"HKLM\\SOFTWARE\\Merovane\\Pavorel", "/v", "Snap", "/d", "Yes"});
@@ -97,7 +100,8 @@ TEST_F(PvxCommandTest, BadArgumentsAndMissingFilesFailWithOneLineAndWriteNothing
   const std::string file = folder.Write("show.pvx", "");
   const std::string missing = folder.File("missing.pvx");
   const std::string damaged = folder.Write("damaged.db", std::string(2048, '#'));
-  const std::string usage = "pavorel-tool pvx: usage: pvx show FILE [--store PATH] (try 'pavorel-tool help')";
+  const std::string usage =
+      "pavorel-tool pvx: usage: pvx show FILE [--store PATH] (try 'pavorel-tool help')";
   struct Case {
     Args args;
     int exitCode;
@@ -112,7 +116,8 @@ TEST_F(PvxCommandTest, BadArgumentsAndMissingFilesFailWithOneLineAndWriteNothing
       {{"pvx", "show", missing}, 1, "pavorel-tool pvx: no such file: " + missing},
       {{"pvx", "--store", store, "show", missing}, 1, "pavorel-tool pvx: no such file: " + missing},
       {{"pvx", "show", folder.Path()}, 1, "pavorel-tool pvx: no such file: " + folder.Path()},
-      {{"pvx", "show", file, "--store", damaged}, 1,
+      {{"pvx", "show", file, "--store", damaged},
+       1,
        "pavorel-tool pvx: cannot open the settings store '" + damaged + "'"},
   };
   for (const Case& c : cases) ExpectToolFailure(c.args, c.exitCode, c.message);

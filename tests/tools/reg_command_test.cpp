@@ -56,10 +56,13 @@ TEST_F(RegCommand, AKeyQueriesAsTheWindowsToolPrintsIt) {
   EXPECT_EQ(r.err, "");
 
   r = Reg({"query", kKey, "/v", "COUNT"});
-  EXPECT_EQ(r.out, "\nHKEY_CURRENT_USER\\Software\\Merovane\\Pavorel\n    COUNT    REG_DWORD    0x12c\n\n");
+  EXPECT_EQ(
+      r.out,
+      "\nHKEY_CURRENT_USER\\Software\\Merovane\\Pavorel\n    COUNT    REG_DWORD    0x12c\n\n");
   r = Reg({"query", kKey, "/ve"});
   EXPECT_EQ(r.out,
-            "\nHKEY_CURRENT_USER\\Software\\Merovane\\Pavorel\n    (Default)    REG_SZ    default text\n\n");
+            "\nHKEY_CURRENT_USER\\Software\\Merovane\\Pavorel\n    (Default)    REG_SZ    default "
+            "text\n\n");
 }
 
 TEST_F(RegCommand, DeleteRemovesAValueOrAWholeKey) {
@@ -71,8 +74,10 @@ TEST_F(RegCommand, DeleteRemovesAValueOrAWholeKey) {
   EXPECT_EQ(Reg({"delete", "HKCU\\Software\\Merovane", "/f"}).exitCode, 0);
   r = Reg({"query", std::string(kKey) + "\\ToolRunPlay"});
   EXPECT_NE(r.exitCode, 0);
-  EXPECT_EQ(r.err, "pavorel-tool reg: the key 'HKEY_CURRENT_USER\\Software\\Merovane\\Pavorel\\ToolRunPlay' "
-                   "was not found\n");
+  EXPECT_EQ(
+      r.err,
+      "pavorel-tool reg: the key 'HKEY_CURRENT_USER\\Software\\Merovane\\Pavorel\\ToolRunPlay' "
+      "was not found\n");
 }
 
 TEST_F(RegCommand, BadArgumentsGetOneLineOnStandardErrorAndWriteNothing) {
@@ -138,12 +143,15 @@ TEST_F(RegCommand, TheStoreComesFromTheOptionThenTheEnvironmentThenTheUsersDefau
   {
     ScopedEnvironment env("PAVOREL_SETTINGS_DB", fromEnvironment.c_str());
     ASSERT_EQ(RunTool({"reg", "add", kKey, "/v", "Where", "/d", "env"}).exitCode, 0);
-    ASSERT_EQ(RunTool({"reg", "add", kKey, "/v", "Where", "/d", "option", "--store", store}).exitCode, 0);
+    ASSERT_EQ(
+        RunTool({"reg", "add", kKey, "/v", "Where", "/d", "option", "--store", store}).exitCode, 0);
   }
   ASSERT_EQ(RunTool({"reg", "add", kKey, "/v", "Where", "/d", "default"}).exitCode, 0);
   EXPECT_TRUE(std::filesystem::exists(folder.File("config/pavorel/settings.db")));
   const std::vector<std::pair<std::string, std::string>> stores = {
-      {fromEnvironment, "env"}, {store, "option"}, {folder.File("config/pavorel/settings.db"), "default"}};
+      {fromEnvironment, "env"},
+      {store, "option"},
+      {folder.File("config/pavorel/settings.db"), "default"}};
   for (const auto& [path, expected] : stores) {
     ToolResult r = RunTool({"reg", "--store", path, "query", kKey, "/v", "Where"});
     EXPECT_NE(r.out.find("Where    REG_SZ    " + expected + "\n"), std::string::npos) << r.out;
@@ -155,9 +163,11 @@ TEST_F(RegCommand, TheDocumentsFolderAnswersForPersonal) {
   folder.Write("config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"/srv/papers\"\n");
   Add("HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
       {"/v", "Desktop", "/d", "/srv/desk"});
-  ToolResult r = Reg({"query", "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders"});
-  EXPECT_NE(r.out.find("    Desktop    REG_SZ    /srv/desk\n    Personal    REG_SZ    /srv/papers\n"),
-            std::string::npos)
+  ToolResult r =
+      Reg({"query", "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders"});
+  EXPECT_NE(
+      r.out.find("    Desktop    REG_SZ    /srv/desk\n    Personal    REG_SZ    /srv/papers\n"),
+      std::string::npos)
       << r.out;
 }
 

@@ -25,7 +25,8 @@ TEST(ScenarioCheck, PassesOnlyAScriptWhoseEveryCommandPrintsExactlyWhatItExpects
        "line 3: print state\n  expected:\n  actual:\n    > state WAITTIME"},
       {"MissingOutput", start + "tick\n> state WAITTIME, navigation off, page 1 of 3\n", 1,
        "line 3: tick\n"},
-      {"NothingExpected", start + "tick 5\n", 1, "the script expects no output, so it checks nothing\n"},
+      {"NothingExpected", start + "tick 5\n", 1,
+       "the script expects no output, so it checks nothing\n"},
       {"UnknownCommand", start + "frobnicate\n> x\n", 1, "line 3: frobnicate\n"},
   };
   for (const Case& c : cases) {

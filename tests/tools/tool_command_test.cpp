@@ -11,7 +11,8 @@ namespace {
 
 TEST(ToolCommand, AMissingOrUnknownCommandFailsWithOneLine) {
   ExpectToolFailure({}, 2, "pavorel-tool: missing command (try 'pavorel-tool help')");
-  ExpectToolFailure({"regedit"}, 2, "pavorel-tool: unknown command 'regedit' (try 'pavorel-tool help')");
+  ExpectToolFailure({"regedit"}, 2,
+                    "pavorel-tool: unknown command 'regedit' (try 'pavorel-tool help')");
 }
 
 TEST(ToolCommand, HelpPrintsEveryCommandsUsageOnStandardOutput) {
@@ -19,7 +20,8 @@ TEST(ToolCommand, HelpPrintsEveryCommandsUsageOnStandardOutput) {
     const ToolResult r = RunTool({word});
     EXPECT_EQ(r.exitCode, 0) << word;
     EXPECT_EQ(r.err, "") << word;
-    for (const std::string usage : {"  ini sections FILE", "  pvx show FILE", "  reg [--store PATH] query KEY"})
+    for (const std::string usage :
+         {"  ini sections FILE", "  pvx show FILE", "  reg [--store PATH] query KEY"})
       EXPECT_NE(r.out.find(usage), std::string::npos) << word << ": " << usage;
   }
 }

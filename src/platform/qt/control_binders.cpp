@@ -29,7 +29,8 @@ class ClickLabel : public QLabel {
 
  protected:
   void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onClick) onClick();
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onClick)
+      onClick();
     QLabel::mouseReleaseEvent(e);
   }
 };
@@ -87,7 +88,8 @@ class WidgetBinder : public ControlBinder {
 
 class LabelBinder : public WidgetBinder<ClickLabel> {
  public:
-  LabelBinder(ui::Label& c, const Scale& s, QWidget* parent) : WidgetBinder(c, s, parent), label_(c) {
+  LabelBinder(ui::Label& c, const Scale& s, QWidget* parent)
+      : WidgetBinder(c, s, parent), label_(c) {
     w()->setWordWrap(!c.autoSize);
     w()->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     w()->onClick = [this] { FromUser([this] { label_.Click(); }); };
@@ -102,8 +104,10 @@ class LabelBinder : public WidgetBinder<ClickLabel> {
 
 class TextBoxBinder : public WidgetBinder<QLineEdit> {
  public:
-  TextBoxBinder(ui::TextBox& c, const Scale& s, QWidget* parent) : WidgetBinder(c, s, parent), box_(c) {
-    QObject::connect(w(), &QLineEdit::textEdited, [this](const QString& t) { FromUser([&] { box_.UserType(FromQ(t)); }); });
+  TextBoxBinder(ui::TextBox& c, const Scale& s, QWidget* parent)
+      : WidgetBinder(c, s, parent), box_(c) {
+    QObject::connect(w(), &QLineEdit::textEdited,
+                     [this](const QString& t) { FromUser([&] { box_.UserType(FromQ(t)); }); });
   }
   void RenderKind(ui::Prop p) override {
     switch (p) {
@@ -128,7 +132,8 @@ class TextBoxBinder : public WidgetBinder<QLineEdit> {
 
 class CheckBoxBinder : public WidgetBinder<QCheckBox> {
  public:
-  CheckBoxBinder(ui::CheckBox& c, const Scale& s, QWidget* parent) : WidgetBinder(c, s, parent), box_(c) {
+  CheckBoxBinder(ui::CheckBox& c, const Scale& s, QWidget* parent)
+      : WidgetBinder(c, s, parent), box_(c) {
     QObject::connect(w(), &QCheckBox::clicked, [this] {
       FromUser([this] { box_.UserClick(); });
       Render(ui::Prop::Value);  // the model may have refused the click
@@ -145,7 +150,8 @@ class CheckBoxBinder : public WidgetBinder<QCheckBox> {
 
 class OptionBinder : public WidgetBinder<QRadioButton> {
  public:
-  OptionBinder(ui::OptionButton& c, const Scale& s, QWidget* parent) : WidgetBinder(c, s, parent), option_(c) {
+  OptionBinder(ui::OptionButton& c, const Scale& s, QWidget* parent)
+      : WidgetBinder(c, s, parent), option_(c) {
     w()->setAutoExclusive(false);  // the model keeps the group
     QObject::connect(w(), &QRadioButton::clicked, [this] {
       FromUser([this] { option_.UserClick(); });
@@ -163,10 +169,10 @@ class OptionBinder : public WidgetBinder<QRadioButton> {
 
 class ListBinder : public WidgetBinder<QListWidget> {
  public:
-  ListBinder(ui::ListBox& c, const Scale& s, QWidget* parent) : WidgetBinder(c, s, parent), list_(c) {
-    QObject::connect(w(), &QListWidget::currentRowChanged, [this](int row) {
-      FromUser([&] { list_.UserSelect(row); });
-    });
+  ListBinder(ui::ListBox& c, const Scale& s, QWidget* parent)
+      : WidgetBinder(c, s, parent), list_(c) {
+    QObject::connect(w(), &QListWidget::currentRowChanged,
+                     [this](int row) { FromUser([&] { list_.UserSelect(row); }); });
     QObject::connect(w(), &QListWidget::itemDoubleClicked, [this](QListWidgetItem* item) {
       FromUser([&] { list_.UserDoubleClick(w()->row(item)); });
     });
@@ -177,7 +183,8 @@ class ListBinder : public WidgetBinder<QListWidget> {
       for (const auto& item : list_.Items()) w()->addItem(ToQ(item));
       w()->setCurrentRow(list_.ListIndex());
     }
-    if (p == ui::Prop::ListIndex && w()->currentRow() != list_.ListIndex()) w()->setCurrentRow(list_.ListIndex());
+    if (p == ui::Prop::ListIndex && w()->currentRow() != list_.ListIndex())
+      w()->setCurrentRow(list_.ListIndex());
   }
 
  private:
@@ -186,9 +193,11 @@ class ListBinder : public WidgetBinder<QListWidget> {
 
 class ScrollBinder : public WidgetBinder<QScrollBar> {
  public:
-  ScrollBinder(ui::ScrollBar& c, const Scale& s, QWidget* parent) : WidgetBinder(c, s, parent), bar_(c) {
+  ScrollBinder(ui::ScrollBar& c, const Scale& s, QWidget* parent)
+      : WidgetBinder(c, s, parent), bar_(c) {
     w()->setOrientation(Qt::Vertical);
-    QObject::connect(w(), &QScrollBar::valueChanged, [this](int v) { FromUser([&] { bar_.SetValue(v); }); });
+    QObject::connect(w(), &QScrollBar::valueChanged,
+                     [this](int v) { FromUser([&] { bar_.SetValue(v); }); });
   }
   void RenderKind(ui::Prop p) override {
     if (p == ui::Prop::Value || p == ui::Prop::Style) {
@@ -203,7 +212,8 @@ class ScrollBinder : public WidgetBinder<QScrollBar> {
 
 class ButtonBinder : public WidgetBinder<QPushButton> {
  public:
-  ButtonBinder(ui::Button& c, const Scale& s, QWidget* parent) : WidgetBinder(c, s, parent), button_(c) {
+  ButtonBinder(ui::Button& c, const Scale& s, QWidget* parent)
+      : WidgetBinder(c, s, parent), button_(c) {
     QObject::connect(w(), &QPushButton::clicked, [this] { FromUser([this] { button_.Click(); }); });
   }
   void RenderKind(ui::Prop p) override {
@@ -217,7 +227,8 @@ class ButtonBinder : public WidgetBinder<QPushButton> {
 
 class ImageBinder : public WidgetBinder<ClickLabel> {
  public:
-  ImageBinder(ui::Image& c, const Scale& s, QWidget* parent) : WidgetBinder(c, s, parent), image_(c) {
+  ImageBinder(ui::Image& c, const Scale& s, QWidget* parent)
+      : WidgetBinder(c, s, parent), image_(c) {
     w()->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     w()->onClick = [this] { FromUser([this] { image_.Click(); }); };
   }
@@ -231,7 +242,8 @@ class ImageBinder : public WidgetBinder<ClickLabel> {
 
 class FrameBinder : public WidgetBinder<QGroupBox> {
  public:
-  FrameBinder(ui::Frame& c, const Scale& s, QWidget* parent) : WidgetBinder(c, s, parent), frame_(c) {}
+  FrameBinder(ui::Frame& c, const Scale& s, QWidget* parent)
+      : WidgetBinder(c, s, parent), frame_(c) {}
   void RenderKind(ui::Prop p) override {
     if (p == ui::Prop::Caption) w()->setTitle(ToQ(frame_.Caption()));
   }
@@ -242,7 +254,8 @@ class FrameBinder : public WidgetBinder<QGroupBox> {
 
 class PictureBoxBinder : public WidgetBinder<ClickLabel> {
  public:
-  PictureBoxBinder(ui::PictureBox& c, const Scale& s, QWidget* parent) : WidgetBinder(c, s, parent), box_(c) {
+  PictureBoxBinder(ui::PictureBox& c, const Scale& s, QWidget* parent)
+      : WidgetBinder(c, s, parent), box_(c) {
     w()->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     w()->onClick = [this] { FromUser([this] { box_.Click(); }); };
   }
@@ -268,7 +281,8 @@ class MenuBinder : public ControlBinder {
       action_ = parent ? parent->addAction(QString()) : bar->addAction(QString());
       action_->setSeparator(c.separator);
       if (!c.shortcut.empty()) action_->setShortcut(QKeySequence(ToQ(c.shortcut)));
-      QObject::connect(action_, &QAction::triggered, [this] { FromUser([this] { item_.Click(); }); });
+      QObject::connect(action_, &QAction::triggered,
+                       [this] { FromUser([this] { item_.Click(); }); });
     }
   }
   ~MenuBinder() override { delete menu_.data(); }
@@ -289,15 +303,17 @@ class MenuBinder : public ControlBinder {
 
 }  // namespace
 
-ControlBinder::~ControlBinder() { control_.onRender = nullptr; }
+ControlBinder::~ControlBinder() {
+  control_.onRender = nullptr;
+}
 
 void ControlBinder::Render(ui::Prop prop) {
   rendering_ = true;
   if (QWidget* widget = Widget()) {
     switch (prop) {
       case ui::Prop::Geometry:
-        widget->setGeometry(scale_.X(control_.Left()), scale_.Y(control_.Top()), scale_.X(control_.Width()),
-                            scale_.Y(control_.Height()));
+        widget->setGeometry(scale_.X(control_.Left()), scale_.Y(control_.Top()),
+                            scale_.X(control_.Width()), scale_.Y(control_.Height()));
         break;
       case ui::Prop::Visible:
         widget->setVisible(control_.Visible());
@@ -306,7 +322,10 @@ void ControlBinder::Render(ui::Prop prop) {
         widget->setEnabled(control_.Enabled());
         break;
       case ui::Prop::ZOrder:
-        if (control_.ZStamp() > 0) widget->raise(); else widget->lower();
+        if (control_.ZStamp() > 0)
+          widget->raise();
+        else
+          widget->lower();
         break;
       default:
         break;
@@ -318,8 +337,9 @@ void ControlBinder::Render(ui::Prop prop) {
 }
 
 void ControlBinder::RenderAll() {
-  for (ui::Prop p : {ui::Prop::Style, ui::Prop::Caption, ui::Prop::Text, ui::Prop::Items, ui::Prop::ListIndex,
-                     ui::Prop::Value, ui::Prop::Picture, ui::Prop::Enabled, ui::Prop::Geometry, ui::Prop::Visible}) {
+  for (ui::Prop p : {ui::Prop::Style, ui::Prop::Caption, ui::Prop::Text, ui::Prop::Items,
+                     ui::Prop::ListIndex, ui::Prop::Value, ui::Prop::Picture, ui::Prop::Enabled,
+                     ui::Prop::Geometry, ui::Prop::Visible}) {
     Render(p);
   }
   control_.onRender = [this](ui::Control&, ui::Prop p) { Render(p); };
@@ -336,17 +356,39 @@ std::unique_ptr<ControlBinder> BindControl(ui::Control& control, QWidget* parent
                                            const Scale& scale) {
   std::unique_ptr<ControlBinder> b;
   switch (control.GetKind()) {
-    case ui::Kind::Label: b = std::make_unique<LabelBinder>(static_cast<ui::Label&>(control), scale, parent); break;
-    case ui::Kind::TextBox: b = std::make_unique<TextBoxBinder>(static_cast<ui::TextBox&>(control), scale, parent); break;
-    case ui::Kind::CheckBox: b = std::make_unique<CheckBoxBinder>(static_cast<ui::CheckBox&>(control), scale, parent); break;
-    case ui::Kind::OptionButton: b = std::make_unique<OptionBinder>(static_cast<ui::OptionButton&>(control), scale, parent); break;
-    case ui::Kind::ListBox: b = std::make_unique<ListBinder>(static_cast<ui::ListBox&>(control), scale, parent); break;
-    case ui::Kind::ScrollBar: b = std::make_unique<ScrollBinder>(static_cast<ui::ScrollBar&>(control), scale, parent); break;
-    case ui::Kind::Button: b = std::make_unique<ButtonBinder>(static_cast<ui::Button&>(control), scale, parent); break;
-    case ui::Kind::Image: b = std::make_unique<ImageBinder>(static_cast<ui::Image&>(control), scale, parent); break;
-    case ui::Kind::Frame: b = std::make_unique<FrameBinder>(static_cast<ui::Frame&>(control), scale, parent); break;
-    case ui::Kind::PictureBox: b = std::make_unique<PictureBoxBinder>(static_cast<ui::PictureBox&>(control), scale, parent); break;
-    case ui::Kind::MenuItem: b = std::make_unique<MenuBinder>(static_cast<ui::MenuItem&>(control), scale, menuBar); break;
+    case ui::Kind::Label:
+      b = std::make_unique<LabelBinder>(static_cast<ui::Label&>(control), scale, parent);
+      break;
+    case ui::Kind::TextBox:
+      b = std::make_unique<TextBoxBinder>(static_cast<ui::TextBox&>(control), scale, parent);
+      break;
+    case ui::Kind::CheckBox:
+      b = std::make_unique<CheckBoxBinder>(static_cast<ui::CheckBox&>(control), scale, parent);
+      break;
+    case ui::Kind::OptionButton:
+      b = std::make_unique<OptionBinder>(static_cast<ui::OptionButton&>(control), scale, parent);
+      break;
+    case ui::Kind::ListBox:
+      b = std::make_unique<ListBinder>(static_cast<ui::ListBox&>(control), scale, parent);
+      break;
+    case ui::Kind::ScrollBar:
+      b = std::make_unique<ScrollBinder>(static_cast<ui::ScrollBar&>(control), scale, parent);
+      break;
+    case ui::Kind::Button:
+      b = std::make_unique<ButtonBinder>(static_cast<ui::Button&>(control), scale, parent);
+      break;
+    case ui::Kind::Image:
+      b = std::make_unique<ImageBinder>(static_cast<ui::Image&>(control), scale, parent);
+      break;
+    case ui::Kind::Frame:
+      b = std::make_unique<FrameBinder>(static_cast<ui::Frame&>(control), scale, parent);
+      break;
+    case ui::Kind::PictureBox:
+      b = std::make_unique<PictureBoxBinder>(static_cast<ui::PictureBox&>(control), scale, parent);
+      break;
+    case ui::Kind::MenuItem:
+      b = std::make_unique<MenuBinder>(static_cast<ui::MenuItem&>(control), scale, menuBar);
+      break;
   }
   b->WireCommonInput();
   b->RenderAll();

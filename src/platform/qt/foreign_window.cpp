@@ -1,9 +1,9 @@
 #include "platform/qt/foreign_window.h"
 
-#include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
+#include <QGuiApplication>
 #include <cstdlib>
 
 namespace pav::platform::qt {

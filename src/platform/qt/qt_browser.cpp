@@ -1,16 +1,16 @@
 #include "platform/qt/qt_browser.h"
 
+#include <QAuthenticator>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QInputDialog>
+#include <QMessageBox>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QWebEngineCertificateError>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
-#include <QAuthenticator>
-#include <QMessageBox>
-#include <QInputDialog>
 #include <algorithm>
 #include <chrono>
 
@@ -34,7 +34,8 @@ void LogSwitch() {
   if (path.isEmpty()) return;
   QFile log(path);
   if (!log.open(QIODevice::Append | QIODevice::Text)) return;
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now().time_since_epoch());
   log.write(QByteArray::number(static_cast<qint64>(ms.count())) + "\n");
 }
 
@@ -61,7 +62,8 @@ std::string AddressOfUrl(const QUrl& url) {
 
 // ---- BrowserPage ------------------------------------------------------------------------
 
-BrowserPage::BrowserPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {
+BrowserPage::BrowserPage(QWebEngineProfile* profile, QObject* parent)
+    : QWebEnginePage(profile, parent) {
   connect(this, &QWebEnginePage::certificateError, this, [this](QWebEngineCertificateError error) {
     // Playing, nobody may be asked; browsing, the user decides as in any browser.
     if (silent) {
@@ -69,27 +71,34 @@ BrowserPage::BrowserPage(QWebEngineProfile* profile, QObject* parent) : QWebEngi
       return;
     }
     error.defer();
-    auto answer = QMessageBox::warning(nullptr, "Certificate error",
-                                       error.description() + "\n\nContinue to " + error.url().host() + "?",
-                                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    if (answer == QMessageBox::Yes) error.acceptCertificate(); else error.rejectCertificate();
+    auto answer =
+        QMessageBox::warning(nullptr, "Certificate error",
+                             error.description() + "\n\nContinue to " + error.url().host() + "?",
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer == QMessageBox::Yes)
+      error.acceptCertificate();
+    else
+      error.rejectCertificate();
   });
-  connect(this, &QWebEnginePage::authenticationRequired, this, [this](const QUrl& url, QAuthenticator* auth) {
-    bool ok = false;
-    if (!silent) {
-      QString user = QInputDialog::getText(nullptr, "Log in", "User name for " + url.host() + ":",
-                                           QLineEdit::Normal, QString(), &ok);
-      if (ok) {
-        QString password = QInputDialog::getText(nullptr, "Log in", "Password:", QLineEdit::Password, QString(), &ok);
-        if (ok) {
-          auth->setUser(user);
-          auth->setPassword(password);
-          return;
-        }
-      }
-    }
-    *auth = QAuthenticator();  // refused: the page reports the failed login itself
-  });
+  connect(this, &QWebEnginePage::authenticationRequired, this,
+          [this](const QUrl& url, QAuthenticator* auth) {
+            bool ok = false;
+            if (!silent) {
+              QString user =
+                  QInputDialog::getText(nullptr, "Log in", "User name for " + url.host() + ":",
+                                        QLineEdit::Normal, QString(), &ok);
+              if (ok) {
+                QString password = QInputDialog::getText(
+                    nullptr, "Log in", "Password:", QLineEdit::Password, QString(), &ok);
+                if (ok) {
+                  auth->setUser(user);
+                  auth->setPassword(password);
+                  return;
+                }
+              }
+            }
+            *auth = QAuthenticator();  // refused: the page reports the failed login itself
+          });
 }
 
 bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) {
@@ -104,7 +113,8 @@ bool BrowserPage::javaScriptConfirm(const QUrl& origin, const QString& text) {
   return silent ? false : QWebEnginePage::javaScriptConfirm(origin, text);
 }
 
-bool BrowserPage::javaScriptPrompt(const QUrl& origin, const QString& text, const QString& value, QString* result) {
+bool BrowserPage::javaScriptPrompt(const QUrl& origin, const QString& text, const QString& value,
+                                   QString* result) {
   return silent ? false : QWebEnginePage::javaScriptPrompt(origin, text, value, result);
 }
 
@@ -115,7 +125,8 @@ QWebEnginePage* BrowserPage::createWindow(WebWindowType) {
 
 // ---- QtBrowserControl -------------------------------------------------------------------
 
-QtBrowserControl::QtBrowserControl(QtBrowsers& owner, QWidget* host, int index, QWebEngineProfile* profile)
+QtBrowserControl::QtBrowserControl(QtBrowsers& owner, QWidget* host, int index,
+                                   QWebEngineProfile* profile)
     : owner_(owner), index_(index) {
   view_ = new QWebEngineView(host);
   page_ = new BrowserPage(profile, view_);
@@ -132,10 +143,12 @@ QtBrowserControl::~QtBrowserControl() {
 void QtBrowserControl::Connect() {
   page_->onNavigationRequest = [this](const QUrl& url, bool isMainFrame) {
     bool cancel = false;
-    if (onBeforeNavigate) onBeforeNavigate(Dispatch{index_, isMainFrame}, AddressOfUrl(url), cancel);
+    if (onBeforeNavigate)
+      onBeforeNavigate(Dispatch{index_, isMainFrame}, AddressOfUrl(url), cancel);
     return !cancel;
   };
-  QObject::connect(page_, &QWebEnginePage::loadFinished, view_, [this](bool ok) { LoadFinished(ok); });
+  QObject::connect(page_, &QWebEnginePage::loadFinished, view_,
+                   [this](bool ok) { LoadFinished(ok); });
   QObject::connect(page_, &QWebEnginePage::renderProcessTerminated, view_,
                    [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
                      if (status != QWebEnginePage::NormalTerminationStatus) Lost();
@@ -168,17 +181,33 @@ void QtBrowserControl::Navigate(const std::string& address) {
   page_->load(UrlOfAddress(address));
 }
 
-void QtBrowserControl::Stop() { page_->triggerAction(QWebEnginePage::Stop); }
-void QtBrowserControl::GoBack() { page_->triggerAction(QWebEnginePage::Back); }
-void QtBrowserControl::GoForward() { page_->triggerAction(QWebEnginePage::Forward); }
-void QtBrowserControl::Refresh() { page_->triggerAction(QWebEnginePage::Reload); }
+void QtBrowserControl::Stop() {
+  page_->triggerAction(QWebEnginePage::Stop);
+}
+void QtBrowserControl::GoBack() {
+  page_->triggerAction(QWebEnginePage::Back);
+}
+void QtBrowserControl::GoForward() {
+  page_->triggerAction(QWebEnginePage::Forward);
+}
+void QtBrowserControl::Refresh() {
+  page_->triggerAction(QWebEnginePage::Reload);
+}
 
-std::string QtBrowserControl::LocationURL() { return AddressOfUrl(page_->url()); }
+std::string QtBrowserControl::LocationURL() {
+  return AddressOfUrl(page_->url());
+}
 
-void QtBrowserControl::SetVisible(bool visible) { view_->setVisible(visible); }
-bool QtBrowserControl::Visible() { return view_->isVisibleTo(view_->parentWidget()); }
+void QtBrowserControl::SetVisible(bool visible) {
+  view_->setVisible(visible);
+}
+bool QtBrowserControl::Visible() {
+  return view_->isVisibleTo(view_->parentWidget());
+}
 
-void QtBrowserControl::BringToFront() { owner_.BroughtToFront(*this); }
+void QtBrowserControl::BringToFront() {
+  owner_.BroughtToFront(*this);
+}
 
 bool QtBrowserControl::SetFocus() {
   if (!view_->isVisible()) return false;
@@ -204,7 +233,9 @@ QtBrowsers::~QtBrowsers() {
   if (controls_.empty()) delete profile_;
 }
 
-const Scale& QtBrowsers::GetScale() const { return windows_.GetScale(); }
+const Scale& QtBrowsers::GetScale() const {
+  return windows_.GetScale();
+}
 
 QWebEngineProfile* QtBrowsers::Profile() {
   if (profile_) return profile_;
@@ -212,7 +243,8 @@ QWebEngineProfile* QtBrowsers::Profile() {
   profile_ = new QWebEngineProfile("pavorel", qApp);
   QString folder = CacheFolder();
   QDir().mkpath(folder);
-  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  QFile::setPermissions(folder,
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   profile_->setCachePath(folder + "/cache");
   profile_->setPersistentStoragePath(folder + "/storage");
   profile_->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
@@ -269,7 +301,8 @@ void QtBrowsers::BroughtToFront(QtBrowserControl& control) {
 void QtBrowsers::HideBehindFront() {
   // Pages of views that are not in front run no animations and paint nothing.
   for (QtBrowserControl* other : controls_) {
-    if (front_ && other->View() != front_ && other->View()->parentWidget() == front_->parentWidget()) {
+    if (front_ && other->View() != front_ &&
+        other->View()->parentWidget() == front_->parentWidget()) {
       other->SetPageShown(false);
     }
   }

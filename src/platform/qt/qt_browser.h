@@ -33,7 +33,8 @@ class BrowserPage : public QWebEnginePage {
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
   void javaScriptAlert(const QUrl& origin, const QString& text) override;
   bool javaScriptConfirm(const QUrl& origin, const QString& text) override;
-  bool javaScriptPrompt(const QUrl& origin, const QString& text, const QString& value, QString* result) override;
+  bool javaScriptPrompt(const QUrl& origin, const QString& text, const QString& value,
+                        QString* result) override;
   QWebEnginePage* createWindow(WebWindowType type) override;
 };
 

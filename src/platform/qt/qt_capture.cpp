@@ -22,7 +22,8 @@ Bitmap ToBitmap(const QImage& image) {
   b.bitsPerPixel = 24;
   auto row = static_cast<size_t>(b.width) * 3;
   b.pixels.resize(row * static_cast<size_t>(b.height));
-  for (int y = 0; y < b.height; ++y) std::memcpy(b.pixels.data() + row * static_cast<size_t>(y), rgb.constScanLine(y), row);
+  for (int y = 0; y < b.height; ++y)
+    std::memcpy(b.pixels.data() + row * static_cast<size_t>(y), rgb.constScanLine(y), row);
   return b;
 }
 
@@ -48,15 +49,18 @@ std::optional<Rect> QtScreenCapture::DesktopRect() {
 std::optional<Bitmap> QtScreenCapture::CaptureScreen(const Rect& rect) {
   QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen || rect.right <= rect.left || rect.bottom <= rect.top) return std::nullopt;
-  QPixmap shot = screen->grabWindow(0, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+  QPixmap shot =
+      screen->grabWindow(0, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
   if (shot.isNull()) return std::nullopt;
   return ToBitmap(shot.toImage());
 }
 
 bool QtScreenCapture::SaveBitmapFile(const Bitmap& bitmap, const std::string& path) {
   auto row = static_cast<size_t>(bitmap.width) * 3;
-  if (bitmap.bitsPerPixel != 24 || bitmap.pixels.size() != row * static_cast<size_t>(bitmap.height)) return false;
-  QImage image(bitmap.pixels.data(), bitmap.width, bitmap.height, static_cast<qsizetype>(row), QImage::Format_RGB888);
+  if (bitmap.bitsPerPixel != 24 || bitmap.pixels.size() != row * static_cast<size_t>(bitmap.height))
+    return false;
+  QImage image(bitmap.pixels.data(), bitmap.width, bitmap.height, static_cast<qsizetype>(row),
+               QImage::Format_RGB888);
   return image.save(ToQ(path), "BMP");
 }
 

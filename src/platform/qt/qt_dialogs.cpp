@@ -12,31 +12,44 @@ namespace {
 
 QMessageBox::Icon IconOf(MessageIcon icon) {
   switch (icon) {
-    case MessageIcon::Question: return QMessageBox::Question;
-    case MessageIcon::Error: return QMessageBox::Critical;
-    case MessageIcon::Information: return QMessageBox::Information;
-    case MessageIcon::Warning: return QMessageBox::Warning;
-    case MessageIcon::None: break;
+    case MessageIcon::Question:
+      return QMessageBox::Question;
+    case MessageIcon::Error:
+      return QMessageBox::Critical;
+    case MessageIcon::Information:
+      return QMessageBox::Information;
+    case MessageIcon::Warning:
+      return QMessageBox::Warning;
+    case MessageIcon::None:
+      break;
   }
   return QMessageBox::NoIcon;
 }
 
 QMessageBox::StandardButtons ButtonsOf(MessageButtons buttons) {
   switch (buttons) {
-    case MessageButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-    case MessageButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
-    case MessageButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
-    case MessageButtons::Ok: break;
+    case MessageButtons::YesNoCancel:
+      return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MessageButtons::YesNo:
+      return QMessageBox::Yes | QMessageBox::No;
+    case MessageButtons::OkCancel:
+      return QMessageBox::Ok | QMessageBox::Cancel;
+    case MessageButtons::Ok:
+      break;
   }
   return QMessageBox::Ok;
 }
 
 MessageAnswer AnswerOf(int button) {
   switch (button) {
-    case QMessageBox::Yes: return MessageAnswer::Yes;
-    case QMessageBox::No: return MessageAnswer::No;
-    case QMessageBox::Cancel: return MessageAnswer::Cancel;
-    default: return MessageAnswer::Ok;
+    case QMessageBox::Yes:
+      return MessageAnswer::Yes;
+    case QMessageBox::No:
+      return MessageAnswer::No;
+    case QMessageBox::Cancel:
+      return MessageAnswer::Cancel;
+    default:
+      return MessageAnswer::Ok;
   }
 }
 
@@ -65,17 +78,19 @@ std::string QtFileFilter(const std::string& filter) {
   return FromQ(out.join(";;"));
 }
 
-MessageAnswer QtDialogs::MessageBox(const std::string& text, const std::string& title, MessageIcon icon,
-                                    MessageButtons buttons) {
-  QMessageBox box(IconOf(icon), ToQ(title), ToQ(text), ButtonsOf(buttons), QApplication::activeWindow());
+MessageAnswer QtDialogs::MessageBox(const std::string& text, const std::string& title,
+                                    MessageIcon icon, MessageButtons buttons) {
+  QMessageBox box(IconOf(icon), ToQ(title), ToQ(text), ButtonsOf(buttons),
+                  QApplication::activeWindow());
   box.setWindowFlag(Qt::WindowStaysOnTopHint);
   return AnswerOf(box.exec());
 }
 
 std::string QtDialogs::OpenFile(const FileDialogRequest& request) {
   QString selected = SelectedFilter(request);
-  return FromQ(QFileDialog::getOpenFileName(QApplication::activeWindow(), ToQ(request.title), StartPath(request),
-                                            ToQ(QtFileFilter(request.filter)), &selected));
+  return FromQ(QFileDialog::getOpenFileName(QApplication::activeWindow(), ToQ(request.title),
+                                            StartPath(request), ToQ(QtFileFilter(request.filter)),
+                                            &selected));
 }
 
 std::string QtDialogs::SaveFile(const FileDialogRequest& request) {

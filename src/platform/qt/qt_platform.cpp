@@ -3,7 +3,9 @@
 namespace pav::platform::qt {
 
 QtPlatform::QtPlatform() {
-  windows.raiseOtherInstance = [this](const std::string& caption) { return instance.AskRunningCopy(caption); };
+  windows.raiseOtherInstance = [this](const std::string& caption) {
+    return instance.AskRunningCopy(caption);
+  };
 }
 
 QtPlatform::~QtPlatform() = default;

@@ -39,7 +39,8 @@ class QtPlatform {
   QtShutdown shutdown;
   QtNetwork network;
   QtDataProtection protection;
-  SingleInstance instance{[this](const std::string& caption) { return windows.RaiseOwnWindow(caption); }};
+  SingleInstance instance{
+      [this](const std::string& caption) { return windows.RaiseOwnWindow(caption); }};
 };
 
 }  // namespace pav::platform::qt

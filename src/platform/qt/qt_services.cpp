@@ -30,7 +30,9 @@ Timers::TimerId QtTimers::StartTimer(int intervalMs, std::function<void()> onTic
   return id;
 }
 
-void QtTimers::StopTimer(TimerId id) { timers_.erase(id); }
+void QtTimers::StopTimer(TimerId id) {
+  timers_.erase(id);
+}
 
 void QtEventQueue::Post(std::function<void()> action) {
   QMetaObject::invokeMethod(qApp, std::move(action), Qt::QueuedConnection);
@@ -71,17 +73,24 @@ std::optional<bool> QtNetwork::IsConnected() {
   return reach != QNetworkInformation::Reachability::Disconnected;
 }
 
-bool QtNetwork::AddConnection(const std::string&) { return false; }
-bool QtNetwork::CancelConnection(const std::string&) { return false; }
+bool QtNetwork::AddConnection(const std::string&) {
+  return false;
+}
+bool QtNetwork::CancelConnection(const std::string&) {
+  return false;
+}
 
-bool QtScreenSaverServices::VerifyScreenSavePassword(ui::Window&) { return true; }
+bool QtScreenSaverServices::VerifyScreenSavePassword(ui::Window&) {
+  return true;
+}
 void QtScreenSaverServices::ChangePassword(std::int64_t) {}
 
 void QtShutdown::RequestRestart(bool force) {
   // Interactive: the login manager may ask the user to authorise the restart. A forced
   // restart asks nobody.
-  QDBusMessage call = QDBusMessage::createMethodCall(
-      "org.freedesktop.login1", "/org/freedesktop/login1", "org.freedesktop.login1.Manager", "Reboot");
+  QDBusMessage call =
+      QDBusMessage::createMethodCall("org.freedesktop.login1", "/org/freedesktop/login1",
+                                     "org.freedesktop.login1.Manager", "Reboot");
   call << QVariant(!force);
   QDBusConnection::systemBus().call(call, QDBus::NoBlock);
 }

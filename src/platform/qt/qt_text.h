@@ -6,8 +6,12 @@
 
 namespace pav::platform::qt {
 
-inline QString ToQ(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-inline std::string FromQ(const QString& text) { return text.toUtf8().toStdString(); }
+inline QString ToQ(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+inline std::string FromQ(const QString& text) {
+  return text.toUtf8().toStdString();
+}
 
 // Twips to pixels and back with the screen's whole-number factors.
 struct Scale {

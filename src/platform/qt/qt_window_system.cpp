@@ -5,8 +5,8 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QScreen>
-#include <QVBoxLayout>
 #include <QToolTip>
+#include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
@@ -32,12 +32,13 @@ int Depth(const ui::Control* c) {
 }
 
 bool IsToolWindow(const ui::Window& w) {
-  return w.borderStyle == ui::BorderStyle::FixedToolWindow || w.borderStyle == ui::BorderStyle::SizableToolWindow ||
-         !w.showInTaskbar;
+  return w.borderStyle == ui::BorderStyle::FixedToolWindow ||
+         w.borderStyle == ui::BorderStyle::SizableToolWindow || !w.showInTaskbar;
 }
 
 Qt::WindowFlags FlagsFor(const ui::Window& w) {
-  if (w.showWithoutActivating) return Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+  if (w.showWithoutActivating)
+    return Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
   Qt::WindowFlags f = IsToolWindow(w) ? Qt::Tool : Qt::Window;
   if (w.borderStyle == ui::BorderStyle::None || DrawsOwnFrame(w)) f |= Qt::FramelessWindowHint;
   if (w.Topmost()) {
@@ -64,7 +65,8 @@ QRect ScreenRect() {
 
 // ---- WindowWidget -----------------------------------------------------------------------
 
-WindowWidget::WindowWidget(ui::Window& model, QtWindowSystem& system) : model_(model), system_(system) {
+WindowWidget::WindowWidget(ui::Window& model, QtWindowSystem& system)
+    : model_(model), system_(system) {
   setAttribute(Qt::WA_DeleteOnClose, false);
   setMouseTracking(true);
   auto* layout = new QVBoxLayout(this);
@@ -117,9 +119,13 @@ ui::Control* WindowWidget::ControlAt(const QWidget* w) const {
   return nullptr;
 }
 
-bool WindowWidget::Frameless() const { return windowFlags().testFlag(Qt::FramelessWindowHint); }
+bool WindowWidget::Frameless() const {
+  return windowFlags().testFlag(Qt::FramelessWindowHint);
+}
 
-int WindowWidget::MenuHeight() const { return menuBar_ ? menuBar_->sizeHint().height() : 0; }
+int WindowWidget::MenuHeight() const {
+  return menuBar_ ? menuBar_->sizeHint().height() : 0;
+}
 
 void WindowWidget::ApplyFlags() {
   Qt::WindowFlags f = FlagsFor(model_);
@@ -174,8 +180,8 @@ void WindowWidget::SyncModelGeometry() {
   const Scale& s = system_.GetScale();
   QRect g = geometry();
   int h = g.height() - MenuHeight();
-  if (s.X(model_.Left()) == g.x() && s.Y(model_.Top()) == g.y() && s.X(model_.Width()) == g.width() &&
-      s.Y(model_.Height()) == h) {
+  if (s.X(model_.Left()) == g.x() && s.Y(model_.Top()) == g.y() &&
+      s.X(model_.Width()) == g.width() && s.Y(model_.Height()) == h) {
     return;
   }
   bool was = rendering_;
@@ -214,7 +220,8 @@ void WindowWidget::mouseMoveEvent(QMouseEvent* e) {
 
 void WindowWidget::changeEvent(QEvent* e) {
   QWidget::changeEvent(e);
-  if (e->type() == QEvent::ActivationChange && isActiveWindow() && model_.onActivate) model_.onActivate();
+  if (e->type() == QEvent::ActivationChange && isActiveWindow() && model_.onActivate)
+    model_.onActivate();
 }
 
 void WindowWidget::showEvent(QShowEvent* e) {
@@ -271,7 +278,8 @@ WindowWidget* QtWindowSystem::WidgetOf(const ui::Window& window) const {
 }
 
 bool QtWindowSystem::HasVisibleWindow() const {
-  return std::any_of(windows_.begin(), windows_.end(), [](const auto& w) { return w.first->Visible(); });
+  return std::any_of(windows_.begin(), windows_.end(),
+                     [](const auto& w) { return w.first->Visible(); });
 }
 
 void QtWindowSystem::BringToFront(ui::Window& window) {
@@ -394,7 +402,8 @@ void QtWindowSystem::ActivateOnClick(QObject* receiver) {
   auto* widget = qobject_cast<QWidget*>(receiver);
   QWidget* window = widget ? widget->window() : nullptr;
   if (!dynamic_cast<WindowWidget*>(window)) return;
-  if (!window->windowFlags().testFlag(Qt::X11BypassWindowManagerHint) || window->isActiveWindow()) return;
+  if (!window->windowFlags().testFlag(Qt::X11BypassWindowManagerHint) || window->isActiveWindow())
+    return;
   if (window->testAttribute(Qt::WA_ShowWithoutActivating)) return;
   window->activateWindow();
 }

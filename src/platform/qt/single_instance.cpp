@@ -1,8 +1,9 @@
 #include "platform/qt/single_instance.h"
 
+#include <unistd.h>
+
 #include <QLocalSocket>
 #include <QRegularExpression>
-#include <unistd.h>
 
 #include "platform/qt/qt_text.h"
 
@@ -17,7 +18,9 @@ SingleInstance::SingleInstance(std::function<bool(const std::string& caption)> r
   connect(&server_, &QLocalServer::newConnection, this, &SingleInstance::Answer);
 }
 
-SingleInstance::~SingleInstance() { server_.close(); }
+SingleInstance::~SingleInstance() {
+  server_.close();
+}
 
 QString SingleInstance::ServerName() {
   QString display = qEnvironmentVariable("DISPLAY");

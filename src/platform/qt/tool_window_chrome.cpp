@@ -64,11 +64,18 @@ class FramePainter : public QObject {
  protected:
   bool eventFilter(QObject*, QEvent* e) override {
     switch (e->type()) {
-      case QEvent::Paint: Paint(); break;
-      case QEvent::MouseButtonPress: return StartResize(static_cast<QMouseEvent*>(e));
-      case QEvent::MouseMove: return Resize(static_cast<QMouseEvent*>(e));
-      case QEvent::MouseButtonRelease: edges_ = {}; break;
-      default: break;
+      case QEvent::Paint:
+        Paint();
+        break;
+      case QEvent::MouseButtonPress:
+        return StartResize(static_cast<QMouseEvent*>(e));
+      case QEvent::MouseMove:
+        return Resize(static_cast<QMouseEvent*>(e));
+      case QEvent::MouseButtonRelease:
+        edges_ = {};
+        break;
+      default:
+        break;
     }
     return false;
   }
@@ -121,9 +128,12 @@ class FramePainter : public QObject {
     }
     const QPoint d = e->globalPosition().toPoint() - grab_;
     QRect g = start_;
-    if (edges_ & Qt::LeftEdge) g.setLeft(std::min(start_.left() + d.x(), start_.right() - 2 * side_));
-    if (edges_ & Qt::RightEdge) g.setRight(std::max(start_.right() + d.x(), start_.left() + 2 * side_));
-    if (edges_ & Qt::BottomEdge) g.setBottom(std::max(start_.bottom() + d.y(), start_.top() + 2 * side_));
+    if (edges_ & Qt::LeftEdge)
+      g.setLeft(std::min(start_.left() + d.x(), start_.right() - 2 * side_));
+    if (edges_ & Qt::RightEdge)
+      g.setRight(std::max(start_.right() + d.x(), start_.left() + 2 * side_));
+    if (edges_ & Qt::BottomEdge)
+      g.setBottom(std::max(start_.bottom() + d.y(), start_.top() + 2 * side_));
     window_.setGeometry(g);
     return true;
   }
@@ -139,9 +149,12 @@ class FramePainter : public QObject {
 
 }  // namespace
 
-bool DrawsOwnFrame(const ui::Window& model) { return IsToolBorder(model) || model.showWithoutActivating; }
+bool DrawsOwnFrame(const ui::Window& model) {
+  return IsToolBorder(model) || model.showWithoutActivating;
+}
 
-void InstallOwnFrame(QWidget& window, QVBoxLayout& layout, const ui::Window& model, const Scale& scale) {
+void InstallOwnFrame(QWidget& window, QVBoxLayout& layout, const ui::Window& model,
+                     const Scale& scale) {
   if (model.showWithoutActivating) {
     // The help tip: tooltip colours and font, a one-pixel border, the label inside it.
     window.setAutoFillBackground(true);

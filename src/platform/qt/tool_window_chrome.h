@@ -15,6 +15,7 @@ namespace pav::platform::qt {
 // True for the windows whose frame is drawn here rather than by a window manager.
 bool DrawsOwnFrame(const ui::Window& model);
 // Sets up window (the widget of model, laid out by layout) before its controls are bound.
-void InstallOwnFrame(QWidget& window, QVBoxLayout& layout, const ui::Window& model, const Scale& scale);
+void InstallOwnFrame(QWidget& window, QVBoxLayout& layout, const ui::Window& model,
+                     const Scale& scale);
 
 }  // namespace pav::platform::qt

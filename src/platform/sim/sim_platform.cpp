@@ -33,7 +33,9 @@ void CivilFromDays(std::int64_t z, int& y, int& m, int& d) {
   y = static_cast<int>(yoe + era * 400) + (m <= 2);
 }
 
-std::string Flag(bool b) { return b ? "yes" : "no"; }
+std::string Flag(bool b) {
+  return b ? "yes" : "no";
+}
 
 }  // namespace
 
@@ -61,9 +63,13 @@ Timers::TimerId SimClock::StartTimer(int intervalMs, std::function<void()> onTic
   return id;
 }
 
-void SimClock::StopTimer(TimerId id) { timers_.erase(id); }
+void SimClock::StopTimer(TimerId id) {
+  timers_.erase(id);
+}
 
-void SimClock::Set(LocalTime t) { AdvanceMs(t * 1000 - nowMs_); }
+void SimClock::Set(LocalTime t) {
+  AdvanceMs(t * 1000 - nowMs_);
+}
 
 void SimClock::AdvanceMs(std::int64_t ms) {
   nowMs_ += ms;
@@ -75,7 +81,8 @@ void SimClock::FastForward(std::int64_t ms, const std::function<void()>& afterTi
   for (;;) {
     auto next = timers_.end();
     for (auto it = timers_.begin(); it != timers_.end(); ++it) {
-      if (it->second.dueMs <= target && (next == timers_.end() || it->second.dueMs < next->second.dueMs))
+      if (it->second.dueMs <= target &&
+          (next == timers_.end() || it->second.dueMs < next->second.dueMs))
         next = it;
     }
     if (next == timers_.end()) break;
@@ -116,20 +123,30 @@ void SimWindows::Attach(ui::Window& window) {
   const int px = metrics.twipsPerPixelX;
   int side = 0;
   switch (window.borderStyle) {
-    case ui::BorderStyle::None: side = 0; break;
-    case ui::BorderStyle::FixedSingle: side = metrics.borderWidth; break;
+    case ui::BorderStyle::None:
+      side = 0;
+      break;
+    case ui::BorderStyle::FixedSingle:
+      side = metrics.borderWidth;
+      break;
     case ui::BorderStyle::Sizable:
-    case ui::BorderStyle::SizableToolWindow: side = metrics.frameWidth; break;
-    default: side = metrics.dialogFrameWidth; break;
+    case ui::BorderStyle::SizableToolWindow:
+      side = metrics.frameWidth;
+      break;
+    default:
+      side = metrics.dialogFrameWidth;
+      break;
   }
   const bool tool = window.borderStyle == ui::BorderStyle::FixedToolWindow ||
                     window.borderStyle == ui::BorderStyle::SizableToolWindow;
   const int caption = window.borderStyle == ui::BorderStyle::None ? 0 : (tool ? 16 : 19);
-  window.SetFrame(side * px, (side + caption) * metrics.twipsPerPixelY, side * metrics.twipsPerPixelY);
+  window.SetFrame(side * px, (side + caption) * metrics.twipsPerPixelY,
+                  side * metrics.twipsPerPixelY);
   // As a window manager does: a maximised window covers the screen.
   window.onRender = [this](ui::Window& w, ui::Prop prop) {
     if (prop == ui::Prop::Style && w.WindowState() == 2)
-      w.Move(0, 0, metrics.screenWidth * metrics.twipsPerPixelX, metrics.screenHeight * metrics.twipsPerPixelY);
+      w.Move(0, 0, metrics.screenWidth * metrics.twipsPerPixelX,
+             metrics.screenHeight * metrics.twipsPerPixelY);
   };
 }
 
@@ -232,7 +249,9 @@ void SimBrowser::Record(const std::string& call) {
   owner_.log.push_back("WebBrowser" + std::to_string(index_) + "." + call);
 }
 
-SimBrowser::~SimBrowser() { owner_.Forget(this); }
+SimBrowser::~SimBrowser() {
+  owner_.Forget(this);
+}
 
 void SimBrowser::Navigate(const std::string& address) {
   Record("Navigate " + address);
@@ -247,7 +266,8 @@ void SimBrowser::Navigate(const std::string& address) {
     if (cancel || !owner->autoComplete || owner->neverComplete.count(address)) return;
     owner->events_.Post([owner, index, self, address] {
       SimBrowser* again = owner->Control(index);
-      if (again == self && again->LocationURL() == address) again->RaiseDocumentComplete(address, true);
+      if (again == self && again->LocationURL() == address)
+        again->RaiseDocumentComplete(address, true);
     });
   });
 }
@@ -341,8 +361,8 @@ void SimBrowsers::Forget(SimBrowser* b) {
 
 // ---- dialogs and system services ----------------------------------------------------------
 
-MessageAnswer SimDialogs::MessageBox(const std::string& text, const std::string& title,
-                                     MessageIcon, MessageButtons) {
+MessageAnswer SimDialogs::MessageBox(const std::string& text, const std::string& title, MessageIcon,
+                                     MessageButtons) {
   log.push_back("MessageBox \"" + title + "\": " + text);
   if (messageAnswers.empty()) {
     unexpected.push_back("message box \"" + title + "\": " + text);
@@ -409,18 +429,26 @@ std::string SimSystem::ShortPathName(const std::string& path) {
 
 void SimSystem::SetOsKind(int kind) {
   switch (kind) {
-    case 1: version = OsVersion{4, 1}; break;
-    case 2: version = OsVersion{4, 2}; break;
-    case 3: version = OsVersion{3, 2}; break;
-    default: version = OsVersion{6, 0}; break;
+    case 1:
+      version = OsVersion{4, 1};
+      break;
+    case 2:
+      version = OsVersion{4, 2};
+      break;
+    case 3:
+      version = OsVersion{3, 2};
+      break;
+    default:
+      version = OsVersion{6, 0};
+      break;
   }
 }
 
 int SimShell::ShellExecute(const std::string& verb, const std::string& file,
                            const std::string& parameters, const std::string& directory,
                            int showCommand) {
-  log.push_back("ShellExecute " + verb + " " + file + " [" + parameters + "] [" + directory +
-                "] " + std::to_string(showCommand));
+  log.push_back("ShellExecute " + verb + " " + file + " [" + parameters + "] [" + directory + "] " +
+                std::to_string(showCommand));
   return shellResult;
 }
 
@@ -451,8 +479,9 @@ std::optional<Bitmap> SimCapture::CaptureScreen(const Rect& rect) {
 bool SimCapture::SaveBitmapFile(const Bitmap& bitmap, const std::string& path) {
   log.push_back("SaveBitmap " + path);
   if (!files) return false;
-  std::string text = "SIMBMP " + std::to_string(bitmap.width) + "x" + std::to_string(bitmap.height) +
-                     " " + std::string(bitmap.pixels.begin(), bitmap.pixels.end()) + "\n";
+  std::string text = "SIMBMP " + std::to_string(bitmap.width) + "x" +
+                     std::to_string(bitmap.height) + " " +
+                     std::string(bitmap.pixels.begin(), bitmap.pixels.end()) + "\n";
   return files->WriteFile(path, Bytes(text.begin(), text.end()));
 }
 
@@ -557,8 +586,8 @@ std::string SimPlatform::Dump() const {
   std::ostringstream out;
   out << "clock " << FormatLocalTime(clock.NowMs() / 1000) << " (+" << clock.NowMs() % 1000
       << " ms)\n";
-  out << "cursor " << cursor.position.x << "," << cursor.position.y
-      << " display count " << cursor.displayCount << "\n";
+  out << "cursor " << cursor.position.x << "," << cursor.position.y << " display count "
+      << cursor.displayCount << "\n";
   out << "windows (front to back):\n";
   for (ui::Window* w : windows.ZOrder()) {
     out << "  " << w->Name() << " \"" << w->Caption() << "\" visible=" << Flag(w->Visible())
@@ -566,7 +595,9 @@ std::string SimPlatform::Dump() const {
         << " at=" << w->Left() << "," << w->Top() << "," << w->Width() << "," << w->Height()
         << "\n";
   }
-  if (windows.Focused()) out << "focus " << windows.Focused()->Owner().Name() << "." << windows.Focused()->Name() << "\n";
+  if (windows.Focused())
+    out << "focus " << windows.Focused()->Owner().Name() << "." << windows.Focused()->Name()
+        << "\n";
   out << "browsers:\n";
   SimBrowser* front = browsers.Front();
   for (int i = 0; i < 3; ++i) {

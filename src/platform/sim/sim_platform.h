@@ -268,7 +268,7 @@ class SimSystem : public SystemInfo {
   std::string webPageClass = "htmlfile";
   std::string webPageOpenCommand = "\"/usr/bin/sensible-browser\" \"%1\"";
   std::map<std::string, std::string> shortPaths;  // set by tests; else the path itself
-  FileSystem* files = nullptr;  // a short path exists only for an existing file
+  FileSystem* files = nullptr;                    // a short path exists only for an existing file
   std::vector<std::string> log;
 };
 

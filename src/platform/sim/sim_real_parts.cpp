@@ -31,8 +31,11 @@ class SimFileSystem : public ForwardingFileSystem {
 
 struct RealServicesForSim::Owned {
   Owned(SystemInfo& system, const std::string& root)
-      : values(store, system), posix(root + "drives"), simFiles(posix, root + "current"),
-        ini(simFiles), files(simFiles, ini) {}
+      : values(store, system),
+        posix(root + "drives"),
+        simFiles(posix, root + "current"),
+        ini(simFiles),
+        files(simFiles, ini) {}
   SqliteRegistry store{":memory:"};
   SystemValuesRegistry values;
   PosixFileSystem posix;

@@ -63,11 +63,16 @@ std::string Rest(const std::string& line, size_t words) {
 
 std::int64_t Milliseconds(const std::string& text) {
   try {
-    if (text.size() > 2 && text.substr(text.size() - 2) == "ms") return std::stoll(text.substr(0, text.size() - 2));
-    if (text.size() > 1 && text.back() == 's') return std::stoll(text.substr(0, text.size() - 1)) * 1000;
-    if (text.size() > 1 && text.back() == 'm') return std::stoll(text.substr(0, text.size() - 1)) * 60000;
-    if (text.size() > 1 && text.back() == 'h') return std::stoll(text.substr(0, text.size() - 1)) * 3600000;
-    if (text.size() > 1 && text.back() == 'd') return std::stoll(text.substr(0, text.size() - 1)) * 86400000;
+    if (text.size() > 2 && text.substr(text.size() - 2) == "ms")
+      return std::stoll(text.substr(0, text.size() - 2));
+    if (text.size() > 1 && text.back() == 's')
+      return std::stoll(text.substr(0, text.size() - 1)) * 1000;
+    if (text.size() > 1 && text.back() == 'm')
+      return std::stoll(text.substr(0, text.size() - 1)) * 60000;
+    if (text.size() > 1 && text.back() == 'h')
+      return std::stoll(text.substr(0, text.size() - 1)) * 3600000;
+    if (text.size() > 1 && text.back() == 'd')
+      return std::stoll(text.substr(0, text.size() - 1)) * 86400000;
   } catch (...) {
   }
   throw ScriptError{"not a duration: " + text + " (write 500ms, 30s, 5m, 2h or 1d)"};
@@ -91,8 +96,8 @@ platform::RegRoot RootOf(const std::string& name) {
 
 app::RunState StateOf(const std::string& name) {
   for (app::RunState s : {app::RunState::INIT, app::RunState::NAVIGATE, app::RunState::WAITTIME,
-                          app::RunState::WAITSAVER, app::RunState::CONFIG, app::RunState::WAITCONFIG,
-                          app::RunState::FINPROG}) {
+                          app::RunState::WAITSAVER, app::RunState::CONFIG,
+                          app::RunState::WAITCONFIG, app::RunState::FINPROG}) {
     if (app::RunStateName(s) == name) return s;
   }
   throw ScriptError{"no run state " + name};
@@ -100,8 +105,8 @@ app::RunState StateOf(const std::string& name) {
 
 int KeyCode(const std::string& name) {
   static const std::map<std::string, int> keys = {
-      {"Escape", app::kKeyEscape}, {"F1", app::kKeyF1}, {"F4", app::kKeyF4}, {"F10", app::kKeyF10},
-      {"Enter", 13}, {"Space", 32}};
+      {"Escape", app::kKeyEscape}, {"F1", app::kKeyF1}, {"F4", app::kKeyF4},
+      {"F10", app::kKeyF10},       {"Enter", 13},       {"Space", 32}};
   auto it = keys.find(name);
   if (it != keys.end()) return it->second;
   if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') return name[0];
@@ -116,7 +121,8 @@ class Session {
   }
 
   // Runs one command; returns what it printed.
-  std::vector<std::string> Run(const std::string& rawLine, const std::vector<std::string>& content) {
+  std::vector<std::string> Run(const std::string& rawLine,
+                               const std::vector<std::string>& content) {
     out_.clear();
     const std::string line = Expand(rawLine);
     const std::vector<std::string> w = Words(line);
@@ -145,7 +151,8 @@ class Session {
     } else if (cmd == "clock") {
       need(2);
       int y, mo, d, h, mi, s;
-      if (std::sscanf((w[1] + " " + w[2]).c_str(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s) != 6)
+      if (std::sscanf((w[1] + " " + w[2]).c_str(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s) !=
+          6)
         throw ScriptError{"clock YYYY-MM-DD HH:MM:SS"};
       sim_.SetClock(platform::sim::LocalTimeOf(y, mo, d, h, mi, s));
     } else if (cmd == "run") {
@@ -173,10 +180,14 @@ class Session {
       need(1);
       int shift = 0;
       for (size_t i = 2; i < w.size(); ++i) {
-        if (w[i] == "shift") shift |= app::kShiftMask;
-        else if (w[i] == "ctrl") shift |= app::kCtrlMask;
-        else if (w[i] == "alt") shift |= app::kAltMask;
-        else throw ScriptError{"modifier must be shift, ctrl or alt: " + w[i]};
+        if (w[i] == "shift")
+          shift |= app::kShiftMask;
+        else if (w[i] == "ctrl")
+          shift |= app::kCtrlMask;
+        else if (w[i] == "alt")
+          shift |= app::kAltMask;
+        else
+          throw ScriptError{"modifier must be shift, ctrl or alt: " + w[i]};
       }
       program_.frmMain.window.UserKeyDown(KeyCode(w[1]), shift);
       sim_.Drain();
@@ -204,14 +215,18 @@ class Session {
       sim_.browsers.autoComplete = w[1] == "on";
     } else if (cmd == "network") {
       need(1);
-      if (w[1] == "fails") sim_.network.connected = std::nullopt;
-      else sim_.network.connected = w[1] == "on";
+      if (w[1] == "fails")
+        sim_.network.connected = std::nullopt;
+      else
+        sim_.network.connected = w[1] == "on";
     } else if (cmd == "answer") {
       need(2);
       Answer(w);
     } else if (cmd == "close") {
       need(1);
-      const int mode = w[1] == "system" ? 2 : w[1] == "user" ? 1 : throw ScriptError{"close system|user"};
+      const int mode = w[1] == "system" ? 2
+                       : w[1] == "user" ? 1
+                                        : throw ScriptError{"close system|user"};
       const bool closed = program_.frmMain.window.RequestClose(mode);
       Print(std::string("closed ") + (closed ? "yes" : "no"));
     } else if (cmd == "configclose") {
@@ -221,7 +236,8 @@ class Session {
       need(2);
       auto& list = w[1] == "run" ? program_.toolbars.RunButtons : program_.toolbars.NavButtons;
       const int index = Number(w[2]);
-      if (index < 0 || index >= static_cast<int>(list.size())) throw ScriptError{"no button " + w[2]};
+      if (index < 0 || index >= static_cast<int>(list.size()))
+        throw ScriptError{"no button " + w[2]};
       list[static_cast<size_t>(index)].Visible = false;
       program_.seams.layoutToolBars();
     } else if (cmd == "mark") {
@@ -255,10 +271,14 @@ class Session {
 
   void Command(const std::string& name) {
     static const std::map<std::string, std::function<void(app::Program&)>> commands = {
-        {"Play", app::PlayCommand},       {"Pause", app::PauseCommand},
-        {"Previous", app::PreviousCommand}, {"Next", app::NextCommand},
-        {"Quit", app::QuitCommand},       {"Config", app::ConfigCommand},
-        {"Navigation", display::NavigationCommand}, {"Help", display::HelpCommand},
+        {"Play", app::PlayCommand},
+        {"Pause", app::PauseCommand},
+        {"Previous", app::PreviousCommand},
+        {"Next", app::NextCommand},
+        {"Quit", app::QuitCommand},
+        {"Config", app::ConfigCommand},
+        {"Navigation", display::NavigationCommand},
+        {"Help", display::HelpCommand},
         {"Home", [](app::Program& p) {
            display::HomeCommand(p.slots, p.frmMain.WebBrowser, p.platform, p.presentation.HomeURL);
          }}};
@@ -275,8 +295,10 @@ class Session {
     }
     if (w[1] == "message") {
       static const std::map<std::string, platform::MessageAnswer> answers = {
-          {"yes", platform::MessageAnswer::Yes}, {"no", platform::MessageAnswer::No},
-          {"ok", platform::MessageAnswer::Ok}, {"cancel", platform::MessageAnswer::Cancel}};
+          {"yes", platform::MessageAnswer::Yes},
+          {"no", platform::MessageAnswer::No},
+          {"ok", platform::MessageAnswer::Ok},
+          {"cancel", platform::MessageAnswer::Cancel}};
       auto it = answers.find(w[2]);
       if (it == answers.end()) throw ScriptError{"answer message yes|no|ok|cancel"};
       sim_.ExpectMessageBox(it->second);
@@ -286,7 +308,8 @@ class Session {
   }
 
   // Lines of a log not printed before.
-  void PrintNew(const std::vector<std::string>& log, size_t& printed, const std::string& filter = "") {
+  void PrintNew(const std::vector<std::string>& log, size_t& printed,
+                const std::string& filter = "") {
     for (; printed < log.size(); ++printed) {
       if (filter.empty() || log[printed].find(filter) != std::string::npos) Print(log[printed]);
     }
@@ -361,14 +384,16 @@ std::vector<Step> Parse(const std::string& script) {
       } else if (line.rfind("| ", 0) == 0 || line == "|") {
         steps.back().content.push_back(line.size() > 2 ? line.substr(2) : "");
       } else {
-        throw ScriptError{"line " + std::to_string(number) + ": file content lines begin with \"| \""};
+        throw ScriptError{"line " + std::to_string(number) +
+                          ": file content lines begin with \"| \""};
       }
       continue;
     }
     const std::string trimmed = document::TrimSpaces(line);
     if (trimmed.empty() || trimmed[0] == '#') continue;
     if (line.rfind(">", 0) == 0) {
-      if (steps.empty()) throw ScriptError{"line " + std::to_string(number) + ": expectation before any command"};
+      if (steps.empty())
+        throw ScriptError{"line " + std::to_string(number) + ": expectation before any command"};
       steps.back().expected.push_back(line.size() > 2 ? line.substr(2) : "");
       continue;
     }
@@ -405,7 +430,8 @@ ScenarioResult RunScenario(const std::string& script, bool check) {
       printed = session.Run(step.line, step.content);
     } catch (const ScriptError& e) {
       result.passed = false;
-      result.report = "line " + std::to_string(step.lineNumber) + ": " + step.line + "\n  " + e.message + "\n";
+      result.report =
+          "line " + std::to_string(step.lineNumber) + ": " + step.line + "\n  " + e.message + "\n";
       return result;
     }
     for (const auto& l : printed) result.output += "> " + l + "\n";

@@ -39,7 +39,9 @@ int Fail(int code, const std::string& message) {
   return code;
 }
 
-int UsageError() { return Fail(2, "usage: ini get|set|sections FILE ... (try 'pavorel-tool help')"); }
+int UsageError() {
+  return Fail(2, "usage: ini get|set|sections FILE ... (try 'pavorel-tool help')");
+}
 
 int Get(IniFiles& f, const std::vector<std::string>& a) {
   std::printf("%s\n", document::IniRead(f.platform, a[2], a[3], a[1]).c_str());

@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
   for (const auto& c : pav::tool::ToolCommands()) {
     if (c.name == name) return c.run(std::vector<std::string>(argv + 2, argv + argc));
   }
-  std::fprintf(stderr, "pavorel-tool: unknown command '%s' (try 'pavorel-tool help')\n", name.c_str());
+  std::fprintf(stderr, "pavorel-tool: unknown command '%s' (try 'pavorel-tool help')\n",
+               name.c_str());
   return 2;
 }

@@ -40,8 +40,9 @@ struct TypeName {
   RegType type;
 };
 constexpr TypeName kTypes[] = {
-    {"REG_NONE", RegType::None},     {"REG_SZ", RegType::Sz},       {"REG_EXPAND_SZ", RegType::ExpandSz},
-    {"REG_BINARY", RegType::Binary}, {"REG_DWORD", RegType::Dword},
+    {"REG_NONE", RegType::None},          {"REG_SZ", RegType::Sz},
+    {"REG_EXPAND_SZ", RegType::ExpandSz}, {"REG_BINARY", RegType::Binary},
+    {"REG_DWORD", RegType::Dword},
 };
 
 struct RegRequest {
@@ -124,7 +125,8 @@ std::string ParseOptions(const std::vector<std::string>& args, RegRequest& reque
 std::string CheckOptionsFitTheVerb(const RegRequest& request) {
   bool adds = request.verb == "ADD";
   if (!adds && (request.type || request.data)) return "/t and /d belong to 'reg add'";
-  if (adds && !request.valueName && (request.type || request.data)) return "/t and /d need /v or /ve";
+  if (adds && !request.valueName && (request.type || request.data))
+    return "/t and /d need /v or /ve";
   if (request.verb == "DELETE" && !request.valueName && request.path.empty()) {
     return "a root cannot be deleted";
   }
@@ -177,7 +179,8 @@ std::string DisplayData(const RegValue& value) {
     return text.substr(0, text.find('\0'));
   }
   if (value.type == RegType::Dword && data.size() == 4) {
-    std::uint32_t word = data[0] | (data[1] << 8) | (data[2] << 16) | (std::uint32_t{data[3]} << 24);
+    std::uint32_t word =
+        data[0] | (data[1] << 8) | (data[2] << 16) | (std::uint32_t{data[3]} << 24);
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "0x%" PRIx32, word);
     return buffer;
@@ -204,7 +207,8 @@ int Query(platform::Registry& registry, const RegRequest& request) {
   }
   std::printf("\n%s\n", request.keyName.c_str());
   for (const auto& name : registry.ValueNames(request.root, request.path)) {
-    if (auto value = registry.QueryValue(request.root, request.path, name)) PrintValue(name, *value);
+    if (auto value = registry.QueryValue(request.root, request.path, name))
+      PrintValue(name, *value);
   }
   std::printf("\n");
   for (const auto& sub : registry.SubKeyNames(request.root, request.path)) {
@@ -226,8 +230,9 @@ int Delete(platform::Registry& registry, const RegRequest& request) {
                   ? registry.DeleteValue(request.root, request.path, *request.valueName)
                   : registry.DeleteKey(request.root, request.path);
   if (!done) {
-    return Fail(kNotFound, request.valueName ? "the value '" + *request.valueName + "' was not found"
-                                             : "the key '" + request.keyName + "' was not found");
+    return Fail(kNotFound, request.valueName
+                               ? "the value '" + *request.valueName + "' was not found"
+                               : "the key '" + request.keyName + "' was not found");
   }
   std::printf("The operation completed successfully.\n");
   return 0;
@@ -246,7 +251,8 @@ int RunReg(const std::vector<std::string>& arguments) {
   if (request.verb == "ADD" && request.valueName) {
     RegType type = request.type.value_or(RegType::Sz);
     auto data = DataOf(type, request.data.value_or(""));
-    if (!data) return Fail(kBadArguments, "data '" + *request.data + "' is not " + TypeNameOf(type));
+    if (!data)
+      return Fail(kBadArguments, "data '" + *request.data + "' is not " + TypeNameOf(type));
     value = RegValue{type, std::move(*data)};
   }
   auto mode = request.verb == "ADD" ? platform::SqliteRegistry::OpenMode::CreateIfMissing

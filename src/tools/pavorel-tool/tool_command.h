@@ -19,7 +19,9 @@ struct ToolCommand {
 std::vector<ToolCommand>& ToolCommands();
 
 struct ToolCommandRegistration {
-  explicit ToolCommandRegistration(ToolCommand command) { ToolCommands().push_back(std::move(command)); }
+  explicit ToolCommandRegistration(ToolCommand command) {
+    ToolCommands().push_back(std::move(command));
+  }
 };
 
 }  // namespace pav::tool

@@ -1,5 +1,7 @@
 // Control and window models rendered as widgets: model changes reach the widgets, user
 // input reaches the models, and neither echoes back.
+#include <gtest/gtest.h>
+
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -7,7 +9,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "platform/controls.h"
 #include "platform/qt/qt_platform.h"
@@ -77,7 +78,8 @@ TEST_F(BinderTest, TypingReachesTheModelOnceAndTheModelsTextReachesTheBoxWithout
 }
 
 TEST_F(BinderTest, AClickThatTheModelRefusesLeavesTheBoxAsTheModelHasIt) {
-  QTest::mouseClick(Find<QCheckBox>(), Qt::LeftButton, {}, QPoint(6, Find<QCheckBox>()->height() / 2));
+  QTest::mouseClick(Find<QCheckBox>(), Qt::LeftButton, {},
+                    QPoint(6, Find<QCheckBox>()->height() / 2));
   EXPECT_TRUE(form_.chkOn.Checked());
   EXPECT_TRUE(Find<QCheckBox>()->isChecked());
   form_.chkOn.SetEnabled(false);
@@ -97,7 +99,8 @@ TEST_F(BinderTest, ListItemsAndSelectionFollowTheModelAndAUsersSelectionRaisesCl
   auto* list = Find<QListWidget>();
   ASSERT_EQ(list->count(), 2);
   EXPECT_EQ(list->currentRow(), 1);
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualItemRect(list->item(0)).center());
   EXPECT_EQ(form_.lstItems.ListIndex(), 0);
   EXPECT_EQ(clicks, 2);
 }
@@ -105,8 +108,12 @@ TEST_F(BinderTest, ListItemsAndSelectionFollowTheModelAndAUsersSelectionRaisesCl
 TEST_F(BinderTest, KeysReachThePreviewingWindowFirstThenTheFocusedControlAndGoOn) {
   std::vector<std::string> seen;
   form_.keyPreview = true;
-  form_.onKeyDown = [&](int key, int shift) { seen.push_back("form " + std::to_string(key) + "/" + std::to_string(shift)); };
-  form_.txtName.onKeyDown = [&](int key, int shift) { seen.push_back("box " + std::to_string(key) + "/" + std::to_string(shift)); };
+  form_.onKeyDown = [&](int key, int shift) {
+    seen.push_back("form " + std::to_string(key) + "/" + std::to_string(shift));
+  };
+  form_.txtName.onKeyDown = [&](int key, int shift) {
+    seen.push_back("box " + std::to_string(key) + "/" + std::to_string(shift));
+  };
   widget_->activateWindow();
   Find<QLineEdit>()->setFocus();
   ASSERT_TRUE(QTest::qWaitFor([&] { return Find<QLineEdit>()->hasFocus(); }, 2000));
@@ -115,8 +122,9 @@ TEST_F(BinderTest, KeysReachThePreviewingWindowFirstThenTheFocusedControlAndGoOn
   QTest::keyClick(widget_->windowHandle(), Qt::Key_F4, Qt::AltModifier);
   QTest::keyClick(widget_->windowHandle(), Qt::Key_Q, Qt::ShiftModifier);
   // A modifier is a key of its own (18 Alt, 16 Shift), as the system reports it.
-  EXPECT_EQ(seen, (std::vector<std::string>{"form 27/0", "box 27/0", "form 18/4", "box 18/4", "form 115/4",
-                                            "box 115/4", "form 16/1", "box 16/1", "form 81/1", "box 81/1"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"form 27/0", "box 27/0", "form 18/4", "box 18/4",
+                                            "form 115/4", "box 115/4", "form 16/1", "box 16/1",
+                                            "form 81/1", "box 81/1"}));
   EXPECT_EQ(Find<QLineEdit>()->text().toUpper(), "Q");  // the key went on to the box
 }
 
@@ -149,7 +157,8 @@ TEST(MenuBinderTest, ASeparatorShowsNoCaptionWhileTheEntriesAroundItKeepTheirs) 
     ui::MenuItem mnuQuit{*this, "mnuQuit"};
   } form;
   form.mnuFile.SetCaption("&File");
-  for (ui::MenuItem* item : {&form.mnuNew, &form.mnuLine, &form.mnuQuit}) item->parentMenu = "mnuFile";
+  for (ui::MenuItem* item : {&form.mnuNew, &form.mnuLine, &form.mnuQuit})
+    item->parentMenu = "mnuFile";
   form.mnuNew.SetCaption("&New");
   form.mnuLine.separator = true;
   form.mnuLine.SetCaption("-");
@@ -162,7 +171,8 @@ TEST(MenuBinderTest, ASeparatorShowsNoCaptionWhileTheEntriesAroundItKeepTheirs) 
   auto* menu = backend.windows.WidgetOf(form)->findChild<QMenu*>("mnuFile");
   ASSERT_NE(menu, nullptr);
   QStringList entries;
-  for (QAction* action : menu->actions()) entries << (action->isSeparator() ? "|" + action->text() + "|" : action->text());
+  for (QAction* action : menu->actions())
+    entries << (action->isSeparator() ? "|" + action->text() + "|" : action->text());
   EXPECT_EQ(entries, QStringList({"&New", "||", "&Quit"}));
   backend.windows.Detach(form);
 }

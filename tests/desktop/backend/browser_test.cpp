@@ -1,10 +1,11 @@
 // The browser controls against pages served on 127.0.0.1: which navigations reach the
 // program, which loads count as the document completing, silent pages, lost renderers and
 // hidden pages behind the one in front.
+#include <gtest/gtest.h>
+
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
-#include <gtest/gtest.h>
 
 #include "backend/page_server.h"
 #include "platform/controls.h"
@@ -40,7 +41,9 @@ class BrowserTest : public testing::Test {
         cancel = refuse_ && a.find("blocked") != std::string::npos;
         (void)i;
       };
-      c.onDocumentComplete = [this](platform::Dispatch d, const std::string& a) { events_.push_back({"complete", d, a}); };
+      c.onDocumentComplete = [this](platform::Dispatch d, const std::string& a) {
+        events_.push_back({"complete", d, a});
+      };
     }
   }
   void TearDown() override {
@@ -54,13 +57,16 @@ class BrowserTest : public testing::Test {
   }
   std::vector<Event> Befores() const {
     std::vector<Event> out;
-    for (const auto& e : events_) if (e.kind == "before") out.push_back(e);
+    for (const auto& e : events_)
+      if (e.kind == "before") out.push_back(e);
     return out;
   }
   bool WaitForCompletions(int control, int n, int ms = 15000) {
     return QTest::qWaitFor([&] { return Completions(control) >= n; }, ms);
   }
-  QtBrowserControl& Control(int i) { return static_cast<QtBrowserControl&>(*controls_[static_cast<size_t>(i)]); }
+  QtBrowserControl& Control(int i) {
+    return static_cast<QtBrowserControl&>(*controls_[static_cast<size_t>(i)]);
+  }
   std::string Url(const QString& path) { return server_.Url(path).toStdString(); }
 
   PageServer server_;
@@ -75,7 +81,8 @@ class BrowserTest : public testing::Test {
 
 TEST_F(BrowserTest, AFramedPageCompletesOnceForItsTopLevelDocumentAndReportsTheFrameAsAFrame) {
   server_.Add("/frame.html", "<body style='background:#00f'>inner</body>");
-  server_.Add("/outer.html", "<body style='background:#f00'><iframe src='/frame.html'></iframe></body>");
+  server_.Add("/outer.html",
+              "<body style='background:#f00'><iframe src='/frame.html'></iframe></body>");
   controls_[0]->Navigate(Url("/outer.html"));
   ASSERT_TRUE(WaitForCompletions(0, 1));
   QTest::qWait(300);  // a late frame event would arrive now
@@ -114,7 +121,8 @@ TEST_F(BrowserTest, ASilentPageRaisesNoDialogAndItsScriptGoesOn) {
   controls_[0]->SetSilent(true);
   controls_[0]->Navigate(Url("/alert.html"));
   ASSERT_TRUE(WaitForCompletions(0, 1));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return Control(0).Page()->title() == "after false null"; }, 3000))
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return Control(0).Page()->title() == "after false null"; }, 3000))
       << Control(0).Page()->title().toStdString();
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }

@@ -1,7 +1,8 @@
 // The backend tests run inside one QApplication on the display the test command gives.
-#include <QApplication>
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <QApplication>
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);

@@ -23,8 +23,12 @@ class PageServer : public QObject {
       }
     });
   }
-  void Add(const QString& path, const QByteArray& body, int delayMs = 0) { pages_[path] = {body, delayMs}; }
-  QString Url(const QString& path) const { return QString("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path); }
+  void Add(const QString& path, const QByteArray& body, int delayMs = 0) {
+    pages_[path] = {body, delayMs};
+  }
+  QString Url(const QString& path) const {
+    return QString("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path);
+  }
   int Requests(const QString& path) const { return requests_.value(path); }
 
  private:
@@ -36,8 +40,10 @@ class PageServer : public QObject {
     auto it = pages_.find(path);
     QByteArray body = it == pages_.end() ? QByteArray("not found") : it->body;
     QByteArray status = it == pages_.end() ? "404 Not Found" : "200 OK";
-    QByteArray reply = "HTTP/1.1 " + status + "\r\nContent-Type: text/html\r\nCache-Control: no-store\r\n" +
-                       "Connection: close\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    QByteArray reply = "HTTP/1.1 " + status +
+                       "\r\nContent-Type: text/html\r\nCache-Control: no-store\r\n" +
+                       "Connection: close\r\nContent-Length: " + QByteArray::number(body.size()) +
+                       "\r\n\r\n" + body;
     int delay = it == pages_.end() ? 0 : it->delayMs;
     QTimer::singleShot(delay, s, [s, reply] {
       s->write(reply);

@@ -1,12 +1,13 @@
 // The preview inside a window of another process, as a screen-saver settings panel shows
 // it: the preview becomes a child of that X window, fills it, animates, and ends with it.
+#include <gtest/gtest.h>
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "platform/qt/qt_platform.h"
 #include "preview/preview.h"
@@ -36,7 +37,8 @@ class PreviewEmbedding : public testing::Test {
     return QGuiApplication::primaryScreen()->grabWindow(static_cast<WId>(hostId_)).toImage();
   }
   static bool Near(QColor c, int r, int g, int b) {
-    return std::abs(c.red() - r) < 40 && std::abs(c.green() - g) < 40 && std::abs(c.blue() - b) < 40;
+    return std::abs(c.red() - r) < 40 && std::abs(c.green() - g) < 40 &&
+           std::abs(c.blue() - b) < 40;
   }
   int ChildWindows() {
     QProcess xwininfo;
@@ -44,7 +46,9 @@ class PreviewEmbedding : public testing::Test {
     xwininfo.waitForFinished();
     QString out = QString::fromUtf8(xwininfo.readAllStandardOutput());
     if (out.contains(" no children")) return 0;
-    return out.contains(" 1 child:") ? 1 : out.section(" children:", 0, 0).section('\n', -1).trimmed().toInt();
+    return out.contains(" 1 child:")
+               ? 1
+               : out.section(" children:", 0, 0).section('\n', -1).trimmed().toInt();
   }
 
   QProcess host_;

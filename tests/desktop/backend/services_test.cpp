@@ -1,8 +1,9 @@
 // The small services: key codes, the cursor's display count, file filters, bitmaps.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "platform/qt/key_codes.h"
 #include "platform/qt/qt_platform.h"
@@ -14,14 +15,16 @@ TEST(KeyCodes, QtKeysMapToVirtualKeysAndModifiersToTheShiftState) {
   struct Case {
     int qtKey;
     int vk;
-  } keys[] = {{Qt::Key_Escape, 27}, {Qt::Key_F1, 112}, {Qt::Key_F4, 115}, {Qt::Key_F10, 121},
-              {Qt::Key_Return, 13}, {Qt::Key_Enter, 13}, {Qt::Key_A, 65},   {Qt::Key_Z, 90},
+  } keys[] = {{Qt::Key_Escape, 27}, {Qt::Key_F1, 112},   {Qt::Key_F4, 115},    {Qt::Key_F10, 121},
+              {Qt::Key_Return, 13}, {Qt::Key_Enter, 13}, {Qt::Key_A, 65},      {Qt::Key_Z, 90},
               {Qt::Key_5, 53},      {Qt::Key_Left, 37},  {Qt::Key_Delete, 46}, {Qt::Key_Eacute, 0}};
   for (auto c : keys) EXPECT_EQ(VirtualKeyOf(c.qtKey), c.vk) << c.qtKey;
   EXPECT_EQ(ShiftStateOf(Qt::NoModifier), 0);
   EXPECT_EQ(ShiftStateOf(Qt::AltModifier), 4);
   EXPECT_EQ(ShiftStateOf(Qt::ShiftModifier | Qt::ControlModifier), 3);
-  EXPECT_EQ(ShiftStateOf(Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier), 7);
+  EXPECT_EQ(
+      ShiftStateOf(Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier),
+      7);
 }
 
 TEST(Cursor, ThePointerIsBlankedExactlyWhileTheDisplayCountIsBelowZero) {
@@ -44,7 +47,8 @@ TEST(Cursor, ThePointerIsBlankedExactlyWhileTheDisplayCountIsBelowZero) {
 }
 
 TEST(FileFilters, PairsOfDescriptionAndPatternsBecomeQtFilters) {
-  EXPECT_EQ(QtFileFilter("Presentations|*.pvx|All files|*.*"), "Presentations (*.pvx);;All files (*.*)");
+  EXPECT_EQ(QtFileFilter("Presentations|*.pvx|All files|*.*"),
+            "Presentations (*.pvx);;All files (*.*)");
   EXPECT_EQ(QtFileFilter("Pictures|*.gif;*.jpg;*.bmp"), "Pictures (*.gif *.jpg *.bmp)");
   EXPECT_EQ(QtFileFilter(""), "");
   EXPECT_EQ(QtFileFilter("Odd"), "");
@@ -82,7 +86,8 @@ TEST(Capture, TheDesktopIsThePrimaryScreenAndAGrabHasItsSize) {
   ASSERT_TRUE(shot);
   EXPECT_EQ(shot->width, rect->right - rect->left);
   EXPECT_EQ(shot->height, rect->bottom - rect->top);
-  EXPECT_EQ(shot->pixels.size(), static_cast<size_t>(shot->width) * static_cast<size_t>(shot->height) * 3);
+  EXPECT_EQ(shot->pixels.size(),
+            static_cast<size_t>(shot->width) * static_cast<size_t>(shot->height) * 3);
   EXPECT_FALSE(capture.CaptureScreen({0, 0, 0, 0}));
 }
 

@@ -1,14 +1,15 @@
 // The help menu's "on internet" item on the desktop: the desktop's default browser (a
 // script registered through the test's own XDG folders) is started by the desktop shell
 // with the address as one argument, never through a shell.
-#include <QTest>
+#include "help/system_browser.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QTest>
 #include <filesystem>
 
-#include "help/system_browser.h"
 #include "platform/linux_system_info.h"
 #include "platform/posix_file_system.h"
 #include "platform/qt/qt_platform.h"
@@ -20,18 +21,23 @@ using namespace pav;
 
 TEST(DesktopSystemBrowser, TheDefaultBrowserIsStartedWithTheAddress) {
   test::TempFolder temp;
-  for (const char* f : {"config", "data/applications", "bin"}) std::filesystem::create_directories(temp.File(f));
+  for (const char* f : {"config", "data/applications", "bin"})
+    std::filesystem::create_directories(temp.File(f));
   test::ScopedEnvironment configHome("XDG_CONFIG_HOME", temp.File("config").c_str());
   test::ScopedEnvironment dataHome("XDG_DATA_HOME", temp.File("data").c_str());
   test::ScopedEnvironment dataDirs("XDG_DATA_DIRS", temp.File("none").c_str());
   test::ScopedEnvironment configDirs("XDG_CONFIG_DIRS", temp.File("none").c_str());
-  std::string browser = temp.Write("bin/fake-browser",
-      "#!/bin/sh\n{ pwd; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > " + temp.File("args.tmp") +
-      " && mv " + temp.File("args.tmp") + " " + temp.File("args") + "\n");
+  std::string browser =
+      temp.Write("bin/fake-browser",
+                 "#!/bin/sh\n{ pwd; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > " +
+                     temp.File("args.tmp") + " && mv " + temp.File("args.tmp") + " " +
+                     temp.File("args") + "\n");
   chmod(browser.c_str(), 0755);
-  temp.Write("data/applications/fake-browser.desktop",
-             "[Desktop Entry]\nType=Application\nName=Fake\nExec=" + browser + " --new-window %u\n");
-  temp.Write("config/mimeapps.list", "[Default Applications]\nx-scheme-handler/http=fake-browser.desktop\n");
+  temp.Write(
+      "data/applications/fake-browser.desktop",
+      "[Desktop Entry]\nType=Application\nName=Fake\nExec=" + browser + " --new-window %u\n");
+  temp.Write("config/mimeapps.list",
+             "[Default Applications]\nx-scheme-handler/http=fake-browser.desktop\n");
 
   platform::qt::QtPlatform backend;
   platform::SqliteRegistry store(":memory:");

@@ -3,23 +3,23 @@
 // as a person would. A screenshot of each bar is kept under $PAVOREL_ARTEFACTS.
 // The program's headers come before Qt's, whose "slots" keyword would swallow the
 // program's slot table.
-#include "app/program.h"
-#include "app/quit.h"
-#include "app/run_states.h"
-#include "platform/sqlite_registry.h"
-#include "support/memory_profiles.h"
-#include "toolbars/help_tip.h"
-#include "toolbars/tool_buttons.h"
-#include "toolbars/toolbar_layout.h"
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QScreen>
 #include <QTest>
 #include <cstdlib>
-#include <gtest/gtest.h>
 #include <string>
 
+#include "app/program.h"
+#include "app/quit.h"
+#include "app/run_states.h"
 #include "platform/qt/qt_platform.h"
+#include "platform/sqlite_registry.h"
+#include "support/memory_profiles.h"
+#include "toolbars/help_tip.h"
+#include "toolbars/tool_buttons.h"
+#include "toolbars/toolbar_layout.h"
 
 #undef slots
 
@@ -64,13 +64,16 @@ class ToolBarDesktopTest : public testing::Test {
     QWidget* w = WidgetOf(bar);
     const Scale& s = backend_.windows.GetScale();
     QWidget* client = static_cast<WindowWidget*>(w)->Client();
-    return client->mapToGlobal(QPoint(s.X(button.Left() + button.Width() / 2), s.Y(button.Height() / 2)));
+    return client->mapToGlobal(
+        QPoint(s.X(button.Left() + button.Width() / 2), s.Y(button.Height() / 2)));
   }
   void Keep(QWidget* window, const QString& name) {
-    const QString folder = qEnvironmentVariable("PAVOREL_ARTEFACTS", QDir::tempPath() + "/pavorel-artefacts");
+    const QString folder =
+        qEnvironmentVariable("PAVOREL_ARTEFACTS", QDir::tempPath() + "/pavorel-artefacts");
     QDir().mkpath(folder);
     QTest::qWait(100);
-    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0).copy(window->frameGeometry());
+    const QPixmap shot =
+        QGuiApplication::primaryScreen()->grabWindow(0).copy(window->frameGeometry());
     ASSERT_TRUE(shot.save(folder + "/" + name + ".png"));
     last_ = shot.toImage();
   }
@@ -101,7 +104,8 @@ TEST_F(ToolBarDesktopTest, TheScreenSaverBarAppearsAtTheTopRightWithItsFaces) {
   EXPECT_EQ(last_.pixelColor(play.x() - 8, play.y()), QColor(0xC0, 0xC0, 0xC0));
 }
 
-TEST_F(ToolBarDesktopTest, HoveringAButtonShowsItsTipBelowTheCursorAndLeavingTheBarHidesItAtTheNextTick) {
+TEST_F(ToolBarDesktopTest,
+       HoveringAButtonShowsItsTipBelowTheCursorAndLeavingTheBarHidesItAtTheNextTick) {
   Build();
   auto& run = *P().toolbars.Windows.frmToolRun;
   const QPoint next = ButtonCentre(run, *run.btnToolRun[3]);
@@ -142,7 +146,8 @@ TEST_F(ToolBarDesktopTest, NavigationSwapsTheBarsAndTheTypedAddressLoadsOnEnter)
   Xdo("mousemove " + Pos(box) + " click 1");
   Xdo("key ctrl+a type http://127.0.0.1:1/typed-by-hand");
   Xdo("key Return");
-  EXPECT_EQ(P().slots.SlotAddress[static_cast<size_t>(P().slots.VisibleSlot)], "http://127.0.0.1:1/typed-by-hand");
+  EXPECT_EQ(P().slots.SlotAddress[static_cast<size_t>(P().slots.VisibleSlot)],
+            "http://127.0.0.1:1/typed-by-hand");
   EXPECT_EQ(P().slots.SlotTime[static_cast<size_t>(P().slots.VisibleSlot)], 10);
 }
 

@@ -1,20 +1,12 @@
 // pavorel-help-shots: takes the pictures of the built-in help from the program's own
 // windows, rendered by the desktop backend: both tool bars, the configuration dialog on
 // each tab with its list-editing, OK and Cancel buttons, the properties dialog in each mode,
-// and the preview's miniatures of the intro, product and link pages. It writes PNG files into the folder
-// given; scripts/help-screenshots.sh turns them into the help's GIF files.
+// and the preview's miniatures of the intro, product and link pages. It writes PNG files into the
+// folder given; scripts/help-screenshots.sh turns them into the help's GIF files.
 //
 // Usage: pavorel-help-shots OUTPUT-FOLDER CONTENT-FOLDER
 // The core headers come first: Qt defines "slots" as a macro.
-#include "app/program.h"
-#include "config/config_dialog.h"
-#include "config/props_dialog.h"
-#include "help/help_resources.h"
-#include "platform/posix_file_system.h"
-#include "platform/qt/qt_platform.h"
-#include "platform/real_services.h"
-#include "toolbars/toolbar_layout.h"
-#include "toolbars/toolbar_seams.h"
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
@@ -26,8 +18,16 @@
 #include <QTest>
 #include <QWebEngineView>
 #include <cstdio>
-#include <unistd.h>
 
+#include "app/program.h"
+#include "config/config_dialog.h"
+#include "config/props_dialog.h"
+#include "help/help_resources.h"
+#include "platform/posix_file_system.h"
+#include "platform/qt/qt_platform.h"
+#include "platform/real_services.h"
+#include "toolbars/toolbar_layout.h"
+#include "toolbars/toolbar_seams.h"
 
 using namespace pav;
 
@@ -87,9 +87,15 @@ void ShootButtonFaces(QWidget& dialog, config::FrmConfig& form) {
   const struct {
     const char* caption;
     const char* name;
-  } faces[] = {{"Up", "up.png"},       {"Down", "down.png"}, {"Insert", "insert.png"},
-               {"Delete", "delete.png"}, {"Grab", "grab.png"}, {"View", "view.png"},
-               {"Properties", "props.png"}, {"OK", "ok.png"},   {"Cancel", "cancel.png"}};
+  } faces[] = {{"Up", "up.png"},
+               {"Down", "down.png"},
+               {"Insert", "insert.png"},
+               {"Delete", "delete.png"},
+               {"Grab", "grab.png"},
+               {"View", "view.png"},
+               {"Properties", "props.png"},
+               {"OK", "ok.png"},
+               {"Cancel", "cancel.png"}};
   const QList<QPushButton*> buttons = dialog.findChildren<QPushButton*>();
   for (const auto& face : faces) {
     for (QPushButton* button : buttons) {
@@ -106,8 +112,15 @@ void ShootConfigTabs(platform::qt::QtPlatform& backend, app::Program& p) {
   config::FrmConfig& form = *p.config.frmConfig;
   QWidget* widget = WidgetOf(backend, form);
   QTest::qWait(300);
-  const char* names[] = {"", "config01.png", "config02.png", "config03.png", "config04.png",
-                         "config05.png", "config06.png", "config07.png", "config08.png"};
+  const char* names[] = {"",
+                         "config01.png",
+                         "config02.png",
+                         "config03.png",
+                         "config04.png",
+                         "config05.png",
+                         "config06.png",
+                         "config07.png",
+                         "config08.png"};
   for (int tab = config::kTabGeneral; tab <= config::kTabAbout; ++tab) {
     config::SwitchConfigTab(p.config, tab);
     QTest::qWait(150);
@@ -122,7 +135,9 @@ void ShootConfigTabs(platform::qt::QtPlatform& backend, app::Program& p) {
     QTest::qWait(300);
     QRect area = widget->frameGeometry();
     if (QMenu* menu = file->menu(); menu && menu->isVisible()) area = area.united(menu->geometry());
-    Save(QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage(),
+    Save(QGuiApplication::primaryScreen()
+             ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+             .toImage(),
          "config00.png");
     bar->setActiveAction(nullptr);
   } else {

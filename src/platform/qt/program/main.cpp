@@ -1,8 +1,9 @@
 // The desktop program: the run engine on the Qt backend and the real stores.
+#include <unistd.h>
+
 #include <QApplication>
 #include <QTimer>
 #include <string>
-#include <unistd.h>
 
 #include "app/program.h"
 #include "app/startup.h"
@@ -22,7 +23,8 @@ void PrepareEngineEnvironment() {
   // The browser engine refuses to start as root with its sandbox on; every other user
   // keeps it.
   if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES")) qputenv("QT_LOGGING_RULES", "qt.webenginecontext.info=false");
+  if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
+    qputenv("QT_LOGGING_RULES", "qt.webenginecontext.info=false");
 }
 
 }  // namespace
