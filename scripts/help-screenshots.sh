@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 out=${2:-src/help/content}
-tool=${PAVOREL_HELP_SHOTS:-$build/src/platform/qt/pavorel-help-shots}
+tool=${PAVOREL_HELP_SHOTS:-$build/src/programs/pavorel-help-shots}
 if [ ! -x "$tool" ]; then
   echo "no $tool: build the desktop program (PAVOREL_DESKTOP=ON) first" >&2
   exit 1

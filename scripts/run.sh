@@ -13,7 +13,7 @@ root=$(pwd)
 scripts/deps.sh run
 cmake -S . -B build-run -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAVOREL_TESTS=OFF -DPAVOREL_BENCH=OFF >/dev/null
 cmake --build build-run -j "$(nproc)" --target pavorel pavorel-tool
-program="$root/build-run/src/platform/qt/pavorel"
+program="$root/build-run/src/programs/pavorel"
 tool="$root/build-run/pavorel-tool"
 
 export QT_LOGGING_RULES="qt.webenginecontext.info=false"

@@ -25,7 +25,7 @@ from harness import PageServer, Program, Screen, close, hex_rgb, presentation, s
 
 BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
 RUNS = int(sys.argv[2]) if len(sys.argv) > 2 else 3
-harness.PROGRAM = os.path.join(BUILD, "src/platform/qt/pavorel")
+harness.PROGRAM = os.path.join(BUILD, "src/programs/pavorel")
 os.environ.setdefault("PAVOREL_TOOL", os.path.join(BUILD, "pavorel-tool"))
 BASELINE = os.path.join(BUILD, "bench/desktop/baseline_kiosk")
 PIXEL_WATCH = os.path.join(BUILD, "bench/desktop/pixel_watch")

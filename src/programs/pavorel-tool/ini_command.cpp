@@ -10,7 +10,7 @@
 #include "document/paths.h"
 #include "platform/ini_engine.h"
 #include "platform/posix_file_system.h"
-#include "tools/pavorel-tool/tool_command.h"
+#include "programs/pavorel-tool/tool_command.h"
 
 namespace pav::tool {
 namespace {

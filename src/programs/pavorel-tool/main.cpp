@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/pavorel-tool/tool_command.h"
+#include "programs/pavorel-tool/tool_command.h"
 
 namespace pav::tool {
 std::vector<ToolCommand>& ToolCommands() {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "support/temp_folder.h"
-#include "tools/tool_failure.h"
-#include "tools/tool_process.h"
+#include "programs/tool_failure.h"
+#include "programs/tool_process.h"
 
 namespace pav::test {
 namespace {

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "support/temp_folder.h"
-#include "tools/tool_process.h"
+#include "programs/tool_process.h"
 
 namespace pav::test {
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/tool_failure.h"
-#include "tools/tool_process.h"
+#include "programs/tool_failure.h"
+#include "programs/tool_process.h"
 
 namespace pav::test {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "platform/real_services.h"
 #include "settings/registry.h"
-#include "tools/pavorel-tool/store_option.h"
-#include "tools/pavorel-tool/tool_command.h"
+#include "programs/pavorel-tool/store_option.h"
+#include "programs/pavorel-tool/tool_command.h"
 
 namespace pav::tool {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/pavorel-tool/store_option.h"
+#include "programs/pavorel-tool/store_option.h"
 
 #include "platform/real_services.h"
 

@@ -12,7 +12,7 @@
 #include "platform/real_services.h"
 #include "settings/screen_saver.h"
 #include "settings/settings_store.h"
-#include "tools/pavorel-tool/tool_command.h"
+#include "programs/pavorel-tool/tool_command.h"
 
 namespace pav::tool {
 namespace {

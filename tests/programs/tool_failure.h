@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/tool_process.h"
+#include "programs/tool_process.h"
 
 namespace pav::test {
 
