@@ -4,6 +4,7 @@
 #include "app/run_states.h"
 #include "display/navigation_mode.h"
 #include "document/paths.h"
+#include "platform/log.h"
 #include "settings/settings_store.h"
 
 namespace pav::app {
@@ -72,6 +73,7 @@ bool MainCloseRequest(Program& p) {
 }
 
 void EndProgram(Program& p) {
+  if (!p.Ended) platform::Log(platform::LogLevel::Info, "quit");
   UnloadAllWindows(p);
   document::DisconnectAllShares(p.Files());
   if (p.seams.removeHelp) p.seams.removeHelp();

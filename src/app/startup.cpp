@@ -12,6 +12,7 @@
 #include "document/conversions.h"
 #include "document/fields.h"
 #include "document/presentation_file.h"
+#include "platform/log.h"
 #include "settings/registry.h"
 #include "settings/settings_store.h"
 
@@ -121,6 +122,24 @@ void ShowMainForm(Program& p) {
 
 }  // namespace
 
+std::string_view StartModeName(StartMode mode) {
+  switch (mode) {
+    case StartMode::Preview:
+      return "preview";
+    case StartMode::ChangePassword:
+      return "password change";
+    case StartMode::ScreenSaver:
+      return "screen saver";
+    case StartMode::Configuration:
+      return "configuration";
+    case StartMode::FullRun:
+      return "full run";
+    case StartMode::PresentationFile:
+      return "presentation file";
+  }
+  return "unknown";
+}
+
 std::string SwitchOf(const std::string& argumentText) {
   return document::ToUpper(document::TrimSpaces(argumentText)).substr(0, 2);
 }
@@ -186,6 +205,9 @@ void StartProgram(Program& p, const std::string& argumentText) {
   p.facts.ArgumentText = argumentText;
   p.facts.ParentWindow = ParentWindowOf(argumentText);
   const StartMode mode = ClassifyArgument(argumentText);
+  platform::Log(platform::LogLevel::Info, "start",
+                std::string(StartModeName(mode)) +
+                    (argumentText.empty() ? std::string() : " " + argumentText));
   if (mode == StartMode::Preview) {
     if (p.seams.startPreview) p.seams.startPreview(p.facts.ParentWindow);
     return;
@@ -196,6 +218,8 @@ void StartProgram(Program& p, const std::string& argumentText) {
     return;
   }
   if (FindPreviousInstance(p, kMainCaption)) {
+    platform::Log(platform::LogLevel::Notice, "raised the running copy",
+                  "another pavorel plays on this display; this one ends");
     p.Ended = true;
     return;
   }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "app/startup_facts.h"
 #include "platform/platform.h"
@@ -17,6 +18,8 @@ inline constexpr const char* kMainCaption = "Pavorel";
 // The first two characters of the trimmed, upper-cased argument text ("/S", "-C", "").
 std::string SwitchOf(const std::string& argumentText);
 StartMode ClassifyArgument(const std::string& argumentText);
+// "screen saver", "configuration", ...: the mode as the log names it.
+std::string_view StartModeName(StartMode mode);
 bool IsConfigRequest(const std::string& argumentText);
 // Second blank-separated field of the untrimmed text as a 32-bit number; 0 when none.
 std::int64_t ParentWindowOf(const std::string& argumentText);

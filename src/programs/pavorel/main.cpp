@@ -3,20 +3,29 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <cstdio>
 #include <string>
+#include <vector>
 
+#include "app/command_line.h"
 #include "app/program.h"
 #include "app/startup.h"
 #include "help/help_resources.h"
+#include "platform/log.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/real_services.h"
 
 namespace {
 
-// The command line without the program's own name, as the system would hand it over.
-std::string ArgumentText(const QStringList& arguments) {
-  QStringList rest = arguments.mid(1);
-  return rest.join(' ').toStdString();
+// The command line without the program's own name.
+std::vector<std::string> Arguments(const QStringList& arguments) {
+  std::vector<std::string> rest;
+  for (qsizetype i = 1; i < arguments.size(); ++i) rest.push_back(arguments[i].toStdString());
+  return rest;
+}
+
+std::vector<std::string> Arguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
 }
 
 void PrepareEngineEnvironment() {
@@ -30,6 +39,18 @@ void PrepareEngineEnvironment() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Answered before any display is opened: they work on a console and under a build.
+  const pav::app::LinuxOptions early = pav::app::ParseLinuxOptions(Arguments(argc, argv));
+  if (early.help) {
+    std::fputs(pav::app::UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (early.version) {
+    std::printf("pavorel %s\n", PAVOREL_VERSION);
+    return 0;
+  }
+  if (early.verbose) pav::platform::SetLogThreshold(pav::platform::LogLevel::Debug);
+
   PrepareEngineEnvironment();
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
@@ -47,7 +68,9 @@ int main(int argc, char** argv) {
   pav::app::Program program(platform);
   // Lives while its windows do: the full-screen window, or the preview inside another's.
   auto keepsRunning = [&] { return !program.Ended && backend.windows.HasVisibleWindow(); };
-  pav::app::StartProgram(program, ArgumentText(QCoreApplication::arguments()));
+  const pav::app::LinuxOptions options =
+      pav::app::ParseLinuxOptions(Arguments(QCoreApplication::arguments()));
+  pav::app::StartProgram(program, options.argumentText);
   if (!keepsRunning()) return 0;
 
   QTimer watch;
