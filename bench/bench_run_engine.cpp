@@ -9,12 +9,14 @@
 #include "app/run_states.h"
 #include "app/startup.h"
 #include "display/navigation_filter.h"
+#include "help/help_resources.h"
 #include "platform/sim/sim_platform.h"
 
 namespace {
 
 void TimerTickInWaitTime(benchmark::State& state) {
-  pav::platform::sim::SimPlatform sim;
+  pav::help::EmbeddedResources resources;
+  pav::platform::sim::SimPlatform sim{&resources};
   pav::app::Program program(sim.Get());
   const std::string path = sim.Root() + "work/show.pvx";
   const std::string text =
@@ -29,7 +31,8 @@ void TimerTickInWaitTime(benchmark::State& state) {
 BENCHMARK(TimerTickInWaitTime);
 
 void NavigationFilterFullLists(benchmark::State& state) {
-  pav::platform::sim::SimPlatform sim;
+  pav::help::EmbeddedResources resources;
+  pav::platform::sim::SimPlatform sim{&resources};
   pav::app::Program program(sim.Get());
   for (int i = 0; i < pav::document::kMaxListEntries; ++i) {
     program.presentation.Includes.push_back({"http://site" + std::to_string(i) + ".test/"});

@@ -10,7 +10,6 @@
 #include "document/paths.h"
 #include "document/presentation.h"
 #include "platform/platform.h"
-#include "settings/settings_store.h"
 
 namespace pav::document {
 

@@ -12,13 +12,15 @@
 #include "config/config_dialog.h"
 #include "config/frm_config.h"
 #include "config/frm_props.h"
+#include "help/help_resources.h"
 #include "platform/sim/sim_platform.h"
 
 namespace pav::config::testing {
 
 class ConfigTest : public ::testing::Test {
  protected:
-  platform::sim::SimPlatform sim;
+  help::EmbeddedResources resources;
+  platform::sim::SimPlatform sim{&resources};
   app::Program program{sim.Get()};
 
   ConfigTest() {

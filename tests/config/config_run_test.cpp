@@ -7,6 +7,7 @@
 #include "app/program.h"
 #include "app/startup.h"
 #include "config/config_dialog.h"
+#include "help/help_resources.h"
 #include "platform/sim/sim_platform.h"
 #include "settings/registry.h"
 #include "settings/settings_store.h"
@@ -24,7 +25,8 @@ std::string ReadText(const std::string& path) {
 // The whole program on the simulated platform, started as the system or a user starts it.
 class ConfigRunTest : public ::testing::Test {
  protected:
-  platform::sim::SimPlatform sim;
+  help::EmbeddedResources resources;
+  platform::sim::SimPlatform sim{&resources};
   app::Program program{sim.Get()};
 
   ConfigRunTest() {
@@ -51,7 +53,7 @@ TEST_F(ConfigRunTest, StartedToConfigureClosingTheDialogByAnyMeansEndsTheProgram
   const char* closings[] = {"OK", "Cancel", "close box"};
   for (const char* arguments : {"/c", "/C:1234", "-c"}) {
     for (const char* closing : closings) {
-      platform::sim::SimPlatform local;
+      platform::sim::SimPlatform local{&resources};
       local.system.documentsFolder = local.Root();
       app::Program p{local.Get()};
       app::StartProgram(p, arguments);
@@ -116,7 +118,7 @@ TEST_F(ConfigRunTest, ThePresentationSavedByOkPlaysWithItsNewPagesAtOnce) {
 // logon values only on Windows NT.
 TEST_F(ConfigRunTest, OkStoresTheRebootTabAndTheAddressUnderTheMachineKey) {
   for (int osKind : {0, 2}) {
-    platform::sim::SimPlatform local;
+    platform::sim::SimPlatform local{&resources};
     local.system.documentsFolder = local.Root();
     local.system.SetOsKind(osKind);
     app::Program p{local.Get()};

@@ -3,13 +3,15 @@
 
 #include "app/program.h"
 #include "app/startup.h"
+#include "help/help_resources.h"
 #include "platform/sim/sim_platform.h"
 
 namespace pav::preview {
 namespace {
 
 TEST(PreviewStart, SlashPShowsTheAnimationInsideTheGivenWindowAndLoadsNothingElse) {
-  platform::sim::SimPlatform sim;
+  help::EmbeddedResources resources;
+  platform::sim::SimPlatform sim{&resources};
   sim.windows.AddForeignWindow(1234, Point{152, 114});
   app::Program program(sim.Get());
 

@@ -11,6 +11,7 @@
 #include "app/run_control.h"
 #include "app/startup.h"
 #include "app/trace.h"
+#include "help/help_resources.h"
 #include "platform/sim/sim_platform.h"
 #include "settings/registry.h"
 
@@ -82,7 +83,8 @@ class RunHarness {
     return app::DescribeRun(program) + "\n" + app::DescribeSlots(program) + "\n" + sim.Dump();
   }
 
-  platform::sim::SimPlatform sim;
+  help::EmbeddedResources resources;
+  platform::sim::SimPlatform sim{&resources};
   app::Program program{sim.Get()};
   std::vector<std::string> seamLog;
   std::string addressBox;

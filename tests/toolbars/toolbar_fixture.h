@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/program.h"
+#include "help/help_resources.h"
 #include "platform/sim/sim_platform.h"
 #include "support/memory_profiles.h"
 #include "toolbars/help_tip.h"
@@ -39,7 +40,8 @@ class ToolBarFixture : public ::testing::Test {
   FrmToolNav& NavBar() { return *p.toolbars.Windows.frmToolNav; }
   int ScreenWidthTwips() { return sim.windows.metrics.screenWidth * p.facts.TwipsPerPixelX; }
 
-  platform::sim::SimPlatform sim;
+  help::EmbeddedResources resources;
+  platform::sim::SimPlatform sim{&resources};
   testing_support::MemoryProfiles profiles;
   app::Program p{sim.Get()};
 };

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <sstream>
 
-#include "help/help_resources.h"
 #include "platform/sim/sim_real_parts.h"
 
 namespace pav::platform::sim {
@@ -522,11 +521,10 @@ std::optional<Bytes> SimProtection::Unprotect(const Bytes& data) {
 
 struct SimPlatform::RealParts {
   explicit RealParts(SystemInfo& system) : services(system) {}
-  help::EmbeddedResources resources;
   RealServicesForSim services;
 };
 
-SimPlatform::SimPlatform() : real_(std::make_unique<RealParts>(system)) {
+SimPlatform::SimPlatform(Resources* resources) : real_(std::make_unique<RealParts>(system)) {
   root_ = real_->services.root;
   clock.Set(LocalTimeOf(2024, 1, 15, 12, 0, 0));
   system.windowsDirectory = root_ + "windows/";
@@ -565,7 +563,7 @@ SimPlatform::SimPlatform() : real_(std::make_unique<RealParts>(system)) {
   platform_.network = &network;
   platform_.system = &system;
   platform_.protection = &protection;
-  platform_.resources = &real_->resources;
+  platform_.resources = resources != nullptr ? resources : &noResources_;
 }
 
 SimPlatform::~SimPlatform() = default;

@@ -310,9 +310,17 @@ class SimProtection : public DataProtection {
   bool fails = false;
 };
 
+// Resources that hold nothing: what a platform built without the program's own loads.
+class SimNoResources : public Resources {
+ public:
+  std::optional<Bytes> Load(int, const std::string&) override { return std::nullopt; }
+};
+
 class SimPlatform {
  public:
-  SimPlatform();
+  // The program's own data resources (help pages, pictures) belong to the program, not to
+  // the platform: whoever builds the platform hands them in. Without them none load.
+  explicit SimPlatform(Resources* resources = nullptr);
   ~SimPlatform();
   SimPlatform(const SimPlatform&) = delete;
   SimPlatform& operator=(const SimPlatform&) = delete;
@@ -357,6 +365,7 @@ class SimPlatform {
  private:
   struct RealParts;
   std::unique_ptr<RealParts> real_;
+  SimNoResources noResources_;
   std::string root_;
   Platform platform_;
 };

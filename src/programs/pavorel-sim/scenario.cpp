@@ -14,6 +14,7 @@
 #include "display/navigation_mode.h"
 #include "display/page_cycling.h"
 #include "document/fields.h"
+#include "help/help_resources.h"
 #include "platform/sim/sim_platform.h"
 #include "settings/registry.h"
 
@@ -354,7 +355,8 @@ class Session {
     }
   }
 
-  platform::sim::SimPlatform sim_;
+  help::EmbeddedResources resources_;
+  platform::sim::SimPlatform sim_{&resources_};
   app::Program program_{sim_.Get()};
   std::vector<std::string> seamLog_;
   std::string addressBox_;
