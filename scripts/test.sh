@@ -14,6 +14,8 @@ scripts/deps.sh test
 . scripts/virtual-display.sh
 [ -n "${DISPLAY:-}" ] || start_virtual_display
 
+echo "== layers (every include against the folders' DEPS files)"
+scripts/check-layers.sh
 echo "== build (tests, desktop, benchmarks)"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
