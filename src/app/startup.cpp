@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/command_line.h"
 #include "app/presentation_io.h"
 #include "app/program.h"
 #include "app/quit.h"
@@ -163,6 +164,9 @@ bool IsConfigRequest(const std::string& argumentText) {
 std::int64_t ParentWindowOf(const std::string& argumentText) {
   const std::string field = document::NthField(argumentText, 2, " ");
   if (field.empty()) return 0;
+  // X window ids are often written in hex, as xwininfo prints them.
+  if (field.size() > 2 && field[0] == '0' && (field[1] == 'x' || field[1] == 'X'))
+    return ParseWindowId(field).value_or(0);
   return document::ParseInt32(field, 0);
 }
 

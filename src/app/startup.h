@@ -21,7 +21,8 @@ StartMode ClassifyArgument(const std::string& argumentText);
 // "screen saver", "configuration", ...: the mode as the log names it.
 std::string_view StartModeName(StartMode mode);
 bool IsConfigRequest(const std::string& argumentText);
-// Second blank-separated field of the untrimmed text as a 32-bit number; 0 when none.
+// Second blank-separated field of the untrimmed text as a 32-bit number (or "0x" hex);
+// 0 when none.
 std::int64_t ParentWindowOf(const std::string& argumentText);
 // The presentation path for this start (also sets ProgramFileName and StartDirectory).
 std::string PresentationArgument(Program& p);

@@ -56,6 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"PreviewWithHandle", "/P 1234", StartMode::Preview, "", 1234},
         CommandLineCase{"PreviewAlone", "/P", StartMode::Preview, "", 0},
         CommandLineCase{"PreviewTwoBlanks", "/P  1234", StartMode::Preview, "", 0},
+        CommandLineCase{"PreviewHexHandle", "/p 0x1a00003", StartMode::Preview, "", 0x1a00003},
+        CommandLineCase{"PreviewBadHexHandle", "/p 0xZZ", StartMode::Preview, "", 0},
         CommandLineCase{"ChangePassword", "/A 77", StartMode::ChangePassword, "", 77},
         CommandLineCase{"DashSIsAFile", "-S", StartMode::PresentationFile, "-S", 0},
         CommandLineCase{"Empty", "", StartMode::FullRun, "", 0}),

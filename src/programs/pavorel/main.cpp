@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,11 @@ std::vector<std::string> Arguments(int argc, char** argv) {
   return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
 }
 
+std::string DaemonWindow() {
+  const char* window = std::getenv("XSCREENSAVER_WINDOW");
+  return window ? window : "";
+}
+
 void PrepareEngineEnvironment() {
   // The browser engine refuses to start as root with its sandbox on; every other user
   // keeps it.
@@ -40,7 +46,12 @@ void PrepareEngineEnvironment() {
 
 int main(int argc, char** argv) {
   // Answered before any display is opened: they work on a console and under a build.
-  const pav::app::LinuxOptions early = pav::app::ParseLinuxOptions(Arguments(argc, argv));
+  const pav::app::LinuxOptions early =
+      pav::app::ParseLinuxOptions(Arguments(argc, argv), DaemonWindow());
+  if (!early.error.empty()) {
+    std::fprintf(stderr, "pavorel: %s\n", early.error.c_str());
+    return 2;
+  }
   if (early.help) {
     std::fputs(pav::app::UsageText().c_str(), stdout);
     return 0;
@@ -69,7 +80,7 @@ int main(int argc, char** argv) {
   // Lives while its windows do: the full-screen window, or the preview inside another's.
   auto keepsRunning = [&] { return !program.Ended && backend.windows.HasVisibleWindow(); };
   const pav::app::LinuxOptions options =
-      pav::app::ParseLinuxOptions(Arguments(QCoreApplication::arguments()));
+      pav::app::ParseLinuxOptions(Arguments(QCoreApplication::arguments()), DaemonWindow());
   pav::app::StartProgram(program, options.argumentText);
   if (!keepsRunning()) return 0;
 
