@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_folder.h"
 #include "programs/tool_failure.h"
 #include "programs/tool_process.h"
+#include "support/temp_folder.h"
 
 namespace pav::test {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "support/temp_folder.h"
 #include "programs/tool_process.h"
+#include "support/temp_folder.h"
 
 namespace pav::test {
 namespace {

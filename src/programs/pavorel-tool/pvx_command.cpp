@@ -10,9 +10,9 @@
 #include "help/help_tables.h"
 #include "platform/posix_file_system.h"
 #include "platform/real_services.h"
+#include "programs/pavorel-tool/tool_command.h"
 #include "settings/screen_saver.h"
 #include "settings/settings_store.h"
-#include "programs/pavorel-tool/tool_command.h"
 
 namespace pav::tool {
 namespace {

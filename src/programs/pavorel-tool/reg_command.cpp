@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/real_services.h"
-#include "settings/registry.h"
 #include "programs/pavorel-tool/store_option.h"
 #include "programs/pavorel-tool/tool_command.h"
+#include "settings/registry.h"
 
 namespace pav::tool {
 namespace {
