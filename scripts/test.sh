@@ -16,9 +16,13 @@ scripts/deps.sh test
 
 echo "== layers (every include against the folders' DEPS files)"
 scripts/check-layers.sh
+echo "== format (.clang-format over src, tests, bench, fuzz)"
+scripts/check-format.sh
 echo "== build (tests, desktop, benchmarks)"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
+echo "== clang-tidy over the core (.clang-tidy)"
+scripts/check-tidy.sh build
 echo "== core tests and scenarios"
 (cd build && ctest --output-on-failure -j "$jobs" --timeout 600 -L core)
 # The desktop tests time what a person sees; they run alone so that other tests do not

@@ -1,6 +1,7 @@
 #include "app/trace.h"
 
 #include <sstream>
+#include <utility>
 
 #include "app/program.h"
 
@@ -15,7 +16,7 @@ const char* YesNoText(bool b) {
 template <typename... Args>
 std::function<void(Args...)> Logged(std::vector<std::string>& log, std::string name,
                                     std::function<void(Args...)> inner) {
-  return [&log, name, inner](Args... args) {
+  return [&log, name = std::move(name), inner = std::move(inner)](Args... args) {
     log.push_back(name);
     if (inner) inner(args...);
   };
@@ -58,7 +59,7 @@ void RecordSeamCalls(Program& p, std::vector<std::string>& log) {
   s.refillConfig = Logged<>(log, "refillConfig", s.refillConfig);
   s.takePageSnapshot = Logged<>(log, "takePageSnapshot", s.takePageSnapshot);
   auto bar = [&log](std::string name, std::function<void(bool)> inner) {
-    return [&log, name, inner](bool visible) {
+    return [&log, name = std::move(name), inner = std::move(inner)](bool visible) {
       log.push_back(name + (visible ? " yes" : " no"));
       if (inner) inner(visible);
     };

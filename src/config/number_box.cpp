@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "document/conversions.h"
 
@@ -24,7 +25,7 @@ void BindNumberBox(ui::TextBox& box, ui::ScrollBar& spin, NumberBoxRule rule,
     if (rule.boxUpdatesSpin) spin.SetValue(rule.k - BoxNumber(box.Text(), rule));
     if (changed) changed();
   };
-  spin.onChange = [&box, &spin, rule, changed] {
+  spin.onChange = [&box, &spin, rule, changed = std::move(changed)] {
     box.SetText(std::to_string(rule.k - spin.Value()));
     if (changed) changed();
   };
