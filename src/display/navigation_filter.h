@@ -15,14 +15,12 @@ struct Program;
 
 namespace pav::display {
 
-// The first prefix.size() characters of address equal prefix without regard to case.
-bool StartsWithIgnoreCase(std::string_view address, std::string_view prefix);
-// A prefix match that also ends outside the host name of the address: an entry
-// "http://example.com" does not match "http://example.com.evil.test/" nor
-// "http://example.com@evil.test/", but matches "http://example.com:8080/".
-bool IncludeMatches(std::string_view address, std::string_view entry);
-// The include and exclude rules; cancelIn is kept when restrictions are off.
-bool RestrictionsCancel(const document::Presentation& p, std::string_view address, bool cancelIn);
+// The include and exclude rules (see address_rules.h); cancelIn is kept when restrictions
+// are off. Files inside programFolder are the program's own pages and always pass.
+bool RestrictionsCancel(const document::Presentation& p, std::string_view address, bool cancelIn,
+                        std::string_view programFolder = {});
+// The folder that holds the built-in intro and help pages.
+std::string ProgramPagesFolder(const app::Program& p);
 // The entries of the SpecialURL text: a trailing "," adds no entry, ",," an empty one.
 bool IsSpecialAddress(const std::string& specialURL, const std::string& address);
 

@@ -5,6 +5,8 @@
 #include <ostream>
 
 #include "app/program.h"
+#include "display/address_rules.h"
+#include "support/filter_table.h"
 #include "support/run_harness.h"
 
 namespace pav::display {
@@ -84,6 +86,49 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"AboutPage", {"about:"}, {}, true, "about:blank", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(Restrictions, DecideEveryRowOfTheDocumentedTable) {
+  const std::vector<test::FilterRow> rows = test::ReadFilterTable();
+  ASSERT_FALSE(rows.empty()) << "no table in " << test::FilterTablePath();
+  for (const test::FilterRow& row : rows) {
+    const FilterDecision d = DecideAddress(WithLists(row.includes, row.excludes), row.address, {});
+    EXPECT_EQ(DescribeRule(d), row.decision)
+        << "row at line " << row.line << ": " << row.address << " (as " << d.normalised << ")";
+    EXPECT_EQ(d.refused, row.decision.rfind("refused", 0) == 0) << "line " << row.line;
+  }
+}
+
+TEST(Restrictions, ShowTheAddressAsNormalised) {
+  struct Case {
+    std::string address;
+    std::string normalised;
+  };
+  for (const Case& c : {
+           Case{"HTTP://u:p@Example.TEST//a/./b/../c?Q=1#frag", "http://example.test:80/a/c?Q=1"},
+           Case{"https://xn--BCHER-kva.test", "https://xn--bcher-kva.test:443/"},
+           Case{"http://bücher.test/", "http://xn--bcher-kva.test:80/"},
+           Case{"http://[0:0::1]:8080", "http://[::1]:8080/"},
+           Case{"http://0x7f.1/", "http://127.0.0.1:80/"},
+           Case{"/srv/show/a.html", "/srv/show/a.html"},
+       }) {
+    EXPECT_EQ(DecideAddress(WithLists({}, {}), c.address, {}).normalised, c.normalised);
+  }
+}
+
+TEST(Restrictions, PassTheProgramsOwnPagesWhateverTheListsSay) {
+  const auto p = WithLists({"http://allowed.test/"}, {"/tmp/Pavix", "about:"});
+  struct Case {
+    std::string address;
+    bool refused;
+  };
+  for (const Case& c : {Case{"/tmp/Pavix/index.html", false},
+                        Case{"file:///tmp/Pavix/documentation.html#top", false},
+                        Case{"file:///tmp/Pavix/%69ndex.html", false}, Case{"about:blank", false},
+                        Case{"/tmp/Pavix/../secret.html", true}, Case{"/tmp/Pavix", true},
+                        Case{"/tmp/PavixOther/a.html", true}, Case{"about:blankx", true}}) {
+    EXPECT_EQ(RestrictionsCancel(p, c.address, false, "/tmp/Pavix"), c.refused) << c.address;
+  }
+}
+
 TEST(Restrictions, KeepTheControlsOwnCancelWhenOff) {
   EXPECT_TRUE(RestrictionsCancel(WithLists({}, {}, false), "http://x/", true));
   EXPECT_FALSE(RestrictionsCancel(WithLists({}, {}, false), "http://x/", false));
@@ -119,10 +164,12 @@ TEST_F(FilterInProgram, TheAddressBoxFollowsTopLevelNavigationsThatPassOfEveryCo
   EXPECT_EQ(h.addressBox, "http://a.test/") << "nor a cancelled navigation";
 }
 
-TEST_F(FilterInProgram, AnIncludeListThatMissesThePagesCancelsThemInPresentationMode) {
+TEST_F(FilterInProgram, AnIncludeListThatMissesThePagesCancelsThemButNotTheProgramsOwn) {
   h.program.presentation.Includes = {{"http://allowed.test/"}};
+  h.program.presentation.Excludes = {{h.Intro()}};
   EXPECT_TRUE(Raise(1, "http://one.test/"));
-  EXPECT_TRUE(Raise(1, h.Intro()));
+  EXPECT_FALSE(Raise(1, h.Intro()));
+  for (const std::string& page : h.program.help.HelpPages) EXPECT_FALSE(Raise(1, page)) << page;
   EXPECT_FALSE(Raise(1, "http://allowed.test/page"));
 }
 
