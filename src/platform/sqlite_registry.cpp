@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include "platform/user_folders.h"
 
@@ -62,10 +63,23 @@ std::string FoldedPath(const std::string& path) {
   return FoldedPath(parts, parts.size());
 }
 
+using Failure = SqliteRegistry::Failure;
+
+// What a failed call on db says, read at once (a later call overwrites it).
+Failure FailureOf(sqlite3* db, int code) {
+  Failure failure;
+  int primary = code & 0xff;
+  failure.locked = primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+  failure.reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+  int system = db ? sqlite3_system_errno(db) : 0;
+  if (system != 0) failure.reason += std::string(" (") + std::strerror(system) + ")";
+  return failure;
+}
+
 class Statement {
  public:
-  Statement(sqlite3* db, const char* sql) {
-    ok_ = db && sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) == SQLITE_OK;
+  Statement(sqlite3* db, const char* sql, Failure& failure) : db_(db), failure_(failure) {
+    ok_ = db && Note(sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr), SQLITE_OK);
   }
   ~Statement() { sqlite3_finalize(stmt_); }
   Statement(const Statement&) = delete;
@@ -93,7 +107,12 @@ class Statement {
   }
 
   // SQLITE_ROW, SQLITE_DONE, or an error code.
-  int Step() { return ok_ ? sqlite3_step(stmt_) : SQLITE_MISUSE; }
+  int Step() {
+    if (!ok_) return SQLITE_MISUSE;
+    int code = sqlite3_step(stmt_);
+    if (code != SQLITE_ROW) Note(code, SQLITE_DONE);
+    return code;
+  }
   bool Run() { return Step() == SQLITE_DONE; }
 
   std::int64_t Int(int column) { return sqlite3_column_int64(stmt_, column); }
@@ -110,6 +129,13 @@ class Statement {
   }
 
  private:
+  bool Note(int code, int expected) {
+    if (code != expected) failure_ = FailureOf(db_, code);
+    return code == expected;
+  }
+
+  sqlite3* db_;
+  Failure& failure_;
   sqlite3_stmt* stmt_ = nullptr;
   bool ok_ = false;
 };
@@ -117,8 +143,8 @@ class Statement {
 // One write transaction; rolled back unless committed.
 class WriteTransaction {
  public:
-  explicit WriteTransaction(sqlite3* db) : db_(db) {
-    begun_ = db && sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  WriteTransaction(sqlite3* db, Failure& failure) : db_(db), failure_(failure) {
+    begun_ = db && Note(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
   }
   ~WriteTransaction() {
     if (begun_ && !committed_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -128,12 +154,18 @@ class WriteTransaction {
 
   bool Begun() const { return begun_; }
   bool Commit() {
-    committed_ = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    committed_ = Note(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr));
     return committed_;
   }
 
  private:
+  bool Note(int code) {
+    if (code != SQLITE_OK) failure_ = FailureOf(db_, code);
+    return code == SQLITE_OK;
+  }
+
   sqlite3* db_;
+  Failure& failure_;
   bool begun_ = false;
   bool committed_ = false;
 };
@@ -147,7 +179,7 @@ std::vector<std::string> Column(Statement& query) {
 // SQLite gives a new database file the mode 0644; the store may hold protected secrets,
 // so the file is made beforehand, readable by the user alone.
 void CreatePrivateFile(const std::string& path) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
   if (fd >= 0) close(fd);
 }
 
@@ -165,15 +197,23 @@ SqliteRegistry::~SqliteRegistry() {
 }
 
 bool SqliteRegistry::Open(const std::string& path, OpenMode mode) {
-  if (path.empty()) return false;
+  if (path.empty()) {
+    failure_.reason = "no path";
+    return false;
+  }
   bool memory = path == ":memory:";
-  int flags = SQLITE_OPEN_READWRITE;
+  int flags = mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
   if (mode == OpenMode::CreateIfMissing) {
     flags |= SQLITE_OPEN_CREATE;
     if (!memory) CreatePrivateFile(path);
   }
-  if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) return false;
+  if (int code = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr); code != SQLITE_OK) {
+    NoteFailure(code);
+    return false;
+  }
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  // Reading the schema tells a database from another file, and waits out a lock.
+  if (mode == OpenMode::ReadOnly) return Exec("SELECT count(*) FROM sqlite_master");
   // WAL lets a reader and a writer work side by side; without it (a file system that
   // cannot share memory) the store still works with the rollback journal.
   if (!memory) Exec("PRAGMA journal_mode=WAL");
@@ -181,14 +221,21 @@ bool SqliteRegistry::Open(const std::string& path, OpenMode mode) {
 }
 
 bool SqliteRegistry::Exec(const char* sql) {
-  return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+  int code = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+  if (code != SQLITE_OK) NoteFailure(code);
+  return code == SQLITE_OK;
+}
+
+void SqliteRegistry::NoteFailure(int code) {
+  failure_ = FailureOf(db_, code);
 }
 
 bool SqliteRegistry::InsertKeyChain(RegRoot root, const std::string& path) {
   auto parts = KeyParts(path);
   for (std::size_t count = 1; count <= parts.size(); ++count) {
-    Statement insert(
-        db_, "INSERT OR IGNORE INTO reg_keys (root, folded, parent, name) VALUES (?,?,?,?)");
+    Statement insert(db_,
+                     "INSERT OR IGNORE INTO reg_keys (root, folded, parent, name) VALUES (?,?,?,?)",
+                     failure_);
     insert.Bind(1, root)
         .Bind(2, FoldedPath(parts, count))
         .Bind(3, FoldedPath(parts, count - 1))
@@ -199,24 +246,27 @@ bool SqliteRegistry::InsertKeyChain(RegRoot root, const std::string& path) {
 }
 
 bool SqliteRegistry::KeyExists(RegRoot root, const std::string& path) {
+  failure_ = {};
   if (!db_) return false;
   std::string folded = FoldedPath(path);
   if (folded.empty()) return true;  // the root itself
-  Statement query(db_, "SELECT 1 FROM reg_keys WHERE root = ? AND folded = ?");
+  Statement query(db_, "SELECT 1 FROM reg_keys WHERE root = ? AND folded = ?", failure_);
   query.Bind(1, root).Bind(2, folded);
   return query.Step() == SQLITE_ROW;
 }
 
 bool SqliteRegistry::CreateKey(RegRoot root, const std::string& path) {
-  WriteTransaction transaction(db_);
+  failure_ = {};
+  WriteTransaction transaction(db_, failure_);
   return transaction.Begun() && InsertKeyChain(root, path) && transaction.Commit();
 }
 
 std::optional<RegValue> SqliteRegistry::QueryValue(RegRoot root, const std::string& path,
                                                    const std::string& name) {
+  failure_ = {};
   if (!db_) return std::nullopt;
-  Statement query(db_,
-                  "SELECT type, data FROM reg_values WHERE root = ? AND key = ? AND folded = ?");
+  Statement query(
+      db_, "SELECT type, data FROM reg_values WHERE root = ? AND key = ? AND folded = ?", failure_);
   query.Bind(1, root).Bind(2, FoldedPath(path)).Bind(3, Fold(name));
   if (query.Step() != SQLITE_ROW) return std::nullopt;
   return RegValue{static_cast<RegType>(query.Int(0)), query.Blob(1)};
@@ -224,12 +274,14 @@ std::optional<RegValue> SqliteRegistry::QueryValue(RegRoot root, const std::stri
 
 bool SqliteRegistry::SetValue(RegRoot root, const std::string& path, const std::string& name,
                               const RegValue& value) {
-  WriteTransaction transaction(db_);
+  failure_ = {};
+  WriteTransaction transaction(db_, failure_);
   if (!transaction.Begun() || !InsertKeyChain(root, path)) return false;
   Statement upsert(db_,
                    "INSERT INTO reg_values (root, key, folded, name, type, data) "
                    "VALUES (?,?,?,?,?,?) ON CONFLICT (root, key, folded) "
-                   "DO UPDATE SET type = excluded.type, data = excluded.data");
+                   "DO UPDATE SET type = excluded.type, data = excluded.data",
+                   failure_);
   upsert.Bind(1, root)
       .Bind(2, FoldedPath(path))
       .Bind(3, Fold(name))
@@ -240,26 +292,31 @@ bool SqliteRegistry::SetValue(RegRoot root, const std::string& path, const std::
 }
 
 bool SqliteRegistry::DeleteValue(RegRoot root, const std::string& path, const std::string& name) {
+  failure_ = {};
   if (!db_) return false;
-  Statement remove(db_, "DELETE FROM reg_values WHERE root = ? AND key = ? AND folded = ?");
+  Statement remove(db_, "DELETE FROM reg_values WHERE root = ? AND key = ? AND folded = ?",
+                   failure_);
   remove.Bind(1, root).Bind(2, FoldedPath(path)).Bind(3, Fold(name));
   return remove.Run() && sqlite3_changes(db_) > 0;
 }
 
 bool SqliteRegistry::DeleteKey(RegRoot root, const std::string& path) {
+  failure_ = {};
   std::string folded = FoldedPath(path);
   if (folded.empty()) return false;  // a root cannot be deleted
-  WriteTransaction transaction(db_);
+  WriteTransaction transaction(db_, failure_);
   if (!transaction.Begun()) return false;
   // The key and everything below it: its own path or a path that starts with it and "\".
   std::string below = folded + "\\";
   auto size = static_cast<std::int64_t>(below.size());
   Statement values(db_,
-                   "DELETE FROM reg_values WHERE root = ? AND (key = ? OR substr(key, 1, ?) = ?)");
+                   "DELETE FROM reg_values WHERE root = ? AND (key = ? OR substr(key, 1, ?) = ?)",
+                   failure_);
   values.Bind(1, root).Bind(2, folded).Bind(3, size).Bind(4, below);
   if (!values.Run()) return false;
-  Statement keys(
-      db_, "DELETE FROM reg_keys WHERE root = ? AND (folded = ? OR substr(folded, 1, ?) = ?)");
+  Statement keys(db_,
+                 "DELETE FROM reg_keys WHERE root = ? AND (folded = ? OR substr(folded, 1, ?) = ?)",
+                 failure_);
   keys.Bind(1, root).Bind(2, folded).Bind(3, size).Bind(4, below);
   if (!keys.Run()) return false;
   bool existed = sqlite3_changes(db_) > 0;
@@ -267,15 +324,19 @@ bool SqliteRegistry::DeleteKey(RegRoot root, const std::string& path) {
 }
 
 std::vector<std::string> SqliteRegistry::ValueNames(RegRoot root, const std::string& path) {
+  failure_ = {};
   if (!db_) return {};
-  Statement query(db_, "SELECT name FROM reg_values WHERE root = ? AND key = ? ORDER BY folded");
+  Statement query(db_, "SELECT name FROM reg_values WHERE root = ? AND key = ? ORDER BY folded",
+                  failure_);
   query.Bind(1, root).Bind(2, FoldedPath(path));
   return Column(query);
 }
 
 std::vector<std::string> SqliteRegistry::SubKeyNames(RegRoot root, const std::string& path) {
+  failure_ = {};
   if (!db_) return {};
-  Statement query(db_, "SELECT name FROM reg_keys WHERE root = ? AND parent = ? ORDER BY folded");
+  Statement query(db_, "SELECT name FROM reg_keys WHERE root = ? AND parent = ? ORDER BY folded",
+                  failure_);
   query.Bind(1, root).Bind(2, FoldedPath(path));
   return Column(query);
 }

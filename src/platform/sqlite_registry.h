@@ -14,7 +14,15 @@ namespace pav::platform {
 
 class SqliteRegistry : public Registry {
  public:
-  enum class OpenMode { CreateIfMissing, ExistingOnly };
+  // ReadOnly: an existing store, never written, not even with a schema (an empty or new
+  // file then reads as an empty store).
+  enum class OpenMode { CreateIfMissing, ExistingOnly, ReadOnly };
+
+  // Why the last call that failed did so.
+  struct Failure {
+    bool locked = false;  // another program held the store past the busy timeout
+    std::string reason;   // SQLite's message, with the system's reason when there is one
+  };
 
   // path: a database file, or ":memory:" for a private store that lives with the object.
   // A store that cannot be opened answers every call with false or nothing.
@@ -24,6 +32,7 @@ class SqliteRegistry : public Registry {
   SqliteRegistry& operator=(const SqliteRegistry&) = delete;
 
   bool IsOpen() const { return db_ != nullptr; }
+  const Failure& LastFailure() const { return failure_; }
 
   bool KeyExists(RegRoot root, const std::string& path) override;
   bool CreateKey(RegRoot root, const std::string& path) override;
@@ -40,8 +49,10 @@ class SqliteRegistry : public Registry {
   bool Open(const std::string& path, OpenMode mode);
   bool Exec(const char* sql);
   bool InsertKeyChain(RegRoot root, const std::string& path);
+  void NoteFailure(int code);
 
   sqlite3* db_ = nullptr;
+  Failure failure_;
 };
 
 // "$XDG_CONFIG_HOME/pavorel/settings.db", else "~/.config/pavorel/settings.db"; the

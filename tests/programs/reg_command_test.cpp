@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 
@@ -98,8 +99,25 @@ TEST_F(RegCommand, BadArgumentsGetOneLineOnStandardErrorAndWriteNothing) {
       {{"add", kKey, "/v", "Debug", "/x"}, "unknown argument '/x'"},
       {{"add", kKey, "/v", "Debug", "/ve", "/d", "No"}, "give one of /v and /ve, once"},
       {{"add", kKey, "/v", "Debug", "/t", "REG_QWORD", "/d", "1"}, "unknown type 'REG_QWORD'"},
-      {{"add", kKey, "/v", "Debug", "/t", "REG_DWORD", "/d", "No"}, "data 'No' is not REG_DWORD"},
-      {{"add", kKey, "/v", "Debug", "/t", "REG_BINARY", "/d", "0g"}, "data '0g' is not REG_BINARY"},
+      {{"add", kKey, "/v", "Debug", "/t", "REG_DWORD", "/d", "No"},
+       "data 'No' is not REG_DWORD (0 to 4294967295, or 0x0 to 0xFFFFFFFF)"},
+      {{"add", kKey, "/v", "Debug", "/t", "REG_DWORD", "/d", "-1"},
+       "data '-1' is not REG_DWORD (0 to 4294967295, or 0x0 to 0xFFFFFFFF)"},
+      {{"add", kKey, "/v", "Debug", "/t", "REG_DWORD", "/d", "4294967296"},
+       "data '4294967296' is not REG_DWORD (0 to 4294967295, or 0x0 to 0xFFFFFFFF)"},
+      {{"add", kKey, "/v", "Debug", "/t", "REG_DWORD", "/d", "0x100000000"},
+       "data '0x100000000' is not REG_DWORD (0 to 4294967295, or 0x0 to 0xFFFFFFFF)"},
+      {{"add", kKey, "/v", "Debug", "/t", "REG_DWORD", "/d", ""},
+       "data '' is not REG_DWORD (0 to 4294967295, or 0x0 to 0xFFFFFFFF)"},
+      {{"add", kKey, "/v", "Debug", "/t", "REG_BINARY", "/d", "0g"},
+       "data '0g' is not REG_BINARY (pairs of hex digits)"},
+      {{"add", kKey, "/v", "Debug", "/t"}, "option '/t' needs a value"},
+      {{"add", kKey, "/v", "Debug", "/d"}, "option '/d' needs a value"},
+      {{"add", kKey, "/ve", "/ve"}, "give one of /v and /ve, once"},
+      {{"query", kKey, "/t", "REG_SZ"}, "/t and /d belong to 'reg add'"},
+      {{"delete", kKey, "/d", "x"}, "/t and /d belong to 'reg add'"},
+      {{"query", "Software\\Merovane"},
+       "unknown root 'Software' (use HKCU, HKLM, HKCR, HKU or HKCC)"},
       {{"add", kKey, "/d", "No"}, "/t and /d need /v or /ve"},
       {{"query", kKey, "/d", "No"}, "/t and /d belong to 'reg add'"},
       {{"delete", "HKCU"}, "a root cannot be deleted"},
@@ -108,7 +126,8 @@ TEST_F(RegCommand, BadArgumentsGetOneLineOnStandardErrorAndWriteNothing) {
   };
   for (const auto& c : cases) {
     ToolResult r = Reg(c.args);
-    EXPECT_NE(r.exitCode, 0) << c.message;
+    // A bad argument is 2; a key or value that is not there is 1.
+    EXPECT_EQ(r.exitCode, c.message.ends_with("not found") ? 1 : 2) << c.message;
     EXPECT_EQ(r.err, "pavorel-tool reg: " + c.message + "\n");
     EXPECT_EQ(r.out, "") << c.message;
   }
@@ -127,15 +146,78 @@ TEST_F(RegCommand, AMissingOrDamagedStoreIsReportedAndNotCreatedByReading) {
     args.insert(args.end(), verb.begin(), verb.end());
     ToolResult r = RunTool(args);
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "pavorel-tool reg: cannot open the settings store '" + missing + "'\n");
+    EXPECT_EQ(r.err, "pavorel-tool reg: cannot open the settings store '" + missing +
+                         "': No such file or directory\n");
   }
   EXPECT_FALSE(std::filesystem::exists(missing));
 
   std::string damaged = folder.Write("damaged.db", std::string(2048, '#'));
   ToolResult r = RunTool({"reg", "--store", damaged, "add", kKey, "/v", "Debug", "/d", "Yes"});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(r.err, "pavorel-tool reg: cannot open the settings store '" + damaged + "'\n");
+  EXPECT_EQ(r.err, "pavorel-tool reg: cannot open the settings store '" + damaged +
+                       "': file is not a database\n");
   EXPECT_EQ(folder.Read("damaged.db"), std::string(2048, '#'));
+}
+
+TEST_F(RegCommand, AValueAddedWithoutDataIsTheEmptyValueOfItsType) {
+  // The program's own machine key, and a store that does not exist yet.
+  const std::string machineKey = "HKLM\\SOFTWARE\\Merovane\\Pavorel";
+  struct Case {
+    std::string type;
+    std::string shown;
+  };
+  const Case cases[] = {{"REG_DWORD", "REG_DWORD    0x0"},
+                        {"REG_SZ", "REG_SZ    "},
+                        {"REG_BINARY", "REG_BINARY    "}};
+  for (const Case& c : cases) {
+    std::filesystem::remove(store);
+    Add(machineKey, {"/v", "n", "/t", c.type});
+    ToolResult r = Reg({"query", machineKey, "/v", "n"});
+    EXPECT_EQ(r.exitCode, 0) << c.type << r.err;
+    EXPECT_NE(r.out.find("    n    " + c.shown + "\n"), std::string::npos) << r.out;
+  }
+}
+
+TEST_F(RegCommand, AQueryLeavesTheStoreFileAsItIs) {
+  // An empty file (as "touch" leaves it) is an empty store, and stays empty.
+  folder.Write("settings.db", "");
+  ToolResult r = Reg({"query", kKey});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err,
+            "pavorel-tool reg: the key 'HKEY_CURRENT_USER\\Software\\Merovane\\Pavorel' "
+            "was not found\n");
+  EXPECT_EQ(std::filesystem::file_size(store), 0u);
+
+  Add(kKey, {"/v", "Debug", "/d", "Yes"});
+  const std::string before = folder.Read("settings.db");
+  EXPECT_EQ(Reg({"query", kKey}).exitCode, 0);
+  EXPECT_EQ(Reg({"query", kKey, "/v", "Missing"}).exitCode, 1);
+  EXPECT_EQ(folder.Read("settings.db"), before);
+}
+
+TEST_F(RegCommand, AStoreLockedByAnotherProgramIsSaidToBeSoAfterAWait) {
+  Add(kKey, {"/v", "Debug", "/d", "Yes"});
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(store.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT 1;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  const std::vector<std::vector<std::string>> calls = {
+      {"query", kKey},
+      {"add", kKey, "/v", "Debug", "/d", "No"},
+      {"delete", kKey, "/v", "Debug"},
+  };
+  for (const auto& call : calls) {
+    ToolResult r = Reg(call);
+    EXPECT_EQ(r.exitCode, 1) << call[0];
+    EXPECT_EQ(r.err, "pavorel-tool reg: the settings store is locked by another program\n")
+        << call[0];
+    EXPECT_EQ(r.out, "") << call[0];
+  }
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  ToolResult r = Reg({"query", kKey, "/v", "Debug"});
+  EXPECT_NE(r.out.find("Debug    REG_SZ    Yes"), std::string::npos) << r.out << r.err;
 }
 
 TEST_F(RegCommand, TheStoreComesFromTheOptionThenTheEnvironmentThenTheUsersDefault) {

@@ -110,7 +110,7 @@ int RunPvx(const std::vector<std::string>& args) {
   if (!PresentationFileExists(parsed.file)) return Fail(1, "no such file: " + parsed.file);
   // Only an existing store is opened: showing a presentation must not create one.
   const std::string storePath = platform::SettingsStorePath(parsed.store);
-  platform::RealServices services(storePath, platform::SqliteRegistry::OpenMode::ExistingOnly);
+  platform::RealServices services(storePath, platform::SqliteRegistry::OpenMode::ReadOnly);
   // A missing store means no settings yet; one that is there but cannot be read would
   // show the model as if every setting were at its default.
   if (!services.store.IsOpen() && platform::PosixFileSystem().Stamp(storePath)) {

@@ -148,16 +148,35 @@ Parsed Parse(const std::vector<std::string>& args) {
   return parsed;
 }
 
-std::optional<Bytes> DataOf(RegType type, const std::string& text) {
+// A REG_DWORD as the Windows tool takes it: 0 to 4294967295, or 0x0 to 0xFFFFFFFF.
+std::optional<Bytes> DwordOf(const std::string& text) {
+  bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  std::size_t start = hex ? 2 : 0;
+  if (text.size() <= start || text.size() - start > (hex ? 8u : 10u)) return std::nullopt;
+  std::uint64_t number = 0;
+  for (std::size_t i = start; i < text.size(); ++i) {
+    char c = static_cast<char>(text[i] | 0x20);
+    int digit = c >= '0' && c <= '9' ? c - '0' : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    if (digit < 0) return std::nullopt;
+    number = number * (hex ? 16 : 10) + static_cast<unsigned>(digit);
+  }
+  if (number > 0xFFFFFFFFu) return std::nullopt;
+  auto word = static_cast<std::uint32_t>(number);
+  return Bytes{static_cast<unsigned char>(word), static_cast<unsigned char>(word >> 8),
+               static_cast<unsigned char>(word >> 16), static_cast<unsigned char>(word >> 24)};
+}
+
+// The value's bytes; without /d, the type's empty value (a REG_DWORD of 0), as the Windows
+// tool writes it.
+std::optional<Bytes> DataOf(RegType type, const std::optional<std::string>& given) {
   switch (type) {
-    case RegType::Dword: {
-      bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-      return settings::DwordOfText(hex ? "&h" + text.substr(2) : text);
-    }
+    case RegType::Dword:
+      return DwordOf(given.value_or("0"));
     case RegType::Binary:
     case RegType::None:
-      return settings::BytesOfHex(text);
+      return settings::BytesOfHex(given.value_or(""));
     default: {
+      std::string text = given.value_or("");
       Bytes data(text.begin(), text.end());
       data.push_back(0);
       return data;
@@ -170,6 +189,13 @@ std::string TypeNameOf(RegType type) {
     if (t.type == type) return t.name;
   }
   return "REG_UNKNOWN";
+}
+
+std::string DataProblem(RegType type, const std::string& data) {
+  std::string problem = "data '" + data + "' is not " + TypeNameOf(type);
+  if (type == RegType::Dword) problem += " (0 to 4294967295, or 0x0 to 0xFFFFFFFF)";
+  if (type == RegType::Binary || type == RegType::None) problem += " (pairs of hex digits)";
+  return problem;
 }
 
 std::string DisplayData(const RegValue& value) {
@@ -217,25 +243,51 @@ int Query(platform::Registry& registry, const RegRequest& request) {
   return 0;
 }
 
-int Add(platform::Registry& registry, const RegRequest& request, const RegValue* value) {
+// A store call failed: the lock or the store's own reason.
+int StoreFailure(const platform::SqliteRegistry& store, const std::string& path, const char* what) {
+  const platform::SqliteRegistry::Failure& failure = store.LastFailure();
+  if (failure.locked) return Fail(kNotFound, "the settings store is locked by another program");
+  return Fail(kNotFound, "the settings store '" + path + "' could not be " + what + ": " +
+                             (failure.reason.empty() ? "unknown reason" : failure.reason));
+}
+
+int Add(platform::RealServices& services, const std::string& path, const RegRequest& request,
+        const RegValue* value) {
+  platform::Registry& registry = services.registry;
   bool done = value ? registry.SetValue(request.root, request.path, *request.valueName, *value)
                     : registry.CreateKey(request.root, request.path);
-  if (!done) return Fail(kNotFound, "the settings store could not be written");
+  if (!done) return StoreFailure(services.store, path, "written");
   std::printf("The operation completed successfully.\n");
   return 0;
 }
 
-int Delete(platform::Registry& registry, const RegRequest& request) {
-  bool done = request.valueName
-                  ? registry.DeleteValue(request.root, request.path, *request.valueName)
-                  : registry.DeleteKey(request.root, request.path);
-  if (!done) {
+int Delete(platform::RealServices& services, const std::string& path, const RegRequest& request) {
+  platform::Registry& registry = services.registry;
+  // Looked for first, so that "not found" is only said of what is not there.
+  bool found = request.valueName
+                   ? registry.QueryValue(request.root, request.path, *request.valueName).has_value()
+                   : registry.KeyExists(request.root, request.path);
+  if (!found && services.store.LastFailure().locked) {
+    return StoreFailure(services.store, path, "read");
+  }
+  if (!found) {
     return Fail(kNotFound, request.valueName
                                ? "the value '" + *request.valueName + "' was not found"
                                : "the key '" + request.keyName + "' was not found");
   }
+  bool done = request.valueName
+                  ? registry.DeleteValue(request.root, request.path, *request.valueName)
+                  : registry.DeleteKey(request.root, request.path);
+  if (!done) return StoreFailure(services.store, path, "written");
   std::printf("The operation completed successfully.\n");
   return 0;
+}
+
+platform::SqliteRegistry::OpenMode OpenModeFor(const std::string& verb) {
+  using Mode = platform::SqliteRegistry::OpenMode;
+  return verb == "ADD"      ? Mode::CreateIfMissing
+         : verb == "DELETE" ? Mode::ExistingOnly
+                            : Mode::ReadOnly;
 }
 
 int RunReg(const std::vector<std::string>& arguments) {
@@ -250,20 +302,30 @@ int RunReg(const std::vector<std::string>& arguments) {
   std::optional<RegValue> value;
   if (request.verb == "ADD" && request.valueName) {
     RegType type = request.type.value_or(RegType::Sz);
-    auto data = DataOf(type, request.data.value_or(""));
-    if (!data)
-      return Fail(kBadArguments, "data '" + *request.data + "' is not " + TypeNameOf(type));
+    auto data = DataOf(type, request.data);
+    if (!data) return Fail(kBadArguments, DataProblem(type, request.data.value_or("")));
     value = RegValue{type, std::move(*data)};
   }
-  auto mode = request.verb == "ADD" ? platform::SqliteRegistry::OpenMode::CreateIfMissing
-                                    : platform::SqliteRegistry::OpenMode::ExistingOnly;
-  platform::RealServices services(store.path, mode);
+  // Only an existing store is read or changed, and only a regular file is a store; the
+  // system's reason when it is not there. Adding makes a missing store.
+  platform::PosixFileSystem disk;
+  if (request.verb != "ADD" || disk.Exists(store.path)) {
+    std::string problem = disk.Problem(store.path, platform::PosixFileSystem::FileUse::Read);
+    if (!problem.empty()) {
+      return Fail(kNotFound, "cannot open the settings store '" + store.path + "': " + problem);
+    }
+  }
+  platform::RealServices services(store.path, OpenModeFor(request.verb));
   if (!services.store.IsOpen()) {
-    return Fail(kNotFound, "cannot open the settings store '" + store.path + "'");
+    if (services.store.LastFailure().locked) {
+      return Fail(kNotFound, "the settings store is locked by another program");
+    }
+    return Fail(kNotFound, "cannot open the settings store '" + store.path +
+                               "': " + services.store.LastFailure().reason);
   }
   if (request.verb == "QUERY") return Query(services.registry, request);
-  if (request.verb == "ADD") return Add(services.registry, request, value ? &*value : nullptr);
-  return Delete(services.registry, request);
+  if (request.verb == "ADD") return Add(services, store.path, request, value ? &*value : nullptr);
+  return Delete(services, store.path, request);
 }
 
 const ToolCommandRegistration registration{{
