@@ -102,6 +102,11 @@ bool IniEngine::WriteBackEntry(const std::string& key, const std::string& file) 
   if (found == cache_.end() || found->second.held.empty()) return true;
   CachedFile& cached = found->second;
   std::optional<FileStamp> stamp = files_.Stamp(file);
+  // A file removed since it was read stays removed: the changes to it go with it.
+  if (cached.stamp && !stamp) {
+    cache_.erase(found);
+    return false;
+  }
   if (stamp != cached.stamp) Load(cached, file, stamp);
   bool written =
       cached.readable && files_.ReplaceFileAtomically(file, ToBytes(cached.document->Render()));

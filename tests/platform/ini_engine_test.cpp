@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <ostream>
@@ -319,6 +320,31 @@ TEST_F(IniEngineFiles, ChangesHeldWhileSomeoneElseRewroteTheFileGoOnTopOfTheirs)
   engine->WriteString("Pavix", "C", "3", file);
   engine->Flush(file);
   EXPECT_EQ(temp.Read("show.pvx"), ";theirs\r\n[Other]\r\nX=1\r\n[Pavix]\r\nB=2\r\nC=3\r\n");
+}
+
+TEST_F(IniEngineFiles, AFileRemovedWhileChangesAreHeldIsNotBroughtBack) {
+  std::string file = temp.Write("show.pvx", "[Pavix]\r\nA=0\r\n");
+  ASSERT_TRUE(engine->WriteString("Pavix", "A", "1", file));  // at once
+  ASSERT_TRUE(engine->WriteString("Pavix", "A", "2", file));  // held
+  std::filesystem::remove(file);                              // someone removes it
+  engine->Flush(file);
+  EXPECT_FALSE(std::filesystem::exists(file));
+  // A later write that finds no file makes one, as a first write does.
+  EXPECT_TRUE(engine->WriteString("Pavix", "A", "3", file));
+  EXPECT_EQ(temp.Read("show.pvx"), "[Pavix]\r\nA=3\r\n");
+}
+
+TEST_F(IniEngineFiles, AKeyWriteRefusesAReadOnlyFileAndLeavesItWhole) {
+  std::string file = temp.Write("show.pvx", "[Pavix]\r\nA=0\r\n");
+  std::filesystem::permissions(
+      file, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  EXPECT_FALSE(engine->WriteString("Pavix", "A", "1", file));
+  EXPECT_EQ(temp.Read("show.pvx"), "[Pavix]\r\nA=0\r\n");
+  EXPECT_EQ(engine->ReadString("Pavix", "A", file), "0");
+  // Clearing the attribute is what makes the file writable again.
+  ASSERT_TRUE(posix.ClearAttributes(file));
+  EXPECT_TRUE(engine->WriteString("Pavix", "A", "1", file));
+  EXPECT_EQ(temp.Read("show.pvx"), "[Pavix]\r\nA=1\r\n");
 }
 
 }  // namespace

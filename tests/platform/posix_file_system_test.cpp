@@ -1,8 +1,13 @@
 #include "platform/posix_file_system.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <set>
 
 #include "support/temp_folder.h"
 
@@ -95,6 +100,50 @@ TEST_F(PosixFiles, FileStepsReportWhatHappened) {
   EXPECT_TRUE(files.DeleteFile(file));
   EXPECT_FALSE(files.DeleteFile(file));
   EXPECT_FALSE(files.CurrentDirectory().empty());
+}
+
+TEST_F(PosixFiles, TemporaryFilesLeftByAKilledWriterGoWithTheNextWrite) {
+  std::string file = temp.Write("show.pvx", "old");
+  // Two left by killed writers of this file, one held by a writer still at work, one of
+  // another file, and a user's own file whose name only looks alike.
+  temp.Write(".show.pvx.pavorel-aaaaaa", "left");
+  temp.Write(".show.pvx.pavorel-bbbbbb", "left");
+  std::string busy = temp.Write(".show.pvx.pavorel-cccccc", "busy");
+  temp.Write(".other.pvx.pavorel-dddddd", "other");
+  temp.Write(".show.pvx.pavorel-notes.txt", "mine");
+  int held = open(busy.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  ASSERT_TRUE(files.ReplaceFileAtomically(file, B("new")));
+  close(held);
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(temp.Path())) names.insert(e.path().filename());
+  EXPECT_EQ(names,
+            (std::set<std::string>{"show.pvx", ".show.pvx.pavorel-cccccc",
+                                   ".other.pvx.pavorel-dddddd", ".show.pvx.pavorel-notes.txt"}));
+  EXPECT_EQ(temp.Read("show.pvx"), "new");
+}
+
+TEST_F(PosixFiles, OnlyRegularFilesAreReadOrWritten) {
+  std::string fifo = temp.File("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  fs::create_directory(temp.File("folder"));
+  std::string big = temp.Write("big", std::string(101, 'x'));
+  PosixFileSystem limited("", 100);
+  // None of these may block or read without end.
+  for (const std::string& path : {fifo, std::string("/dev/zero"), temp.File("folder")}) {
+    EXPECT_FALSE(files.ReadFile(path)) << path;
+    EXPECT_FALSE(files.CanOpenForReading(path)) << path;
+    EXPECT_FALSE(files.Stamp(path)) << path;
+    EXPECT_FALSE(files.WriteFile(path, B("x"))) << path;
+    EXPECT_FALSE(files.AppendFile(path, B("x"))) << path;
+    EXPECT_FALSE(files.ReplaceFileAtomically(path, B("x"))) << path;
+  }
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_FALSE(limited.ReadFile(big));
+  EXPECT_EQ(limited.Problem(big, PosixFileSystem::FileUse::Read),
+            "larger than the limit of 100 bytes");
+  EXPECT_EQ(files.ReadFile(big)->size(), 101u);
 }
 
 }  // namespace
