@@ -114,12 +114,23 @@ void IniDocument::Index(LineList::iterator line, Section*& current) {
 }
 
 bool IniDocument::CanStore(std::string_view section, std::string_view key, std::string_view value) {
+  return WhyNotStorable(section, key, value).empty();
+}
+
+std::string_view IniDocument::WhyNotStorable(std::string_view section, std::string_view key,
+                                             std::string_view value) {
   std::string_view s = Trim(section), k = Trim(key);
-  if (s.empty() || k.empty()) return false;
-  if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;
-  if (!IsValidUtf8(section) || !IsValidUtf8(key) || !IsValidUtf8(value)) return false;
-  if (s.find(']') != std::string_view::npos) return false;
-  return k.find('=') == std::string_view::npos && k[0] != '[' && k[0] != ';';
+  if (s.empty() || k.empty()) return "the section and the key must not be empty";
+  if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) {
+    return "the section, the key and the value must not hold a line break";
+  }
+  if (!IsValidUtf8(section) || !IsValidUtf8(key) || !IsValidUtf8(value)) {
+    return "the section, the key and the value must be UTF-8 text";
+  }
+  if (s.find(']') != std::string_view::npos) return "the section must not contain ']'";
+  if (k.find('=') != std::string_view::npos) return "the key must not contain '='";
+  if (k[0] == '[' || k[0] == ';') return "the key must not begin with '[' or ';'";
+  return {};
 }
 
 const IniDocument::Section* IniDocument::FindSection(std::string_view section) const {

@@ -31,6 +31,9 @@ class IniDocument {
   // no line breaks, valid UTF-8, a section without "]", a key without "=" that does not
   // begin with "[" or ";", and neither name blank.
   static bool CanStore(std::string_view section, std::string_view key, std::string_view value);
+  // Why CanStore is false, as a phrase ("the key must not contain '='"); empty when true.
+  static std::string_view WhyNotStorable(std::string_view section, std::string_view key,
+                                         std::string_view value);
 
   std::optional<std::string> Value(std::string_view section, std::string_view key) const;
   // Sets the key (see CanStore); false when the file already held exactly this line.

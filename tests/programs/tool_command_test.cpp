@@ -20,8 +20,8 @@ TEST(ToolCommand, HelpPrintsEveryCommandsUsageOnStandardOutput) {
     const ToolResult r = RunTool({word});
     EXPECT_EQ(r.exitCode, 0) << word;
     EXPECT_EQ(r.err, "") << word;
-    for (const std::string usage :
-         {"  ini sections FILE", "  pvx show FILE", "  reg [--store PATH] query KEY"})
+    for (const std::string usage : {"  ini [--max-size BYTES] sections FILE", "  pvx show FILE",
+                                    "  reg [--store PATH] query KEY"})
       EXPECT_NE(r.out.find(usage), std::string::npos) << word << ": " << usage;
   }
 }
