@@ -45,11 +45,6 @@ void IniWrite(platform::Platform& p, const std::string& section, const std::stri
   p.profiles->WriteString(section, key, value, file);
 }
 
-void IniDeleteSection(platform::Platform& p, const std::string& section, const std::string& file) {
-  if (IsBlank(section) || p.profiles == nullptr) return;
-  p.profiles->DeleteSection(section, file);
-}
-
 void IniFlush(platform::Platform& p, const std::string& file) {
   if (p.profiles != nullptr) p.profiles->Flush(file);
 }

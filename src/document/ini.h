@@ -14,7 +14,6 @@ std::string IniRead(platform::Platform& p, const std::string& section, const std
 // Does nothing when section or key is empty or only spaces.
 void IniWrite(platform::Platform& p, const std::string& section, const std::string& key,
               const std::string& value, const std::string& file);
-void IniDeleteSection(platform::Platform& p, const std::string& section, const std::string& file);
 void IniFlush(platform::Platform& p, const std::string& file);
 // Every section name in file order, each followed by separator.
 std::string IniListSections(platform::Platform& p, const std::string& file,

@@ -48,12 +48,6 @@ void Forget(ConnectedShares& shares, const std::string& share) {
 
 }  // namespace
 
-int LastIndexOf(const std::string& text, const std::string& find) {
-  if (find.empty()) return 0;
-  std::size_t pos = text.rfind(find);
-  return pos == std::string::npos ? 0 : static_cast<int>(pos) + 1;
-}
-
 std::string FileExtension(const std::string& path) {
   std::size_t dot = path.rfind('.');
   return dot == std::string::npos ? "" : path.substr(dot + 1);

@@ -24,7 +24,6 @@ struct FileAccess {
 };
 
 // Pure text operations.
-int LastIndexOf(const std::string& text, const std::string& find);  // 1-based, 0: none
 std::string FileExtension(const std::string& path);
 std::string StripExtension(const std::string& path);
 std::string AddTrailingBackslash(const std::string& path);

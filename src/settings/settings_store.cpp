@@ -102,12 +102,6 @@ bool WriteMachineSetting(const StoreContext& ctx, const std::string& place, cons
                           name, value, type);
 }
 
-bool WritePresentationSetting(const StoreContext& ctx, const std::string& place,
-                              const std::string& name, const std::string& value) {
-  document::IniWrite(ctx.platform, SectionOf(place), name, value, ctx.presentationPath);
-  return true;
-}
-
 void EnsureSettingsKeys(const StoreContext& ctx) {
   if (!RegistryKeyExists(ctx.platform, RegRoot::LocalMachine, ctx.keys.machineKey)) {
     RegistryCreateKey(ctx.platform, RegRoot::LocalMachine, ctx.keys.machineKey);

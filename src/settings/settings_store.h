@@ -27,8 +27,6 @@ std::string ReadRegistrySetting(const StoreContext& ctx, const std::string& plac
                                 const std::string& name);
 bool WriteMachineSetting(const StoreContext& ctx, const std::string& place, const std::string& name,
                          const std::string& value, platform::RegType type = platform::RegType::Sz);
-bool WritePresentationSetting(const StoreContext& ctx, const std::string& place,
-                              const std::string& name, const std::string& value);
 void EnsureSettingsKeys(const StoreContext& ctx);
 std::string DefaultPresentationPath(const StoreContext& ctx);
 bool DebugEnabled(const StoreContext& ctx);

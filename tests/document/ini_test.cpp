@@ -58,7 +58,7 @@ TEST_F(IniAccess, ListingSeesKeysWrittenButNotYetFlushed) {
   EXPECT_EQ(IniListSections(platform, file, ","), "Pavix,Page1,Page2,");
 }
 
-TEST_F(IniAccess, BlankNamesWriteAndDeleteNothing) {
+TEST_F(IniAccess, BlankNamesWriteNothing) {
   std::string file = temp.File("show.pvx");
   IniWrite(platform, "  ", "HomeURL", "x", file);
   IniWrite(platform, "Pavix", "", "x", file);
@@ -67,11 +67,6 @@ TEST_F(IniAccess, BlankNamesWriteAndDeleteNothing) {
   IniWrite(platform, "Pavix", "HomeURL", "", file);  // an empty value is still written
   IniFlush(platform, file);
   EXPECT_EQ(temp.Read("show.pvx"), "[Pavix]\r\nHomeURL=\r\n");
-  IniDeleteSection(platform, "  ", file);
-  IniDeleteSection(platform, "pavix", file);
-  IniFlush(platform, file);
-  EXPECT_EQ(temp.Read("show.pvx"), "");
-  EXPECT_EQ(IniRead(platform, "Pavix", "HomeURL", file), "");
 }
 
 TEST_F(IniAccess, AReadHoldsAtMost19999Characters) {

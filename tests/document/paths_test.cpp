@@ -45,9 +45,6 @@ TEST(PathText, SplittingAndJoiningFollowsTheLastDotAndSeparator) {
   EXPECT_EQ(JoinPath("/tmp/help", "index.html"), "/tmp/help/index.html");
   EXPECT_EQ(JoinPath("C:\\help\\", "\\index.html"), "C:\\help\\index.html");
   EXPECT_EQ(JoinPath("", "index.html"), "index.html");
-  EXPECT_EQ(LastIndexOf("a\\b\\c", "\\"), 4);
-  EXPECT_EQ(LastIndexOf("abc", "x"), 0);
-  EXPECT_EQ(LastIndexOf("abcabc", "bc"), 5);
 }
 
 TEST(PathText, AbsoluteUncAndShareRoots) {

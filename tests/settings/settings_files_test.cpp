@@ -44,10 +44,6 @@ TEST_F(SettingsOnFiles, APresentationsPavixSectionTurnsSnapshotsOnWhenTheRegistr
   EXPECT_TRUE(settings.Snap);
   EXPECT_EQ(settings.SnapPath, "/shots/");
   EXPECT_EQ(toolButton, "No");
-
-  EXPECT_TRUE(WritePresentationSetting(ctx, "", "OnMouseMove", "1"));
-  profiles.Flush(path);
-  EXPECT_NE(folder.Read("lobby.pvx").find("OnMouseMove=1"), std::string::npos);
 }
 
 TEST_F(SettingsOnFiles, RegistrationWritesTheSaverIntoSystemIniInTheWindowsFolder) {

@@ -82,7 +82,7 @@ TEST_F(SettingsStore, DebugAndItsCommandAreNeverTakenFromThePresentationFile) {
   EXPECT_FALSE(DebugEnabled(ctx));
 }
 
-TEST_F(SettingsStore, WritesGoToTheMachineKeyOrTheFileAndAnEmptyValueDeletes) {
+TEST_F(SettingsStore, WritesGoToTheMachineKeyAndAnEmptyValueDeletes) {
   EXPECT_TRUE(WriteMachineSetting(ctx, "ToolNavURL", "Visible", "No"));
   EXPECT_EQ(Get(RegRoot::LocalMachine, std::string(kMachine) + "\\ToolNavURL", "Visible"), "No");
   EXPECT_FALSE(registry.KeyExists(RegRoot::CurrentUser, kUser));
@@ -90,11 +90,6 @@ TEST_F(SettingsStore, WritesGoToTheMachineKeyOrTheFileAndAnEmptyValueDeletes) {
   EXPECT_EQ(Get(RegRoot::LocalMachine, std::string(kMachine) + "\\ToolNavURL", "Visible"),
             "<none>");
   EXPECT_FALSE(WriteMachineSetting(ctx, "ToolNavURL", "Visible", ""));
-
-  EXPECT_TRUE(WritePresentationSetting(ctx, "", "OnMouseMove", "1"));
-  EXPECT_TRUE(WritePresentationSetting(ctx, "ToolRunPlay", "Visible", "No"));
-  EXPECT_EQ(profiles.ReadString("Pavix", "OnMouseMove", kFile), "1");
-  EXPECT_EQ(profiles.ReadString("ToolRunPlay", "Visible", kFile), "No");
 }
 
 TEST_F(SettingsStore, EnsuringTheKeysCreatesBothAndKeepsWhatIsThere) {
