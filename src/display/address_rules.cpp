@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/text_encoding.h"
 #include "platform/web_address.h"
 
 namespace pav::display {
@@ -14,22 +15,8 @@ namespace {
 
 using platform::WebAddress;
 
-char Fold(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string Folded(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = Fold(c);
-  return out;
-}
-
-bool StartsWithFolded(std::string_view text, std::string_view prefix) {
-  if (prefix.size() > text.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i)
-    if (Fold(text[i]) != Fold(prefix[i])) return false;
-  return true;
-}
+using platform::AsciiLowered;
+using platform::StartsWithIgnoringAsciiCase;
 
 struct TextHash {
   using is_transparent = void;
@@ -50,7 +37,7 @@ struct CompiledList {
   std::size_t longestPrefix = 0;
 
   void AddPrefix(std::string_view text, int index) {
-    std::string key = Folded(text);
+    std::string key = AsciiLowered(text);
     longestPrefix = std::max(longestPrefix, key.size());
     auto [it, added] = prefixes.emplace(std::move(key), index);
     if (!added) it->second = std::min(it->second, index);
@@ -92,7 +79,7 @@ bool PortAndPathMatch(const WebAddress& entry, const WebAddress& address) {
   if (entry.host.empty()) return true;
   if (!entry.portWritten && !entry.pathWritten) return true;  // every port of the host
   if (entry.port != address.port) return false;
-  return StartsWithFolded(address.path.empty() ? "/" : address.path, entry.path);
+  return StartsWithIgnoringAsciiCase(address.path.empty() ? "/" : address.path, entry.path);
 }
 
 // The lowest index in the entries filed under key that admits the address.
@@ -123,7 +110,8 @@ int FirstComponentMatch(const CompiledList& list, const WebAddress& address) {
 
 int FirstPrefixMatch(const CompiledList& list, std::string_view text) {
   if (list.prefixes.empty()) return kNone;
-  const std::string folded = Folded(text.substr(0, std::min(text.size(), list.longestPrefix)));
+  const std::string folded =
+      AsciiLowered(text.substr(0, std::min(text.size(), list.longestPrefix)));
   int best = kNone;
   for (std::size_t n = 1; n <= folded.size(); ++n) {
     auto it = list.prefixes.find(std::string_view(folded).substr(0, n));
@@ -157,12 +145,12 @@ const CompiledLists& ListsOf(const document::Presentation& p) {
 }  // namespace
 
 bool IsProgramPage(std::string_view address, std::string_view programFolder) {
-  if (StartsWithFolded(address, "about:blank") && address.size() == 11) return true;
+  if (StartsWithIgnoringAsciiCase(address, "about:blank") && address.size() == 11) return true;
   if (programFolder.empty()) return false;
   std::string path(address);
-  if (StartsWithFolded(path, "file://")) {
+  if (StartsWithIgnoringAsciiCase(path, "file://")) {
     path.erase(0, 7);
-    if (StartsWithFolded(path, "localhost/")) path.erase(0, 9);
+    if (StartsWithIgnoringAsciiCase(path, "localhost/")) path.erase(0, 9);
     path = platform::PercentDecoded(path);
   }
   const std::size_t end = path.find_first_of("?#");

@@ -2,23 +2,11 @@
 
 #include "app/program.h"
 #include "display/address_rules.h"
+#include "platform/text_encoding.h"
 
 namespace pav::display {
 
-namespace {
-
-char Fold(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (Fold(a[i]) != Fold(b[i])) return false;
-  return true;
-}
-
-}  // namespace
+using platform::EqualsIgnoringAsciiCase;
 
 bool RestrictionsCancel(const document::Presentation& p, std::string_view address, bool cancelIn,
                         std::string_view programFolder) {
@@ -39,7 +27,7 @@ bool IsSpecialAddress(const std::string& specialURL, const std::string& address)
     size_t comma = specialURL.find(',', start);
     if (comma == std::string::npos) comma = specialURL.size();
     const std::string entry = specialURL.substr(start, comma - start);
-    if (entry.size() == address.size() && SameText(entry, address)) return true;
+    if (entry.size() == address.size() && EqualsIgnoringAsciiCase(entry, address)) return true;
     start = comma + 1;
   }
   return false;
@@ -56,7 +44,7 @@ void NavigationFilter(app::Program& p, int slot, platform::Dispatch dispatch,
     p.seams.setAddressText(address);
 
   if (!p.run.NavigationMode) return;
-  if (control && SameText(address, p.slots.SlotAddress[slot])) return;
+  if (control && EqualsIgnoringAsciiCase(address, p.slots.SlotAddress[slot])) return;
   if (IsSpecialAddress(p.settings.SpecialURL, address)) return;
   p.run.LastActivityAt = p.platform.clock->Now();
 }

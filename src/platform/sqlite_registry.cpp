@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/text_encoding.h"
 #include "platform/user_folders.h"
 
 namespace pav::platform {
@@ -29,11 +30,7 @@ constexpr const char* kSchema =
 // Windows compares key and value names without regard to case; ASCII letters are folded
 // here, other characters compare as they are.
 std::string Fold(const std::string& text) {
-  std::string folded = text;
-  for (char& c : folded) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return folded;
+  return AsciiLowered(text);
 }
 
 // A key path as its "\"-separated parts; empty parts (doubled or outer separators) drop.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/text_encoding.h"
+
 namespace pav::platform {
 
 namespace {
@@ -10,11 +12,7 @@ constexpr const char* kShellFolders =
     "software\\microsoft\\windows\\currentversion\\explorer\\shell folders";
 
 std::string FoldName(const std::string& name) {
-  std::string folded = name;
-  for (char& c : folded) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return folded;
+  return AsciiLowered(name);
 }
 
 // Folded, with doubled and outer separators dropped, as the store matches key paths.

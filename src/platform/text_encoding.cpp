@@ -204,13 +204,36 @@ char32_t ToUpperChar(char32_t c) {
   return c;
 }
 
+std::string AsciiLowered(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = AsciiLower(c);
+  return out;
+}
+
+std::string AsciiUppered(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = AsciiUpper(c);
+  return out;
+}
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && StartsWithIgnoringAsciiCase(a, b);
+}
+
+bool StartsWithIgnoringAsciiCase(std::string_view text, std::string_view prefix) {
+  if (prefix.size() > text.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i)
+    if (AsciiLower(text[i]) != AsciiLower(prefix[i])) return false;
+  return true;
+}
+
 std::string ToUpperText(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   for (std::size_t pos = 0; pos < utf8.size();) {
     auto b = static_cast<unsigned char>(utf8[pos]);
     if (b < 0x80) {
-      out.push_back(static_cast<char>(b >= 'a' && b <= 'z' ? b - 0x20 : b));
+      out.push_back(AsciiUpper(static_cast<char>(b)));
       ++pos;
       continue;
     }

@@ -32,6 +32,20 @@ std::string DecodeFile(std::string_view bytes);
 bool IsValidUtf8(std::string_view text);
 bool IsAscii(std::string_view text);
 
+// ASCII letters mapped to one case, every other byte as it is: how names compare where the
+// system ignores case only for ASCII (settings store keys and values, web addresses, the
+// navigation filter's lists). The one place such folding is written.
+constexpr char AsciiLower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+constexpr char AsciiUpper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+std::string AsciiLowered(std::string_view text);
+std::string AsciiUppered(std::string_view text);
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
+bool StartsWithIgnoringAsciiCase(std::string_view text, std::string_view prefix);
+
 // Case mapping as the system's text functions do it for the letters of the Latin,
 // Greek and Cyrillic alphabets; other characters stay as they are.
 char32_t ToUpperChar(char32_t c);

@@ -6,24 +6,11 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/text_encoding.h"
+
 namespace pav::platform {
 
 namespace {
-
-char Lower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string LowerAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = Lower(c);
-  return out;
-}
-
-bool IsAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
 
 int DefaultPort(std::string_view scheme) {
   if (scheme == "http" || scheme == "ws") return 80;
@@ -34,7 +21,7 @@ int DefaultPort(std::string_view scheme) {
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
-  c = Lower(c);
+  c = AsciiLower(c);
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
 }
@@ -137,12 +124,12 @@ std::optional<std::string> Ipv4Host(std::string_view host, bool& isIpv4) {
   const bool decimal =
       std::all_of(last.begin(), last.end(), [](char c) { return c >= '0' && c <= '9'; });
   const bool hex =
-      last.size() >= 2 && last[0] == '0' && Lower(last[1]) == 'x' &&
+      last.size() >= 2 && last[0] == '0' && AsciiLower(last[1]) == 'x' &&
       std::all_of(last.begin() + 2, last.end(), [](char c) { return HexValue(c) >= 0; });
   if (!decimal && !hex) return std::nullopt;
   isIpv4 = true;
   const bool plain = std::all_of(host.begin(), host.end(), [](char c) {
-    return (c >= '0' && c <= '9') || c == '.' || Lower(c) == 'x' || HexValue(c) >= 0;
+    return (c >= '0' && c <= '9') || c == '.' || AsciiLower(c) == 'x' || HexValue(c) >= 0;
   });
   in_addr address{};
   if (!plain || inet_aton(std::string(host).c_str(), &address) == 0) return std::nullopt;
@@ -168,7 +155,7 @@ std::optional<std::string> IdnaEncode(std::string_view host, int processing) {
     idn2_free(out);
     return std::nullopt;
   }
-  std::string encoded = LowerAscii(out);
+  std::string encoded = AsciiLowered(out);
   idn2_free(out);
   return encoded;
 }
@@ -225,11 +212,11 @@ std::string WithoutUserInfo(std::string_view text) {
 bool HasWebScheme(std::string_view text) {
   text = Trimmed(text);
   const std::size_t mark = text.find("://");
-  return mark != std::string_view::npos && DefaultPort(LowerAscii(text.substr(0, mark))) > 0;
+  return mark != std::string_view::npos && DefaultPort(AsciiLowered(text.substr(0, mark))) > 0;
 }
 
 std::vector<std::string> EncodedHosts(std::string_view host) {
-  if (IsAscii(host)) return {LowerAscii(host)};
+  if (IsAscii(host)) return {AsciiLowered(host)};
   std::vector<std::string> hosts;
   for (int processing : {IDN2_NONTRANSITIONAL, IDN2_TRANSITIONAL}) {
     if (auto encoded = IdnaEncode(host, processing)) AddOnce(hosts, *encoded);
@@ -238,7 +225,7 @@ std::vector<std::string> EncodedHosts(std::string_view host) {
 }
 
 std::string UnicodeHost(std::string_view host) {
-  const std::string lower = LowerAscii(host);
+  const std::string lower = AsciiLowered(host);
   if (lower.rfind("xn--", 0) != 0 && lower.find(".xn--") == std::string::npos)
     return std::string(host);
   char* out = nullptr;
@@ -256,7 +243,7 @@ std::optional<WebAddress> ParseWebAddress(std::string_view text) {
   const auto found = FindAuthority(text);
   if (!found) return std::nullopt;
   WebAddress a;
-  a.scheme = LowerAscii(text.substr(0, found->start - 3));
+  a.scheme = AsciiLowered(text.substr(0, found->start - 3));
   if (DefaultPort(a.scheme) < 0) return std::nullopt;
 
   // The engine reads "\" as "/" before the query, and extra slashes before the host.

@@ -52,6 +52,27 @@ TEST(TextEncoding, Utf16KeepsSurrogatePairsAndMarksBrokenUnits) {
   EXPECT_EQ(DecodeFile("\xFF\xFE" + std::string("h\0i\0", 4)), "hi");
 }
 
+TEST(TextEncoding, AsciiFoldingChangesOnlyAsciiLetters) {
+  // Bytes of other characters (here "É" and "é" in UTF-8) and the neighbours of the
+  // letter ranges ('@', '[', '`', '{') stay as they are.
+  EXPECT_EQ(AsciiLowered("HTTP://Ex.COM/\xC3\x89@[`{"), "http://ex.com/\xC3\x89@[`{");
+  EXPECT_EQ(AsciiUppered("http://ex.com/\xC3\xA9@[`{"), "HTTP://EX.COM/\xC3\xA9@[`{");
+  struct Case {
+    const char* text;
+    const char* other;
+    bool equal;
+    bool startsWith;
+  };
+  for (const Case& c :
+       {Case{"Software\\Pavix", "SOFTWARE\\pavix", true, true},
+        Case{"http://ex.com/", "HTTP://", false, true}, Case{"http", "http://", false, false},
+        Case{"", "", true, true}, Case{"\xC3\x89", "\xC3\xA9", false, false}}) {
+    EXPECT_EQ(EqualsIgnoringAsciiCase(c.text, c.other), c.equal) << c.text << " " << c.other;
+    EXPECT_EQ(StartsWithIgnoringAsciiCase(c.text, c.other), c.startsWith)
+        << c.text << " " << c.other;
+  }
+}
+
 TEST(TextEncoding, UpperCaseCoversLatinGreekAndCyrillicLetters) {
   EXPECT_EQ(ToUpperText("abz àéþ ÿ ß"), "ABZ ÀÉÞ Ÿ ß");
   EXPECT_EQ(ToUpperText("ąćłńźž"), "ĄĆŁŃŹŽ");

@@ -12,12 +12,12 @@
 #include "platform/platform.h"
 #include "platform/posix_file_system.h"
 #include "platform/sqlite_registry.h"
+#include "platform/text_encoding.h"
 
 namespace pav::settings::test {
 
-inline std::string Folded(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
+inline std::string Folded(const std::string& text) {
+  return platform::AsciiLowered(text);
 }
 
 struct MemoryProfiles : platform::ProfileFiles {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/real_services.h"
+#include "platform/text_encoding.h"
 #include "programs/pavorel-tool/store_option.h"
 #include "programs/pavorel-tool/tool_command.h"
 #include "settings/registry.h"
@@ -60,13 +61,6 @@ struct Parsed {
   std::string error;
 };
 
-std::string Upper(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
 int Fail(int code, const std::string& message) {
   std::fprintf(stderr, "pavorel-tool reg: %s\n", message.c_str());
   return code;
@@ -74,7 +68,7 @@ int Fail(int code, const std::string& message) {
 
 std::string ParseKey(const std::string& key, RegRequest& request) {
   std::size_t slash = key.find('\\');
-  std::string root = Upper(key.substr(0, slash));
+  std::string root = platform::AsciiUppered(key.substr(0, slash));
   for (const auto& r : kRoots) {
     if (root != r.shortName && root != r.longName) continue;
     request.root = r.root;
@@ -88,7 +82,7 @@ std::string ParseKey(const std::string& key, RegRequest& request) {
 
 std::optional<RegType> ParseType(const std::string& name) {
   for (const auto& t : kTypes) {
-    if (Upper(name) == t.name) return t.type;
+    if (platform::AsciiUppered(name) == t.name) return t.type;
   }
   return std::nullopt;
 }
@@ -96,7 +90,7 @@ std::optional<RegType> ParseType(const std::string& name) {
 // Options are "/x" or "-x" in any case.
 std::string OptionName(const std::string& arg) {
   if (arg.size() < 2 || (arg[0] != '/' && arg[0] != '-')) return {};
-  return Upper(arg.substr(1));
+  return platform::AsciiUppered(arg.substr(1));
 }
 
 std::string ParseOptions(const std::vector<std::string>& args, RegRequest& request) {
@@ -137,7 +131,7 @@ Parsed Parse(const std::vector<std::string>& args) {
   Parsed parsed;
   RegRequest& request = parsed.request;
   if (args.empty()) return {request, "missing operation (query, add or delete)"};
-  request.verb = Upper(args[0]);
+  request.verb = platform::AsciiUppered(args[0]);
   if (request.verb != "QUERY" && request.verb != "ADD" && request.verb != "DELETE") {
     return {request, "unknown operation '" + args[0] + "' (query, add or delete)"};
   }
