@@ -64,6 +64,8 @@ void UnloadAllWindows(Program& p) {
 }
 
 bool MainCloseRequest(Program& p) {
+  // Ending a hosted run is the daemon's decision, whatever the Quit rule says.
+  if (p.facts.Hosted) return false;
   if (!QuitAllowed(p.toolbars)) return true;
   if (p.facts.OsKind == 2 || p.facts.ScreenSaveUsePassword == 0) return false;
   ShowMouseCursor(p);

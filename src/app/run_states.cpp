@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/host_mode.h"
 #include "app/program.h"
 #include "app/quit.h"
 #include "app/reboot_check.h"
@@ -58,7 +59,8 @@ void StepInit(Program& p) {
   RemoveMainWindowFrame(p);
   RequestRunState(p.run, RunState::NAVIGATE);
   if (p.run.DisplayStarted) return;
-  p.frmMain.window.SetWindowState(p.settings.WindowState);
+  // A hosted run keeps the size of the window it plays in.
+  if (!p.facts.Hosted) p.frmMain.window.SetWindowState(p.settings.WindowState);
   display::LayoutBrowsers(p.frmMain.WebBrowser, p.frmMain.window, p.facts.TwipsPerPixelX,
                           p.facts.TwipsPerPixelY);
   const display::PageRef intro = display::PageAddress(p.presentation, p.help, 0);
@@ -140,11 +142,13 @@ void MainTimerTick(Program& p) {
   if (p.Ended) return;
   RunControl& run = p.run;
   FollowClockSetBack(p, Now(p));
+  if (p.facts.Hosted) FollowHostWindow(p);
   if (!run.CursorReferenceSet) {
     ResetCursorReference(p);
   } else {
-    const bool watch = run.State != RunState::CONFIG && run.State != RunState::WAITCONFIG &&
-                       !IsConfigRequest(p.facts.ArgumentText);
+    // The pointer of a hosted run is the daemon's, which ends the run on input.
+    const bool watch = !p.facts.Hosted && run.State != RunState::CONFIG &&
+                       run.State != RunState::WAITCONFIG && !IsConfigRequest(p.facts.ArgumentText);
     if (watch) MouseWatch(p);
     HelpTipCheck(p);
   }
@@ -238,10 +242,12 @@ void RestoreMouseCursor(Program& p) {
 }
 
 bool RunBarMayShow(const Program& p) {
+  if (p.facts.Hosted) return false;
   return p.toolbars.VisibleRunButtons > 0 && p.settings.OnMouseMove == 0;
 }
 
 bool NavBarMayShow(const Program& p) {
+  if (p.facts.Hosted) return false;
   return p.toolbars.VisibleNavButtons > 0 && p.settings.OnMouseMove != 2;
 }
 

@@ -46,18 +46,6 @@ std::string FolderWithSeparator(const std::string& folder) {
   return folder.empty() ? std::string() : document::AddTrailingBackslash(folder);
 }
 
-void ComputeEnvironmentFacts(Program& p) {
-  platform::SystemInfo& system = *p.platform.system;
-  StartupFacts& f = p.facts;
-  f.WindowsDirectory = FolderWithSeparator(system.WindowsDirectory());
-  f.TempDirectory = FolderWithSeparator(system.TempPath());
-  const platform::SystemMetrics m = p.platform.windows->Metrics();
-  f.TwipsPerPixelX = m.twipsPerPixelX;
-  f.TwipsPerPixelY = m.twipsPerPixelY;
-  f.OsKind = GetOsKind(p.platform);
-  f.ProgramPath = ScreenSaverFilePath(system, f.OsKind);
-}
-
 std::int16_t ReadScreenSaveUsePassword(Program& p) {
   const std::string text =
       settings::RegistryGetValue(p.platform, platform::RegRoot::CurrentUser,
@@ -92,8 +80,10 @@ void CreateBrowsers(Program& p) {
 void WireMainWindow(Program& p) {
   ui::Window& w = p.frmMain.window;
   w.keyPreview = true;
-  w.borderStyle = ui::BorderStyle::Sizable;
-  w.onKeyDown = [&p](int key, int shift) { KeyCommand(p, key, shift); };
+  // A hosted run draws inside the daemon's window without a frame of its own and takes no
+  // keys: the daemon has them.
+  w.borderStyle = p.facts.Hosted ? ui::BorderStyle::None : ui::BorderStyle::Sizable;
+  if (!p.facts.Hosted) w.onKeyDown = [&p](int key, int shift) { KeyCommand(p, key, shift); };
   w.onQueryUnload = [&p](bool& cancel, int) { cancel = MainCloseRequest(p); };
   w.onUnload = [&p] { EndProgram(p); };
   w.onResize = [&p] {
@@ -105,7 +95,8 @@ void WireMainWindow(Program& p) {
 
 // The load step of frmMain.
 void MainFormLoad(Program& p) {
-  p.facts.ScreenSaveUsePassword = ReadScreenSaveUsePassword(p);
+  // A daemon that hosts the run does its own locking.
+  p.facts.ScreenSaveUsePassword = p.facts.Hosted ? 0 : ReadScreenSaveUsePassword(p);
   if (p.facts.OsKind != 2 && p.facts.ScreenSaveUsePassword != 0)
     p.platform.screenSaver->SetScreenSaverRunning(true);
   if (p.facts.OsKind == 2) p.platform.system->SetNormalPriority();
@@ -139,6 +130,18 @@ std::string_view StartModeName(StartMode mode) {
       return "presentation file";
   }
   return "unknown";
+}
+
+void ComputeEnvironmentFacts(Program& p) {
+  platform::SystemInfo& system = *p.platform.system;
+  StartupFacts& f = p.facts;
+  f.WindowsDirectory = FolderWithSeparator(system.WindowsDirectory());
+  f.TempDirectory = FolderWithSeparator(system.TempPath());
+  const platform::SystemMetrics m = p.platform.windows->Metrics();
+  f.TwipsPerPixelX = m.twipsPerPixelX;
+  f.TwipsPerPixelY = m.twipsPerPixelY;
+  f.OsKind = GetOsKind(p.platform);
+  f.ProgramPath = ScreenSaverFilePath(system, f.OsKind);
 }
 
 std::string SwitchOf(const std::string& argumentText) {

@@ -27,6 +27,8 @@ std::int64_t ParentWindowOf(const std::string& argumentText);
 // The presentation path for this start (also sets ProgramFileName and StartDirectory).
 std::string PresentationArgument(Program& p);
 bool FindPreviousInstance(Program& p, const std::string& caption);
+// The facts about the system this run reads once: folders, screen factors, OsKind.
+void ComputeEnvironmentFacts(Program& p);
 std::int16_t GetOsKind(platform::Platform& platform);
 // The file registered as screen saver: the executable on Linux (OsKind 0), else the
 // program's folder and name with ".SCR".

@@ -18,6 +18,9 @@ enum class StartMode {
 struct StartupFacts {
   std::string ArgumentText;  // the command line without the program's own name
   std::int64_t ParentWindow = 0;
+  // Host mode: the run plays inside a screen-saver daemon's window (app/host_mode.h).
+  bool Hosted = false;
+  std::int64_t HostWindow = 0;
   std::string ProgramFileName;  // upper case, no folder or extension
   std::string StartDirectory;   // upper case, ending in a separator
   std::string ProgramPath;      // the file registered as screen saver (ScreenSaverFilePath)

@@ -111,6 +111,9 @@ class WindowSystem {
   // Another process's window given by handle (the preview's parent): its client size.
   virtual std::optional<Point> ClientSizeOf(std::int64_t foreignWindow) = 0;
   virtual void EmbedInto(ui::Window& window, std::int64_t foreignWindow) = 0;
+  // The screen's root window, which a screen-saver daemon's display hack may draw on; 0
+  // where there is none.
+  virtual std::int64_t RootWindow() { return 0; }
   // Runs a nested event loop until the window is hidden or detached (modal dialogs).
   virtual void RunModal(ui::Window& window) = 0;
   // The size in pixels of one line of text in the system's tooltip font, which the help

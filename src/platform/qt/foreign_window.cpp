@@ -20,4 +20,12 @@ std::optional<Point> ForeignWindowSize(std::int64_t window) {
   return size;
 }
 
+std::int64_t RootWindowId() {
+  auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  if (!c) return 0;
+  const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
+  return screens.rem > 0 ? screens.data->root : 0;
+}
+
 }  // namespace pav::platform::qt

@@ -10,5 +10,7 @@ namespace pav::platform::qt {
 
 // The window's size in pixels; none when it does not exist or there is no X server.
 std::optional<Point> ForeignWindowSize(std::int64_t window);
+// The root window of the X screen the program runs on; 0 without an X server.
+std::int64_t RootWindowId();
 
 }  // namespace pav::platform::qt

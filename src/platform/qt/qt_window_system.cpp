@@ -370,6 +370,10 @@ void QtWindowSystem::EmbedInto(ui::Window& window, std::int64_t foreignWindow) {
   w->windowHandle()->setParent(parent);
 }
 
+std::int64_t QtWindowSystem::RootWindow() {
+  return RootWindowId();
+}
+
 void QtWindowSystem::RunModal(ui::Window& window) {
   WindowWidget* w = WidgetOf(window);
   if (!w) return;

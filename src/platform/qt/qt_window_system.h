@@ -74,6 +74,7 @@ class QtWindowSystem : public QObject, public WindowSystem {
   bool RaiseOtherInstance(const std::string& caption) override;
   std::optional<Point> ClientSizeOf(std::int64_t foreignWindow) override;
   void EmbedInto(ui::Window& window, std::int64_t foreignWindow) override;
+  std::int64_t RootWindow() override;
   void RunModal(ui::Window& window) override;
 
   const Scale& GetScale() const { return scale_; }

@@ -200,8 +200,9 @@ bool SimWindows::RaiseOtherInstance(const std::string& caption) {
 
 std::optional<Point> SimWindows::ClientSizeOf(std::int64_t foreignWindow) {
   auto it = foreign_.find(foreignWindow);
-  if (it == foreign_.end()) return std::nullopt;
-  return it->second;
+  if (it != foreign_.end()) return it->second;
+  if (foreignWindow == kRootWindow) return Point{metrics.screenWidth, metrics.screenHeight};
+  return std::nullopt;
 }
 
 void SimWindows::EmbedInto(ui::Window& window, std::int64_t foreignWindow) {

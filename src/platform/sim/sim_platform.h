@@ -82,6 +82,8 @@ class SimWindows : public WindowSystem {
   bool RaiseOtherInstance(const std::string& caption) override;
   std::optional<Point> ClientSizeOf(std::int64_t foreignWindow) override;
   void EmbedInto(ui::Window& window, std::int64_t foreignWindow) override;
+  // The root window is a foreign window of the screen's size unless a test gives it another.
+  std::int64_t RootWindow() override { return kRootWindow; }
   void RunModal(ui::Window& window) override;
 
   // Front to back: topmost windows first, then the others, each layer by recency.
@@ -92,6 +94,8 @@ class SimWindows : public WindowSystem {
   ui::Window* Active() const { return active_; }
   // A window of another process, by handle, with its client size in pixels.
   void AddForeignWindow(std::int64_t handle, Point clientSize) { foreign_[handle] = clientSize; }
+  void RemoveForeignWindow(std::int64_t handle) { foreign_.erase(handle); }
+  static constexpr std::int64_t kRootWindow = 0x1e5;
   // What a modal window does while it runs, by window name; consumed in order. Without
   // an expectation the window is hidden at once, as a dialog closed by its Cancel.
   void ExpectModal(const std::string& windowName, std::function<void(ui::Window&)> run);

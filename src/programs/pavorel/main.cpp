@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/host_mode.h"
 #include "app/program.h"
 #include "app/startup.h"
 #include "help/help_resources.h"
@@ -81,7 +82,11 @@ int main(int argc, char** argv) {
   auto keepsRunning = [&] { return !program.Ended && backend.windows.HasVisibleWindow(); };
   const pav::app::LinuxOptions options =
       pav::app::ParseLinuxOptions(Arguments(QCoreApplication::arguments()), DaemonWindow());
-  pav::app::StartProgram(program, options.argumentText);
+  if (options.host) {
+    if (!pav::app::StartHostedProgram(program, *options.host, options.argumentText)) return 1;
+  } else {
+    pav::app::StartProgram(program, options.argumentText);
+  }
   if (!keepsRunning()) return 0;
 
   QTimer watch;
