@@ -4,15 +4,12 @@
 
 namespace pav::ui {
 
-namespace {
-long NextZStamp() {
-  static long stamp = 0;
-  return ++stamp;
-}
-}  // namespace
-
 Control::Control(Window& owner, Kind kind, std::string name, int index)
-    : owner_(owner), kind_(kind), name_(std::move(name)), index_(index), zStamp_(NextZStamp()) {
+    : owner_(owner),
+      kind_(kind),
+      name_(std::move(name)),
+      index_(index),
+      zStamp_(owner.FrontStamp()) {
   owner_.Register(this);
 }
 
@@ -52,9 +49,7 @@ void Control::SetCaption(const std::string& v) {
 }
 
 void Control::ZOrder(int position) {
-  // Sending to the back takes a stamp below every other; to the front, above.
-  static long backStamp = 0;
-  zStamp_ = position == 0 ? NextZStamp() : --backStamp;
+  zStamp_ = position == 0 ? owner_.FrontStamp() : owner_.BackStamp();
   Changed(Prop::ZOrder);
 }
 

@@ -375,6 +375,10 @@ class Window {
   friend class Control;
   void Register(Control* c) { controls_.push_back(c); }
   void Unregister(Control* c);
+  // The stacking stamps of this window's controls: a control sent to the front takes one
+  // above every other, to the back one below.
+  long FrontStamp() { return ++frontStamp_; }
+  long BackStamp() { return --backStamp_; }
   void Changed(Prop p) {
     if (onRender) onRender(*this, p);
   }
@@ -387,6 +391,8 @@ class Window {
   int windowState_ = 0;
   bool topmost_ = false;
   std::vector<Control*> controls_;
+  long frontStamp_ = 0;
+  long backStamp_ = 0;
 };
 
 }  // namespace pav::ui
