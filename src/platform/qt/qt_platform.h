@@ -38,7 +38,7 @@ class QtPlatform {
   QtScreenSaverServices screenSaver;
   QtShutdown shutdown;
   QtNetwork network;
-  QtDataProtection protection;
+  LinuxNoDataProtection protection;
   SingleInstance instance{
       [this](const std::string& caption) { return windows.RaiseOwnWindow(caption); }};
 };

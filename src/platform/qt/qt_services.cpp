@@ -73,18 +73,6 @@ std::optional<bool> QtNetwork::IsConnected() {
   return reach != QNetworkInformation::Reachability::Disconnected;
 }
 
-bool QtNetwork::AddConnection(const std::string&) {
-  return false;
-}
-bool QtNetwork::CancelConnection(const std::string&) {
-  return false;
-}
-
-bool QtScreenSaverServices::VerifyScreenSavePassword(ui::Window&) {
-  return true;
-}
-void QtScreenSaverServices::ChangePassword(std::int64_t) {}
-
 void QtShutdown::RequestRestart(bool force) {
   // Interactive: the login manager may ask the user to authorise the restart. A forced
   // restart asks nobody.

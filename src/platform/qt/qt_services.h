@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/linux_gaps.h"
 #include "platform/platform.h"
 
 namespace pav::platform::qt {
@@ -46,47 +47,29 @@ class QtCursor : public Cursor {
   bool blanked_ = false;
 };
 
-class QtNetwork : public Network {
+class QtNetwork : public LinuxNetworkShares {
  public:
   std::optional<bool> IsConnected() override;
-  // Linux has no drive-letter share connections; mounting is the system's business.
-  bool AddConnection(const std::string& remoteName) override;
-  bool CancelConnection(const std::string& remoteName) override;
 
  private:
   bool loaded_ = false;
   bool available_ = false;
 };
 
-// There is no system screen-saver password on Linux: the desktop's own lock screen guards
-// the session. The running flag is only recorded.
-class QtScreenSaverServices : public ScreenSaverServices {
+// The running flag is only recorded; the password is one of the gaps (linux_gaps.h).
+class QtScreenSaverServices : public LinuxScreenSaverPassword {
  public:
   void SetScreenSaverRunning(bool running) override { running_ = running; }
-  bool VerifyScreenSavePassword(ui::Window& owner) override;
-  void ChangePassword(std::int64_t parentWindow) override;
   bool Running() const { return running_; }
 
  private:
   bool running_ = false;
 };
 
-// The restart goes to the login manager over D-Bus; the privilege steps have no Linux
-// counterpart (the login manager asks its own policy) and succeed.
-class QtShutdown : public Shutdown {
+// The restart goes to the login manager over D-Bus (the privilege steps: linux_gaps.h).
+class QtShutdown : public LinuxShutdownPrivileges {
  public:
-  bool OpenProcessToken() override { return true; }
-  bool LookupShutdownPrivilege() override { return true; }
-  bool AdjustTokenPrivileges() override { return true; }
   void RequestRestart(bool force) override;
-};
-
-// No per-user secret store is used on Linux: nothing is ever kept in the clear, so
-// protecting fails and the caller stores nothing.
-class QtDataProtection : public DataProtection {
- public:
-  std::optional<Bytes> Protect(const Bytes&) override { return std::nullopt; }
-  std::optional<Bytes> Unprotect(const Bytes&) override { return std::nullopt; }
 };
 
 }  // namespace pav::platform::qt
