@@ -51,14 +51,15 @@ badge() { # badge FILE TEXT1 TEXT2 COLOUR
 badge getpavix.gif 'Get Pavorel' 'screen saver' '#1f4fd8'
 badge subscrib.gif 'Subscribe' 'Pavorel news' '#2c7a3a'
 
-# An animated badge: "a current browser", two frames.
+# An animated badge: "a current browser", two frames drawn in a private temporary folder.
+frames=$(mktemp -d)
+trap 'rm -rf "$frames"' EXIT
 convert -size 88x31 xc:'#5a2fa0' -font "$bold" -pointsize 11 -fill white -gravity center \
   -annotate +0-6 'Get a current' -font "$font" -pointsize 10 -annotate +0+8 'web browser' \
-  /tmp/pavorel-ieget-a.miff
+  "$frames/a.miff"
 convert -size 88x31 xc:'#7d49d0' -font "$bold" -pointsize 14 -fill '#ffe14d' -gravity center \
-  -annotate +0+0 'HTML5 ready' /tmp/pavorel-ieget-b.miff
-convert -delay 120 -loop 0 /tmp/pavorel-ieget-a.miff /tmp/pavorel-ieget-b.miff -strip "$out/ieget_animated.gif"
-rm -f /tmp/pavorel-ieget-a.miff /tmp/pavorel-ieget-b.miff
+  -annotate +0+0 'HTML5 ready' "$frames/b.miff"
+convert -delay 120 -loop 0 "$frames/a.miff" "$frames/b.miff" -strip "$out/ieget_animated.gif"
 
 # The square logo (64 x 64): a monitor with a page on it.
 convert -size 64x64 xc:'#1f4fd8' -fill white -draw "roundrectangle 8,10 56,44 4,4" \
