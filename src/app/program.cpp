@@ -1,5 +1,7 @@
 #include "app/program.h"
 
+#include <iostream>
+
 #include "app/run_states.h"
 #include "config/config_dialog.h"
 #include "help/help_files.h"
@@ -29,6 +31,7 @@ void InstallDefaultSeams(Program& p) {
   s.startPreview = [&p](std::int64_t parent) {
     preview::StartPreview(p.platform, p.frmPreview, parent);
   };
+  s.log = [](const std::string& line) { std::clog << "pavorel: " << line << std::endl; };
   s.showModalChild = [&p](ui::Window& dialog) { p.platform.windows->RunModal(dialog); };
   toolbars::InstallToolBarSeams(p);
   config::InstallConfigSeams(p);

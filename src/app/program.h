@@ -10,6 +10,7 @@
 #include "app/seams.h"
 #include "app/startup_facts.h"
 #include "config/config_dialog.h"
+#include "display/load_health.h"
 #include "display/slots.h"
 #include "document/paths.h"
 #include "document/presentation.h"
@@ -47,6 +48,7 @@ struct Program {
   settings::ScreenSaverSettings screenSaver;
   settings::RebootSettings reboot;
   display::SlotTable slots;
+  display::LoadHealth health;
   toolbars::ToolBarState toolbars;
   help::HelpTables help;
   snapshot::SnapshotState snapshot;

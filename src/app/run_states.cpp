@@ -1,12 +1,14 @@
 #include "app/run_states.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "app/host_mode.h"
 #include "app/program.h"
 #include "app/quit.h"
 #include "app/reboot_check.h"
 #include "app/startup.h"
+#include "display/load_health.h"
 #include "display/navigation_mode.h"
 #include "display/page_cycling.h"
 #include "settings/reboot.h"
@@ -70,18 +72,34 @@ void StepInit(Program& p) {
   ResetCursorReference(p);
 }
 
-// What the slot that becomes the next one receives. Past the end of a run that does not
-// loop, the last page is on show and the page before it is preloaded, so that Previous
-// shows it at once; the run then waits for the last page's time alone.
+// What the slot that becomes the next one receives: page CurrentPage, or the first page
+// after it that is not waiting for its retry. When every page waits, nothing is preloaded
+// and the page on show stays. Past the end of a run that does not loop, the last page is on
+// show and the page before it is preloaded, so that Previous shows it at once; the run then
+// waits for the last page's time alone.
 void Preload(Program& p) {
+  p.health.preloadIdle = false;
+  p.health.preloadNone = false;
   const std::int32_t current = p.presentation.CurrentPage;
   const std::int32_t count = display::PageCount(p.presentation);
   const int next = p.slots.NextSlot;
   if (current <= count) {
-    const display::PageRef page = display::PageAddress(p.presentation, p.help, current);
-    display::LoadSlot(p.slots, p.frmMain.WebBrowser, p.platform, next, page.address, page.time);
+    std::int32_t page = current;
+    if (current >= 1) {
+      const std::optional<std::int32_t> playable = display::PlayablePage(p, current, Now(p));
+      if (!playable) {
+        p.health.preloadIdle = true;
+        p.slots.SlotReady[next] = false;
+        return;
+      }
+      page = *playable;
+      p.presentation.CurrentPage = page;
+    }
+    const display::PageRef ref = display::PageAddress(p.presentation, p.help, page);
+    display::LoadSlot(p.slots, p.frmMain.WebBrowser, p.platform, next, ref.address, ref.time);
     return;
   }
+  p.health.preloadNone = true;
   if (!p.presentation.AutoLoop && current == count + 1 && count >= 1) {
     const display::PageRef page = display::PageAddress(p.presentation, p.help, count - 1);
     display::LoadSlot(p.slots, p.frmMain.WebBrowser, p.platform, next, page.address, page.time);
@@ -105,12 +123,15 @@ void StepNavigate(Program& p) {
 
 void StepWaitTime(Program& p) {
   if (!RebootIfDue(p)) {
+    display::WatchPreload(p, [&p] { Preload(p); });
     const LocalTime now = Now(p);
     const int visible = p.slots.VisibleSlot;
     const LocalTime shownAt = p.slots.SlotShownAt[visible];
-    if (MoreThanSecondsAfter(now, shownAt, p.slots.SlotTime[visible]) &&
-        (p.slots.SlotReady[p.slots.NextSlot] ||
-         MoreThanSecondsAfter(now, shownAt, p.presentation.MaxTime))) {
+    // A page on show that failed since (its renderer lost, a reload refused) gives way as
+    // soon as the next one may come.
+    const bool over = MoreThanSecondsAfter(now, shownAt, p.slots.SlotTime[visible]) ||
+                      p.slots.SlotProgressState[visible] == display::SlotProgress::Failed;
+    if (over && display::NextSlotShowable(p, now)) {
       StepPage(p.presentation, p.run, +1);
       CallHook(p.seams.takePageSnapshot);
     }

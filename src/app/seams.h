@@ -58,6 +58,9 @@ struct Seams {
   // The preview set-up for "/P" (the preview window inside the given window).
   std::function<void(std::int64_t parentWindow)> startPreview;
 
+  // One line of the program's log (what an unattended screen did and why).
+  std::function<void(const std::string& line)> log;
+
   // Shows a modal child dialog over frmMain (returns when it closes).
   std::function<void(ui::Window& dialog)> showModalChild;
 };

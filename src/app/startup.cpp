@@ -8,6 +8,7 @@
 #include "app/program.h"
 #include "app/quit.h"
 #include "app/run_states.h"
+#include "display/load_health.h"
 #include "display/navigation_filter.h"
 #include "display/page_cycling.h"
 #include "document/conversions.h"
@@ -64,13 +65,22 @@ void CreateBrowsers(Program& p) {
       if (!p.Ended) display::NavigationFilter(p, i, d, address, cancel);
     };
     control->onDocumentComplete = [&p](platform::Dispatch d, const std::string&) {
-      if (!p.Ended) display::DocumentCompleteHandler(p.slots, p.frmMain.WebBrowser, d);
+      if (!p.Ended)
+        display::DocumentCompleteHandler(p.slots, p.frmMain.WebBrowser, d, p.platform.clock->Now());
+    };
+    control->onLoadCommitted = [&p, i] {
+      if (!p.Ended) display::LoadCommittedHandler(p, i);
+    };
+    control->onLoadEnded = [&p, i](const platform::LoadOutcome& outcome) {
+      if (!p.Ended) display::LoadEndedHandler(p, i, outcome);
     };
     // A control that lost its page asks for the slot's page again.
     control->onPageLost = [&p, i] {
       platform::BrowserControl* c = p.frmMain.WebBrowser[i].get();
       if (p.Ended || !c || p.slots.SlotAddress[i].empty()) return;
-      p.slots.SlotLoadState[i] = display::SlotLoad::Requested;
+      ++p.health.counters.lostRenderers;
+      if (p.seams.log) p.seams.log("renderer lost; reloading " + p.slots.SlotAddress[i]);
+      display::MarkRequested(p.slots, p.platform, i);
       c->Navigate(p.slots.SlotAddress[i]);
     };
     p.frmMain.WebBrowser[i] = std::move(control);

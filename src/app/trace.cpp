@@ -45,6 +45,19 @@ std::string DescribeSlots(const Program& p) {
   return out.str();
 }
 
+std::string DescribeHealth(const Program& p) {
+  std::ostringstream out;
+  const display::HealthCounters& c = p.health.counters;
+  out << "failed loads " << c.failedLoads << ", timed out " << c.timedOutLoads << ", recovered "
+      << c.recoveredPages << ", renderers lost " << c.lostRenderers << ", failing pages "
+      << p.health.retries.size();
+  for (const auto& [address, retry] : p.health.retries) {
+    out << "\nfailing " << address << " (" << platform::DescribeLoadOutcome(retry.last) << ") x"
+        << retry.failures;
+  }
+  return out.str();
+}
+
 void RecordSeamCalls(Program& p, std::vector<std::string>& log) {
   Seams& s = p.seams;
   s.buildToolBars = Logged<>(log, "buildToolBars", s.buildToolBars);

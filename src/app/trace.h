@@ -13,6 +13,8 @@ struct Program;
 // "state WAITTIME", "navigation off", "page 2", the slots and their tables.
 std::string DescribeRun(const Program& p);
 std::string DescribeSlots(const Program& p);
+// The load counters and the pages failing now, with their last failure.
+std::string DescribeHealth(const Program& p);
 
 // Replaces the seams that have no effect of their own by hooks that append one line per
 // call to log ("setNavBarVisible yes", "showConfig"); the defaults that do work (tool bar

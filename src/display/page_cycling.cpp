@@ -16,6 +16,13 @@ PageRef PageAddress(const document::Presentation& p, const help::HelpTables& hel
   return PageRef{page.URL, page.Time};
 }
 
+void MarkRequested(SlotTable& slots, platform::Platform& platform, int slot) {
+  slots.SlotLoadState[slot] = SlotLoad::Requested;
+  slots.SlotProgressState[slot] = SlotProgress::Waiting;
+  slots.SlotOutcome[slot] = {};
+  slots.SlotRequestedAt[slot] = platform.clock ? platform.clock->Now() : 0;
+}
+
 bool IsConnected(platform::Platform& platform) {
   if (!platform.network) return true;
   return platform.network->IsConnected().value_or(true);
@@ -65,7 +72,7 @@ bool LoadSlot(SlotTable& slots, BrowserControls& controls, platform::Platform& p
     return true;
   }
   slots.SlotAddress[slot] = address;
-  slots.SlotLoadState[slot] = SlotLoad::Requested;
+  MarkRequested(slots, platform, slot);
   if (controls[slot]) RequestPage(*controls[slot], platform, address);
   return true;
 }
@@ -92,13 +99,16 @@ void ShowSlot(app::Program& p, int slot) {
 }
 
 void DocumentCompleteHandler(SlotTable& slots, BrowserControls& controls,
-                             platform::Dispatch dispatch) {
+                             platform::Dispatch dispatch, LocalTime now) {
   platform::BrowserControl* next = controls[slots.NextSlot].get();
   if (next && dispatch == next->OwnDispatch()) slots.SlotReady[slots.NextSlot] = true;
   for (int i = 0; i < kSlotCount; ++i) {
-    if (controls[i] && dispatch == controls[i]->OwnDispatch() &&
-        slots.SlotLoadState[i] == SlotLoad::Requested)
-      slots.SlotLoadState[i] = SlotLoad::Loaded;
+    if (!controls[i] || dispatch != controls[i]->OwnDispatch()) continue;
+    if (slots.SlotLoadState[i] == SlotLoad::Requested) slots.SlotLoadState[i] = SlotLoad::Loaded;
+    if (slots.SlotProgressState[i] != SlotProgress::Loaded) {
+      slots.SlotProgressState[i] = SlotProgress::Loaded;
+      slots.SlotLoadedAt[i] = now;
+    }
   }
 }
 
@@ -108,7 +118,7 @@ void HomeCommand(SlotTable& slots, BrowserControls& controls, platform::Platform
   slots.SlotTime[slot] = kHomePageTime;
   if (slots.SlotAddress[slot] == homeURL && slots.SlotLoadState[slot] == SlotLoad::Loaded) return;
   slots.SlotAddress[slot] = homeURL;
-  slots.SlotLoadState[slot] = SlotLoad::Requested;
+  MarkRequested(slots, platform, slot);
   if (controls[slot]) RequestPage(*controls[slot], platform, homeURL);
 }
 

@@ -28,6 +28,8 @@ struct PageRef {
 std::int32_t PageCount(const document::Presentation& p);
 // n = 0: the intro page (entry 0 of the help pages) for 2 seconds; 1..PageCount(): a page.
 PageRef PageAddress(const document::Presentation& p, const help::HelpTables& help, std::int32_t n);
+// A new request in the slot: nothing heard of it yet.
+void MarkRequested(SlotTable& slots, platform::Platform& platform, int slot);
 // The system's Internet connection state; a failed query counts as connected.
 bool IsConnected(platform::Platform& platform);
 
@@ -46,8 +48,9 @@ bool LoadSlot(SlotTable& slots, BrowserControls& controls, platform::Platform& p
 void RotateSlots(SlotTable& slots, bool waitComplete);
 void ShowSlot(app::Program& p, int slot);
 // Only the top-level document of the NextSlot control counts.
+// Its control's top-level document marks any slot loaded at now.
 void DocumentCompleteHandler(SlotTable& slots, BrowserControls& controls,
-                             platform::Dispatch dispatch);
+                             platform::Dispatch dispatch, LocalTime now);
 void HomeCommand(SlotTable& slots, BrowserControls& controls, platform::Platform& platform,
                  const std::string& homeURL);
 

@@ -21,6 +21,10 @@ using BrowserControls = std::array<std::unique_ptr<platform::BrowserControl>, kS
 // network down at boot) or that the user browsed away from is requested anew.
 enum class SlotLoad : std::uint8_t { Requested, Loaded, Left };
 
+// How far the latest request of a slot has come: nothing heard yet, its document begun
+// (the server answered), loaded, or failed. Only a loaded or begun page may be shown.
+enum class SlotProgress : std::uint8_t { Waiting, Committed, Loaded, Failed };
+
 struct SlotTable {
   std::int16_t VisibleSlot = 0;
   std::int16_t NextSlot = 1;
@@ -30,6 +34,12 @@ struct SlotTable {
   std::array<LocalTime, kSlotCount> SlotShownAt{};
   std::array<bool, kSlotCount> SlotReady{};
   std::array<SlotLoad, kSlotCount> SlotLoadState{};
+  std::array<SlotProgress, kSlotCount> SlotProgressState{};
+  std::array<platform::LoadOutcome, kSlotCount> SlotOutcome{};
+  // When the slot's page last finished loading: a page older than the refresh time is
+  // loaded again before it is shown again.
+  std::array<LocalTime, kSlotCount> SlotLoadedAt{};
+  std::array<LocalTime, kSlotCount> SlotRequestedAt{};
 };
 
 }  // namespace pav::display

@@ -133,6 +133,28 @@ struct Dispatch {
   bool operator==(const Dispatch&) const = default;
 };
 
+// How a top-level load ended. A failed load carries its kind; an answer of 400 or more on
+// the main document is an HTTP failure with its status. A load that is neither has not
+// ended yet: it is still loading.
+enum class LoadFailure : std::uint8_t {
+  None,
+  Network,      // no connection, an unknown host, a connection reset
+  HttpStatus,   // the server answered the main document with 400 or more
+  Certificate,  // the server's certificate was refused
+  Refused,      // the navigation filter refused the load (or a redirect of it)
+  Empty,        // the document loaded with nothing in it
+  TimedOut,     // the server had not answered at all when the time ran out
+};
+
+struct LoadOutcome {
+  LoadFailure failure = LoadFailure::None;  // None: loaded
+  int httpStatus = 0;                       // for HttpStatus
+  bool Loaded() const { return failure == LoadFailure::None; }
+};
+
+// "network", "HTTP 404", "certificate", ...: for the log.
+std::string DescribeLoadOutcome(const LoadOutcome& outcome);
+
 class BrowserControl {
  public:
   virtual ~BrowserControl() = default;
@@ -161,6 +183,12 @@ class BrowserControl {
   // The engine behind the control lost its page (a renderer that died): the desktop
   // backend raises it so the program can request the slot's page again.
   std::function<void()> onPageLost;
+  // The top-level document of the latest request has begun: its server answered. A load
+  // that then never ends is a page that streams, not one whose server never answered.
+  std::function<void()> onLoadCommitted;
+  // Every top-level load of a request ends once, loaded or failed, beside the
+  // document-complete event (which only a loaded document raises).
+  std::function<void(const LoadOutcome& outcome)> onLoadEnded;
 };
 
 class Browsers {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,42 @@ TEST(LongRun, AWeekOfTicksLoopsThreePagesAndLeavesEveryListAsItWas) {
     const size_t before = std::find(order.begin(), order.end(), seen[i - 1]) - order.begin();
     EXPECT_EQ(seen[i], order[(before + 1) % order.size()]);
   }
+}
+
+// A week of pages that fail, heal and fail again keeps the show's knowledge of them bounded:
+// only pages failing now are kept, the pause never passes 15 minutes, and the log speaks
+// at the failures and every few minutes, not at every tick.
+TEST(LongRun, AWeekOfFailingPagesKeepsTheLoadStateAndTheLogBounded) {
+  using Answer = platform::sim::SimBrowsers::Answer;
+  test::RunHarness h;
+  size_t logLines = 0;
+  h.program.seams.log = [&logLines](const std::string&) { ++logLines; };
+  h.Start(h.WritePresentation(
+      {{"http://one.test/", 7}, {"http://down.test/", 11}, {"http://flaky.test/", 13}},
+      {"MaxTime=30"}));
+  auto& loads = h.sim.browsers.scriptedLoads;
+  loads["http://down.test/"] = {Answer::Silent, {}};
+  for (int hour = 0; hour < 7 * 24; ++hour) {
+    // The flaky server is down every other hour; the other one never answers.
+    if (hour % 2)
+      loads["http://flaky.test/"] = {Answer::Fails, {platform::LoadFailure::HttpStatus, 503}};
+    else
+      loads.erase("http://flaky.test/");
+    for (int minute = 0; minute < 60; ++minute) {
+      h.sim.FastForward(60 * 1000);
+      const LocalTime now = h.sim.clock.Now();
+      ASSERT_LE(h.program.health.retries.size(), 2u) << h.Explain();
+      for (const auto& [address, retry] : h.program.health.retries)
+        ASSERT_LE(retry.retryAt - now, display::kLongestRetryPause) << address;
+      const std::string shown = h.OnShow();
+      ASSERT_TRUE(shown == "http://one.test/" || shown == "http://flaky.test/") << shown;
+    }
+  }
+  EXPECT_EQ(h.program.health.retries.count("http://down.test/"), 1u);
+  EXPECT_GT(h.program.health.counters.recoveredPages, 0);
+  EXPECT_LT(logLines, static_cast<size_t>(7 * 24 * 60 / 2)) << "more than one line a minute";
+  EXPECT_EQ(h.sim.events.Pending(), 0u);
+  EXPECT_EQ(h.State(), RunState::WAITTIME) << h.Explain();
 }
 
 }  // namespace

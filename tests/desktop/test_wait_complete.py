@@ -1,5 +1,6 @@
-"""With WaitComplete a slow next page holds the page on show until it has finished loading,
-or until MaxTime has run out; the loads of frames inside the page on show do not count."""
+"""With WaitComplete a slow next page holds the page on show until it has finished loading;
+one whose server has not answered when MaxTime runs out is given up and never shown. The
+loads of frames inside the page on show do not count."""
 
 import time
 
@@ -27,12 +28,23 @@ def run(checks, label, slow_delay, max_time, expect_switch_after):
         program.start(path)
         wait_for(lambda: Screen().is_solid(hex_rgb(RED)), 15, step=0.05)
         red_at = time.monotonic()
-        # The switch shows the next page, finished or (after MaxTime) not.
-        wait_for(lambda: not Screen().is_solid(hex_rgb(RED)), 30, step=0.05)
-        total = time.monotonic() - red_at
-        Screen(f"{label}-switched")
-        checks.check(abs(total - expect_switch_after) < 1.0,
-                     f"{label}: the page on show stays {total:.1f} s (expected about {expect_switch_after} s)")
+        if expect_switch_after is None:
+            # Given up at MaxTime: red stays (the show comes back to it), nothing else shows.
+            deadline = time.monotonic() + 10
+            while time.monotonic() < deadline:
+                if not Screen().is_solid(hex_rgb(RED)):
+                    break
+                time.sleep(0.1)
+            Screen(f"{label}-after")
+            checks.check(time.monotonic() >= deadline,
+                         f"{label}: the page on show stays while the slow page has not answered")
+        else:
+            # The switch shows the next page once it has finished.
+            wait_for(lambda: not Screen().is_solid(hex_rgb(RED)), 30, step=0.05)
+            total = time.monotonic() - red_at
+            Screen(f"{label}-switched")
+            checks.check(abs(total - expect_switch_after) < 1.0,
+                         f"{label}: the page on show stays {total:.1f} s (expected about {expect_switch_after} s)")
         checks.check(server.requests.count("/slow.html") >= 1 and len([r for r in server.requests if r.startswith("/frame")]) > 3,
                      f"{label}: the slow page was requested while frames kept loading")
     finally:
@@ -42,8 +54,8 @@ def run(checks, label, slow_delay, max_time, expect_switch_after):
 
 checks = Checks("wait-complete")
 # The slow page is requested when red comes to the front and answers 6 s later: red stays
-# about 6 s instead of its 2 s. With MaxTime 4 and a page that does not come in time, the
-# switch happens after 4 s (and whole seconds are counted, so up to one second later).
+# about 6 s instead of its 2 s. With MaxTime 4 a page whose server says nothing for 25 s is
+# never shown: red stays on show.
 run(checks, "slow-page", slow_delay=6, max_time=60, expect_switch_after=6.5)
-run(checks, "max-time", slow_delay=25, max_time=4, expect_switch_after=4.5)
+run(checks, "max-time", slow_delay=25, max_time=4, expect_switch_after=None)
 checks.finish()

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QWebEngineCertificateError>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <algorithm>
 #include <chrono>
@@ -37,6 +38,38 @@ void LogSwitch() {
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now().time_since_epoch());
   log.write(QByteArray::number(static_cast<qint64>(ms.count())) + "\n");
+}
+
+// The engine reports some progress as soon as a load starts; more only comes with an
+// answer from the server.
+constexpr int kProgressBeforeAnswer = 10;
+
+// True for a document with nothing in it, as an empty answer makes one.
+constexpr const char* kEmptyDocumentCheck = R"((function () {
+  var d = document.documentElement;
+  if (!d) return true;
+  var b = document.body;
+  return d.attributes.length === 0 && (!document.head || document.head.childNodes.length === 0) &&
+         (!b || (b.attributes.length === 0 && b.childNodes.length === 0));
+})())";
+
+// Pages of the web and local files can arrive empty by fault; "about:" and "data:" pages
+// are what they say.
+bool MayBeEmpty(const QUrl& url) {
+  const QString scheme = url.scheme();
+  return scheme == "http" || scheme == "https" || scheme == "file";
+}
+
+LoadOutcome FailureOf(const QWebEngineLoadingInfo& info, bool refused) {
+  if (refused) return {LoadFailure::Refused, 0};
+  switch (info.errorDomain()) {
+    case QWebEngineLoadingInfo::HttpStatusCodeDomain:
+      return {LoadFailure::HttpStatus, info.errorCode()};
+    case QWebEngineLoadingInfo::CertificateErrorDomain:
+      return {LoadFailure::Certificate, 0};
+    default:
+      return {LoadFailure::Network, 0};
+  }
 }
 
 QString CacheFolder() {
@@ -145,10 +178,29 @@ void QtBrowserControl::Connect() {
     bool cancel = false;
     if (onBeforeNavigate)
       onBeforeNavigate(Dispatch{index_, isMainFrame}, AddressOfUrl(url), cancel);
+    if (cancel && isMainFrame) {
+      refused_ = true;
+      // Refused while another load goes on, the engine reports nothing: that load goes on.
+      // The request still ends here, once the refusal has returned.
+      if (loading_ && !committed_) {
+        const int serial = loadSerial_;
+        QTimer::singleShot(0, view_, [this, serial] {
+          if (serial == loadSerial_ && refused_) EndLoad(LoadOutcome{LoadFailure::Refused, 0});
+        });
+      }
+    }
     return !cancel;
   };
   QObject::connect(page_, &QWebEnginePage::loadFinished, view_,
                    [this](bool ok) { LoadFinished(ok); });
+  QObject::connect(page_, &QWebEnginePage::loadingChanged, view_,
+                   [this](const QWebEngineLoadingInfo& info) { LoadingChanged(info); });
+  // There is no signal for the document beginning: its address taking effect, or the
+  // progress the engine reports once an answer arrives, tells it.
+  QObject::connect(page_, &QWebEnginePage::urlChanged, view_, [this](const QUrl&) { Committed(); });
+  QObject::connect(page_, &QWebEnginePage::loadProgress, view_, [this](int progress) {
+    if (progress > kProgressBeforeAnswer) Committed();
+  });
   QObject::connect(page_, &QWebEnginePage::renderProcessTerminated, view_,
                    [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
                      if (status != QWebEnginePage::NormalTerminationStatus) Lost();
@@ -157,9 +209,56 @@ void QtBrowserControl::Connect() {
 
 void QtBrowserControl::LoadFinished(bool ok) {
   owner_.Loaded(*this);
-  // Only a load that went through reports the document complete: a refused request and a
-  // stopped load end with a failure and never count.
-  if (ok && onDocumentComplete) onDocumentComplete(OwnDispatch(), AddressOfUrl(page_->url()));
+  // A refused request reports no loading information of its own, only this failure.
+  if (!ok && refused_) EndLoad(LoadOutcome{LoadFailure::Refused, 0});
+}
+
+void QtBrowserControl::Committed() {
+  if (!loading_ || committed_) return;
+  committed_ = true;
+  if (onLoadCommitted) onLoadCommitted();
+}
+
+void QtBrowserControl::LoadingChanged(const QWebEngineLoadingInfo& info) {
+  switch (info.status()) {
+    case QWebEngineLoadingInfo::LoadStartedStatus:
+      // A load the page starts itself (a link, a script) is a load of its own.
+      loading_ = true;
+      return;
+    case QWebEngineLoadingInfo::LoadStoppedStatus:
+      loading_ = false;
+      return;
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+      EndLoad(FailureOf(info, refused_));
+      return;
+    case QWebEngineLoadingInfo::LoadSucceededStatus:
+      break;
+  }
+  if (!MayBeEmpty(info.url())) {
+    EndLoad(LoadOutcome{});
+    return;
+  }
+  // An empty answer loads as a document like any other: only its content tells.
+  const int serial = loadSerial_;
+  QPointer<QWebEngineView> view = view_;
+  page_->runJavaScript(
+      kEmptyDocumentCheck, QWebEngineScript::ApplicationWorld,
+      [this, view, serial](const QVariant& empty) {
+        if (!view || serial != loadSerial_) return;
+        EndLoad(empty.toBool() ? LoadOutcome{LoadFailure::Empty, 0} : LoadOutcome{});
+      });
+}
+
+void QtBrowserControl::EndLoad(const LoadOutcome& outcome) {
+  if (!loading_) return;
+  loading_ = false;
+  committed_ = false;
+  refused_ = false;
+  // Only a load that went through reports the document complete: a refused request, a
+  // stopped load and a failed one never count.
+  if (outcome.Loaded() && onDocumentComplete)
+    onDocumentComplete(OwnDispatch(), AddressOfUrl(page_->url()));
+  if (onLoadEnded) onLoadEnded(outcome);
 }
 
 void QtBrowserControl::Lost() {
@@ -176,6 +275,10 @@ void QtBrowserControl::Lost() {
 
 void QtBrowserControl::Navigate(const std::string& address) {
   lastRequested_ = address;
+  ++loadSerial_;
+  loading_ = true;
+  committed_ = false;
+  refused_ = false;
   painted_ = false;
   SetPageShown(true);
   page_->load(UrlOfAddress(address));

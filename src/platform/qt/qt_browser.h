@@ -6,6 +6,7 @@
 // as visible, so a page preloading behind it runs no animations.
 
 #include <QPointer>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <memory>
@@ -73,6 +74,9 @@ class QtBrowserControl : public BrowserControl {
  private:
   void Connect();
   void LoadFinished(bool ok);
+  void LoadingChanged(const QWebEngineLoadingInfo& info);
+  void EndLoad(const LoadOutcome& outcome);
+  void Committed();
   void Lost();
 
   QtBrowsers& owner_;
@@ -83,6 +87,12 @@ class QtBrowserControl : public BrowserControl {
   int tabIndex_ = 0;
   bool painted_ = false;
   std::string lastRequested_;
+  // The top-level load in progress: whether its document has begun, and whether the
+  // navigation filter refused it (the engine then reports a plain failure).
+  bool loading_ = false;
+  bool committed_ = false;
+  bool refused_ = false;
+  int loadSerial_ = 0;
 };
 
 class QtBrowsers : public Browsers {

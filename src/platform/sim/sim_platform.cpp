@@ -263,11 +263,31 @@ void SimBrowser::Navigate(const std::string& address) {
     SimBrowser* b = owner->Control(index);
     if (b != self) return;
     bool cancel = b->RaiseBeforeNavigate(address, true);
-    if (cancel || !owner->autoComplete || owner->neverComplete.count(address)) return;
-    owner->events_.Post([owner, index, self, address] {
+    if (cancel) {
+      // As the desktop engine does: a refused request still ends, in a failure.
+      if (b->onLoadEnded) b->onLoadEnded(LoadOutcome{LoadFailure::Refused, 0});
+      return;
+    }
+    if (!owner->autoComplete) return;
+    SimBrowsers::ScriptedLoad load;
+    auto scripted = owner->scriptedLoads.find(address);
+    if (scripted != owner->scriptedLoads.end()) load = scripted->second;
+    if (owner->neverComplete.count(address)) load.answer = SimBrowsers::Answer::Streams;
+    if (load.answer == SimBrowsers::Answer::Silent) return;
+    owner->events_.Post([owner, index, self, address, load] {
       SimBrowser* again = owner->Control(index);
-      if (again == self && again->LocationURL() == address)
-        again->RaiseDocumentComplete(address, true);
+      if (again != self || again->LocationURL() != address) return;
+      const bool answered = load.answer != SimBrowsers::Answer::Fails ||
+                            load.outcome.failure == LoadFailure::HttpStatus ||
+                            load.outcome.failure == LoadFailure::Empty;
+      if (answered && again->onLoadCommitted) again->onLoadCommitted();
+      if (load.answer == SimBrowsers::Answer::Streams) return;
+      if (load.answer == SimBrowsers::Answer::Fails) {
+        if (again->onLoadEnded) again->onLoadEnded(load.outcome);
+        return;
+      }
+      again->RaiseDocumentComplete(address, true);
+      if (again->onLoadEnded) again->onLoadEnded(LoadOutcome{});
     });
   });
 }

@@ -183,6 +183,15 @@ class SimBrowsers : public Browsers {
   // off or the address never completes.
   bool autoComplete = true;
   std::set<std::string> neverComplete;
+  // How the load of an address ends, as a test scripts it (an address not listed loads).
+  // Silent: the server never answers; Streams: the document begins and never completes
+  // (as neverComplete); Fails: the document ends with the outcome's failure.
+  enum class Answer { Loads, Silent, Streams, Fails };
+  struct ScriptedLoad {
+    Answer answer = Answer::Loads;
+    LoadOutcome outcome;
+  };
+  std::map<std::string, ScriptedLoad> scriptedLoads;
   bool focusFails = false;
 
  private:

@@ -114,11 +114,37 @@ int KeyCode(const std::string& name) {
   throw ScriptError{"unknown key " + name};
 }
 
+platform::sim::SimBrowsers::ScriptedLoad ScriptedLoadOf(const std::vector<std::string>& w) {
+  using Answer = platform::sim::SimBrowsers::Answer;
+  using platform::LoadFailure;
+  static const std::map<std::string, Answer> answers = {
+      {"loads", Answer::Loads}, {"silent", Answer::Silent}, {"streams", Answer::Streams}};
+  static const std::map<std::string, LoadFailure> failures = {
+      {"network", LoadFailure::Network},
+      {"certificate", LoadFailure::Certificate},
+      {"refused", LoadFailure::Refused},
+      {"empty", LoadFailure::Empty}};
+  const std::string& how = w[2];
+  if (auto a = answers.find(how); a != answers.end()) return {a->second, {}};
+  if (auto f = failures.find(how); f != failures.end())
+    return {Answer::Fails, platform::LoadOutcome{f->second, 0}};
+  if (how == "http") {
+    const int status = w.size() > 3 ? Number(w[3]) : 0;
+    if (status < 400 || status > 599) throw ScriptError{"http needs a status from 400 to 599"};
+    return {Answer::Fails, platform::LoadOutcome{LoadFailure::HttpStatus, status}};
+  }
+  throw ScriptError{
+      "load ADDRESS loads|silent|streams|network|http STATUS|certificate|refused|empty"};
+}
+
 class Session {
  public:
   Session() {
     app::RecordSeamCalls(program_, seamLog_);
     program_.seams.setAddressText = [this](const std::string& t) { addressBox_ = t; };
+    program_.seams.log = [this](const std::string& line) {
+      programLog_.push_back(platform::sim::FormatLocalTime(sim_.clock.Now()) + " " + line);
+    };
   }
 
   // Runs one command; returns what it printed.
@@ -159,6 +185,10 @@ class Session {
     } else if (cmd == "run") {
       need(1);
       sim_.FastForward(Milliseconds(w[1]));
+    } else if (cmd == "watch") {
+      // Runs for a while and prints each change of the page on show, with its time.
+      need(1);
+      Watch(Milliseconds(w[1]));
     } else if (cmd == "tick") {
       sim_.FastForward(200LL * (w.size() > 1 ? Number(w[1]) : 1));
     } else if (cmd == "jump") {
@@ -211,6 +241,10 @@ class Session {
     } else if (cmd == "hang") {
       need(1);
       sim_.browsers.neverComplete.insert(w[1]);
+    } else if (cmd == "load") {
+      // load ADDRESS loads|silent|streams|network|http STATUS|certificate|refused|empty
+      need(2);
+      sim_.browsers.scriptedLoads[w[1]] = ScriptedLoadOf(w);
     } else if (cmd == "autocomplete") {
       need(1);
       sim_.browsers.autoComplete = w[1] == "on";
@@ -245,6 +279,7 @@ class Session {
       // What was logged so far counts as printed.
       browserLogPrinted_ = sim_.browsers.log.size();
       seamLogPrinted_ = seamLog_.size();
+      programLogPrinted_ = programLog_.size();
       shellPrinted_ = sim_.shell.log.size();
       shutdownPrinted_ = sim_.shutdown.log.size();
       screenSaverPrinted_ = sim_.screenSaver.log.size();
@@ -268,6 +303,21 @@ class Session {
   void Print(const std::string& text) {
     std::istringstream in(Hide(text));
     for (std::string l; std::getline(in, l);) out_.push_back(l);
+  }
+
+  void Watch(std::int64_t ms) {
+    auto shown = [this] {
+      auto* front = sim_.browsers.Front();
+      return front ? front->LocationURL() : std::string("nothing");
+    };
+    std::string last = shown();
+    for (std::int64_t spent = 0; spent < ms && !program_.Ended; spent += 200) {
+      sim_.FastForward(200);
+      const std::string now = shown();
+      if (now == last) continue;
+      last = now;
+      Print(platform::sim::FormatLocalTime(sim_.clock.Now()).substr(11) + " on show " + now);
+    }
   }
 
   void Command(const std::string& name) {
@@ -334,6 +384,10 @@ class Session {
             (sim_.cursor.displayCount >= 0 ? " (shown)" : " (hidden)"));
     } else if (what == "browsers") {
       PrintNew(sim_.browsers.log, browserLogPrinted_, w.size() > 2 ? w[2] : "");
+    } else if (what == "log") {
+      PrintNew(programLog_, programLogPrinted_);
+    } else if (what == "health") {
+      Print(app::DescribeHealth(program_));
     } else if (what == "seams") {
       PrintNew(seamLog_, seamLogPrinted_);
     } else if (what == "shell") {
@@ -359,6 +413,8 @@ class Session {
   platform::sim::SimPlatform sim_{&resources_};
   app::Program program_{sim_.Get()};
   std::vector<std::string> seamLog_;
+  std::vector<std::string> programLog_;
+  size_t programLogPrinted_ = 0;
   std::string addressBox_;
   std::vector<std::string> out_;
   size_t browserLogPrinted_ = 0, seamLogPrinted_ = 0, shellPrinted_ = 0, shutdownPrinted_ = 0,

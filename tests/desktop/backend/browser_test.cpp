@@ -44,6 +44,10 @@ class BrowserTest : public testing::Test {
       c.onDocumentComplete = [this](platform::Dispatch d, const std::string& a) {
         events_.push_back({"complete", d, a});
       };
+      c.onLoadCommitted = [this, i] { events_.push_back({"commit", {i, true}, ""}); };
+      c.onLoadEnded = [this, i](const platform::LoadOutcome& outcome) {
+        events_.push_back({"end", {i, true}, platform::DescribeLoadOutcome(outcome)});
+      };
     }
   }
   void TearDown() override {
@@ -54,6 +58,12 @@ class BrowserTest : public testing::Test {
     int n = 0;
     for (const auto& e : events_) n += e.kind == "complete" && e.dispatch.control == control;
     return n;
+  }
+  std::vector<Event> Of(const std::string& kind, int control = 0) const {
+    std::vector<Event> out;
+    for (const auto& e : events_)
+      if (e.kind == kind && e.dispatch.control == control) out.push_back(e);
+    return out;
   }
   std::vector<Event> Befores() const {
     std::vector<Event> out;
@@ -93,7 +103,7 @@ TEST_F(BrowserTest, AFramedPageCompletesOnceForItsTopLevelDocumentAndReportsTheF
   EXPECT_EQ(befores[0].address, Url("/outer.html"));
   EXPECT_EQ(befores[1].dispatch, (platform::Dispatch{0, false}));
   EXPECT_EQ(befores[1].address, Url("/frame.html"));
-  EXPECT_EQ(events_.back().address, Url("/outer.html"));
+  EXPECT_EQ(Of("complete").back().address, Url("/outer.html"));
   EXPECT_EQ(controls_[0]->LocationURL(), Url("/outer.html"));
 }
 
@@ -112,6 +122,53 @@ TEST_F(BrowserTest, ARefusedNavigationKeepsTheDocumentAndNeverCountsAsComplete) 
   EXPECT_EQ(Completions(0), 1);
   EXPECT_EQ(server_.Requests("/blocked.html"), 0);
   EXPECT_EQ(controls_[0]->LocationURL(), Url("/start.html"));
+}
+
+// Every top-level load ends once, in its outcome; a document that has begun is told
+// apart from a server that has not answered.
+TEST_F(BrowserTest, EachAnswerEndsInItsOutcomeAndABegunDocumentIsTold) {
+  using Answer = PageServer::Answer;
+  struct Case {
+    const char* path;
+    PageServer::Page page;
+    const char* outcome;  // empty: the load never ends
+    int commits;          // -1: either (a failure may still commit the engine's error page)
+  };
+  const Case cases[] = {
+      {"/fine.html", {"<body>fine</body>"}, "loaded", 1},
+      {"/missing.html", {"<body>gone</body>", 0, "404 Not Found"}, "HTTP 404", -1},
+      {"/broken.html", {"<body>oops</body>", 0, "500 Internal Server Error"}, "HTTP 500", -1},
+      {"/empty.html", {""}, "empty document", -1},
+      {"/reset.html", {"", 0, "200 OK", Answer::Reset}, "network error", -1},
+      {"/never.html", {"", 0, "200 OK", Answer::Never}, "", 0},
+      {"/endless.html", {"<body>part", 0, "200 OK", Answer::Endless}, "", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    events_.clear();
+    server_.Add(c.path, c.page);
+    controls_[0]->Navigate(Url(c.path));
+    if (*c.outcome) {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !Of("end").empty(); }, 15000));
+      QTest::qWait(300);
+      ASSERT_EQ(Of("end").size(), 1u);
+      EXPECT_EQ(Of("end")[0].address, c.outcome);
+      EXPECT_EQ(Completions(0), std::string(c.outcome) == "loaded" ? 1 : 0);
+    } else {
+      QTest::qWait(3000);
+      EXPECT_TRUE(Of("end").empty());
+    }
+    if (c.commits >= 0) {
+      EXPECT_EQ(Of("commit").size(), static_cast<size_t>(c.commits));
+    }
+  }
+  // A navigation the program refuses ends as refused, and never begins.
+  events_.clear();
+  refuse_ = true;
+  controls_[0]->Navigate(Url("/blocked.html"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Of("end").empty(); }, 5000));
+  EXPECT_EQ(Of("end")[0].address, "refused by the filter");
+  EXPECT_TRUE(Of("commit").empty());
 }
 
 TEST_F(BrowserTest, ASilentPageRaisesNoDialogAndItsScriptGoesOn) {

@@ -10,9 +10,14 @@
 
 class PageServer : public QObject {
  public:
+  // How a page is answered: in full, with another status, by closing the connection, never,
+  // or with its head only and a body that never ends.
+  enum class Answer { Full, Reset, Never, Endless };
   struct Page {
     QByteArray body;
     int delayMs = 0;
+    QByteArray status = "200 OK";
+    Answer answer = Answer::Full;
   };
   PageServer() {
     server_.listen(QHostAddress::LocalHost, 0);
@@ -26,6 +31,7 @@ class PageServer : public QObject {
   void Add(const QString& path, const QByteArray& body, int delayMs = 0) {
     pages_[path] = {body, delayMs};
   }
+  void Add(const QString& path, const Page& page) { pages_[path] = page; }
   QString Url(const QString& path) const {
     return QString("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path);
   }
@@ -38,16 +44,22 @@ class PageServer : public QObject {
     QString path = parts.size() > 1 ? QString::fromUtf8(parts[1]) : "/";
     requests_[path] += 1;
     auto it = pages_.find(path);
-    QByteArray body = it == pages_.end() ? QByteArray("not found") : it->body;
-    QByteArray status = it == pages_.end() ? "404 Not Found" : "200 OK";
-    QByteArray reply = "HTTP/1.1 " + status +
-                       "\r\nContent-Type: text/html\r\nCache-Control: no-store\r\n" +
-                       "Connection: close\r\nContent-Length: " + QByteArray::number(body.size()) +
-                       "\r\n\r\n" + body;
-    int delay = it == pages_.end() ? 0 : it->delayMs;
-    QTimer::singleShot(delay, s, [s, reply] {
+    const Page page = it == pages_.end() ? Page{"not found", 0, "404 Not Found"} : *it;
+    if (page.answer == Answer::Never) return;
+    if (page.answer == Answer::Reset) {
+      s->abort();
+      return;
+    }
+    const bool endless = page.answer == Answer::Endless;
+    QByteArray reply =
+        "HTTP/1.1 " + page.status + "\r\nContent-Type: text/html\r\nCache-Control: no-store\r\n" +
+        "Connection: close\r\n" +
+        (endless ? QByteArray()
+                 : "Content-Length: " + QByteArray::number(page.body.size()) + "\r\n") +
+        "\r\n" + page.body;
+    QTimer::singleShot(page.delayMs, s, [s, reply, endless] {
       s->write(reply);
-      s->disconnectFromHost();
+      if (!endless) s->disconnectFromHost();
     });
   }
 
