@@ -58,6 +58,8 @@ struct Program {
   Seams seams;
   // The process has ended (EndProgram ran): no further tick or event is handled.
   bool Ended = false;
+  // The system asked the program to end: no Quit rule or password holds it back.
+  bool EndRequestedBySystem = false;
 
   document::FileAccess Files() { return document::FileAccess{platform, shares}; }
   settings::StoreContext Store() const {

@@ -65,7 +65,7 @@ void UnloadAllWindows(Program& p) {
 
 bool MainCloseRequest(Program& p) {
   // Ending a hosted run is the daemon's decision, whatever the Quit rule says.
-  if (p.facts.Hosted) return false;
+  if (p.facts.Hosted || p.EndRequestedBySystem) return false;
   if (!QuitAllowed(p.toolbars)) return true;
   if (p.facts.OsKind == 2 || p.facts.ScreenSaveUsePassword == 0) return false;
   ShowMouseCursor(p);
@@ -75,7 +75,7 @@ bool MainCloseRequest(Program& p) {
 }
 
 void EndProgram(Program& p) {
-  if (!p.Ended) platform::Log(platform::LogLevel::Info, "quit");
+  if (!p.Ended && !p.EndRequestedBySystem) platform::Log(platform::LogLevel::Info, "quit");
   UnloadAllWindows(p);
   document::DisconnectAllShares(p.Files());
   if (p.seams.removeHelp) p.seams.removeHelp();
@@ -85,6 +85,16 @@ void EndProgram(Program& p) {
   if (p.frmMain.timerRunning) p.platform.timers->StopTimer(p.frmMain.MainTimer);
   p.frmMain.timerRunning = false;
   p.Ended = true;
+}
+
+void EndOnSystemRequest(Program& p, const std::string& reason) {
+  if (p.Ended) return;
+  platform::Log(platform::LogLevel::Info, "quit", "on " + reason);
+  p.EndRequestedBySystem = true;
+  // Through the main window's close when it is open, so its unload ends the program as
+  // any close does; without one (a preview, the configuration dialog) directly.
+  if (p.frmMain.window.loaded) p.frmMain.window.RequestClose(0);
+  if (!p.Ended) EndProgram(p);
 }
 
 }  // namespace pav::app

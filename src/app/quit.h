@@ -1,6 +1,8 @@
 #pragma once
 // Keys, quitting and the end of the program.
 
+#include <string>
+
 #include "toolbars/tool_buttons.h"
 
 namespace pav::app {
@@ -18,5 +20,9 @@ void UnloadAllWindows(Program& p);
 // The close-request handler of frmMain: true refuses.
 bool MainCloseRequest(Program& p);
 void EndProgram(Program& p);
+// The system asks the program to end (SIGTERM, SIGINT, SIGHUP): it ends whatever the
+// Quit rule and the password say, cleaning up as EndProgram does. reason names the
+// request in the log ("SIGTERM").
+void EndOnSystemRequest(Program& p, const std::string& reason);
 
 }  // namespace pav::app

@@ -6,6 +6,7 @@
 
 #include "app/program.h"
 #include "app/run_states.h"
+#include "support/log_capture.h"
 #include "support/run_harness.h"
 
 namespace pav::app {
@@ -192,6 +193,30 @@ TEST(EndProgram, ClosesTheOthersCleansUpAndStopsTheTimer) {
   EXPECT_FALSE(h.sim.Get().files->CanOpenForReading(defaultFile)) << "the unchanged default goes";
   h.Seconds(5);
   EXPECT_TRUE(h.program.Ended);
+}
+
+TEST(EndOnSystemRequest, EndsWhateverTheQuitRuleAndThePasswordSay) {
+  test::LogCapture log(platform::LogLevel::Info);
+  RunHarness h;
+  h.sim.system.SetOsKind(1);
+  h.SetUserValue("Control Panel\\Desktop", "ScreenSaveUsePassword", "1");
+  h.Start(h.WritePresentation({{"http://one.test/", 30}}, {"OnMouseMove=2"}));
+  h.Ticks(3);
+  h.program.toolbars.RunButtons[toolbars::kRunQuit].Visible = false;
+  h.program.toolbars.NavButtons[toolbars::kNavQuit].Visible = false;
+  h.seamLog.clear();
+  EndOnSystemRequest(h.program, "SIGTERM");
+  EXPECT_TRUE(h.program.Ended);
+  EXPECT_FALSE(h.program.frmMain.window.loaded);
+  EXPECT_EQ(h.sim.clock.TimerCount(), 0u);
+  EXPECT_TRUE(h.sim.screenSaver.passwordAnswers.empty()) << "no password prompt";
+  EXPECT_FALSE(h.sim.screenSaver.running);
+  EXPECT_NE(std::find(h.seamLog.begin(), h.seamLog.end(), "removeHelp"), h.seamLog.end());
+  EXPECT_TRUE(log.Has("pavorel: info: quit: on SIGTERM"));
+  EXPECT_TRUE(h.sim.Unexpected().empty()) << h.Explain();
+  h.seamLog.clear();
+  EndOnSystemRequest(h.program, "SIGINT");
+  EXPECT_TRUE(h.seamLog.empty()) << "a second request finds nothing left to do";
 }
 
 }  // namespace

@@ -272,6 +272,10 @@ void QtWindowSystem::Detach(ui::Window& window) {
   windows_.erase(it);
 }
 
+void QtWindowSystem::DetachAll() {
+  while (!windows_.empty()) Detach(const_cast<ui::Window&>(*windows_.begin()->first));
+}
+
 WindowWidget* QtWindowSystem::WidgetOf(const ui::Window& window) const {
   auto it = windows_.find(&window);
   return it == windows_.end() ? nullptr : it->second.get();

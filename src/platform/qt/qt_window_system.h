@@ -65,6 +65,9 @@ class QtWindowSystem : public QObject, public WindowSystem {
   Point TipTextSize(const std::string& text) override;
   void Attach(ui::Window& window) override;
   void Detach(ui::Window& window) override;
+  // Destroys every window still attached: at the end of the process, before the models
+  // they render go (a signal can end the program with a dialog still open).
+  void DetachAll();
   void BringToFront(ui::Window& window) override;
   void SetTopmost(ui::Window& window, bool topmost, bool activate) override;
   void Activate(ui::Window& window) override;

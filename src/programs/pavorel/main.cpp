@@ -11,9 +11,11 @@
 #include "app/command_line.h"
 #include "app/host_mode.h"
 #include "app/program.h"
+#include "app/quit.h"
 #include "app/startup.h"
 #include "help/help_resources.h"
 #include "platform/log.h"
+#include "platform/qt/end_signals.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/real_services.h"
 
@@ -80,14 +82,23 @@ int main(int argc, char** argv) {
   pav::app::Program program(platform);
   // Lives while its windows do: the full-screen window, or the preview inside another's.
   auto keepsRunning = [&] { return !program.Ended && backend.windows.HasVisibleWindow(); };
+  // A close request from the system ends the program whatever the Quit rule says; the
+  // nested loop of an open dialog ends with the main one.
+  pav::platform::qt::EndSignals endSignals([&](const std::string& name) {
+    pav::app::EndOnSystemRequest(program, name);
+    app.exit(0);
+  });
   const pav::app::LinuxOptions options =
       pav::app::ParseLinuxOptions(Arguments(QCoreApplication::arguments()), DaemonWindow());
-  if (options.host) {
-    if (!pav::app::StartHostedProgram(program, *options.host, options.argumentText)) return 1;
-  } else {
+  bool started = true;
+  if (options.host)
+    started = pav::app::StartHostedProgram(program, *options.host, options.argumentText);
+  else
     pav::app::StartProgram(program, options.argumentText);
+  if (!started || !keepsRunning()) {
+    backend.windows.DetachAll();
+    return started ? 0 : 1;
   }
-  if (!keepsRunning()) return 0;
 
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -97,5 +108,7 @@ int main(int argc, char** argv) {
     if (!keepsRunning()) app.exit(0);
   });
   watch.start(50);
-  return app.exec();
+  const int status = app.exec();
+  backend.windows.DetachAll();
+  return status;
 }
