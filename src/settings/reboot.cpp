@@ -20,8 +20,11 @@ void ComputeNextReboot(RebootSettings& reboot, LocalTime now) {
   if (sinceMidnight < 0) sinceMidnight += kSecondsPerDay;
   LocalTime next = now - sinceMidnight + LocalTime{reboot.RebootHour} * 3600 +
                    LocalTime{reboot.RebootMinute} * 60;
-  if (next < now) next += kSecondsPerDay;
-  reboot.NextRebootAt = next;
+  // An hour or minute outside the day still names the next such moment within a day: a
+  // time already past is the same time tomorrow, so a restart never comes again at once.
+  LocalTime ahead = (next - now) % kSecondsPerDay;
+  if (ahead < 0) ahead += kSecondsPerDay;
+  reboot.NextRebootAt = now + ahead;
 }
 
 bool RebootIfDue(platform::Platform& p, const RebootSettings& reboot, std::int16_t osKind,

@@ -30,6 +30,13 @@ TEST(NextReboot, IsTodayWhileTheTimeIsAheadElseTomorrow) {
       {-1, 0, At(0, 12, 0), At(0, 23, 0)},
       {0, -30, At(0, 23, 0), At(0, 23, 30)},
       {23, 59, At(0, 23, 59) + 30, At(1, 23, 59)},
+      // Times outside the day still name a moment ahead, never one already past: "-1:00"
+      // at 23:30 is 23:00 tomorrow, not a restart at once and after every restart.
+      {-1, 0, At(0, 23, 30), At(1, 23, 0)},
+      {0, -30, At(0, 23, 45), At(1, 23, 30)},
+      {-48, 0, At(0, 12, 0), At(1, 0, 0)},
+      {25, 0, At(0, 0, 30), At(0, 1, 0)},
+      {48, 0, At(0, 12, 0), At(1, 0, 0)},
   };
   for (const auto& c : cases) {
     RebootSettings reboot;
