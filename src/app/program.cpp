@@ -5,6 +5,7 @@
 #include "app/run_states.h"
 #include "config/config_dialog.h"
 #include "help/help_files.h"
+#include "settings/settings_store.h"
 #include "snapshot/page_snapshot.h"
 #include "toolbars/toolbar_seams.h"
 
@@ -19,7 +20,8 @@ void InstallDefaultSeams(Program& p) {
   s = Seams{};
   s.extractHelp = [&p] { help::ExtractHelp(p.Files(), p.help, p.facts.TempDirectory); };
   s.removeHelp = [&p] {
-    help::RemoveDefaultPresentationIfUnchanged(p.Files(), p.presentation, p.help);
+    help::RemoveDefaultPresentationIfUnchanged(p.Files(), p.presentation, p.help,
+                                               settings::BuiltInPresentationPath(p.Store()));
     help::RemoveHelp(p.Files(), p.help, p.facts.TempDirectory);
   };
   s.takePageSnapshot = [&p] {

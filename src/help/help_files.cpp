@@ -54,8 +54,9 @@ bool IsUnchangedDefaultPresentation(const document::Presentation& p, const HelpT
 }
 
 void RemoveDefaultPresentationIfUnchanged(document::FileAccess fs, const document::Presentation& p,
-                                          const HelpTables& tables) {
-  if (p.FilePath.empty() || !IsUnchangedDefaultPresentation(p, tables)) return;
+                                          const HelpTables& tables, const std::string& ownPath) {
+  if (p.FilePath.empty() || p.FilePath != ownPath) return;
+  if (!IsUnchangedDefaultPresentation(p, tables)) return;
   fs.platform.files->ClearAttributes(p.FilePath);
   document::DeleteFile(fs, p.FilePath);
 }

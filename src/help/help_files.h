@@ -19,9 +19,11 @@ void RemoveHelp(document::FileAccess fs, const HelpTables& tables,
                 const std::string& tempDirectory);
 // True when the presentation is still the default one written from the help pages.
 bool IsUnchangedDefaultPresentation(const document::Presentation& p, const HelpTables& tables);
-// Deletes the presentation's file when it is the unchanged default one.
+// Deletes the presentation's file when it is the program's own default file (ownPath) and
+// still holds the default presentation. A file the user named is never deleted, whatever
+// it holds.
 void RemoveDefaultPresentationIfUnchanged(document::FileAccess fs, const document::Presentation& p,
-                                          const HelpTables& tables);
+                                          const HelpTables& tables, const std::string& ownPath);
 // A resource's local path made usable: placeholder resolved, one pair of quotes removed.
 std::string ResourceFilePath(const HelpResource& resource, const std::string& tempDirectory);
 

@@ -113,7 +113,10 @@ void EnsureSettingsKeys(const StoreContext& ctx) {
 
 std::string DefaultPresentationPath(const StoreContext& ctx) {
   std::string file = ReadSetting(ctx, "", "DefaultFile");
-  if (!file.empty()) return file;
+  return file.empty() ? BuiltInPresentationPath(ctx) : file;
+}
+
+std::string BuiltInPresentationPath(const StoreContext& ctx) {
   std::string documents =
       CutAtNul(RegistryGetValue(ctx.platform, RegRoot::CurrentUser, kShellFolders, "Personal"));
   const std::string name = "Pavix.PVX";

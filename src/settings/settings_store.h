@@ -29,6 +29,9 @@ bool WriteMachineSetting(const StoreContext& ctx, const std::string& place, cons
                          const std::string& value, platform::RegType type = platform::RegType::Sz);
 void EnsureSettingsKeys(const StoreContext& ctx);
 std::string DefaultPresentationPath(const StoreContext& ctx);
+// The program's own default presentation, "Pavix.PVX" in the documents folder, whatever
+// "DefaultFile" names: the one file the end of a run may remove.
+std::string BuiltInPresentationPath(const StoreContext& ctx);
 bool DebugEnabled(const StoreContext& ctx);
 
 // What LoadSettings needs to know of the start.

@@ -140,9 +140,22 @@ TEST_P(DefaultPresentationTest, OnlyTheUnchangedDefaultPresentationIsDeletedAtTh
   for (int i = 1; i <= 3; ++i) p.Pages.push_back({tables.HelpPages[i], true, 10});
   GetParam().change(p);
 
-  RemoveDefaultPresentationIfUnchanged(Access(), p, tables);
+  RemoveDefaultPresentationIfUnchanged(Access(), p, tables, p.FilePath);
 
   EXPECT_EQ(!std::filesystem::exists(p.FilePath), GetParam().deleted);
+}
+
+TEST_F(HelpFilesTest, AFileTheUserNamedIsKeptEvenWhenItHoldsTheDefaultPresentation) {
+  // An empty file named on the command line is filled with the default text at load.
+  document::Presentation p;
+  p.FilePath = temp.Write("mine.pvx", "[Pavix]\r\n");
+  p.HomeURL = tables.HelpPages[0];
+  for (int i = 1; i <= 3; ++i) p.Pages.push_back({tables.HelpPages[i], true, 10});
+  ASSERT_TRUE(IsUnchangedDefaultPresentation(p, tables));
+  for (const std::string& own : {temp.File("Pavix.PVX"), temp.File("MINE.PVX"), std::string()}) {
+    RemoveDefaultPresentationIfUnchanged(Access(), p, tables, own);
+    EXPECT_TRUE(std::filesystem::exists(p.FilePath)) << own;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DefaultPresentationTest, ::testing::ValuesIn(kDefaultCases),
