@@ -3,6 +3,7 @@
 #include "app/program.h"
 #include "app/run_states.h"
 #include "document/presentation_file.h"
+#include "platform/log.h"
 #include "settings/screen_saver.h"
 #include "settings/settings_store.h"
 
@@ -20,6 +21,10 @@ void LoadPresentation(Program& p) {
     if (p.seams.refillConfig) p.seams.refillConfig();
   };
   document::LoadPresentation(p.Files(), p.presentation, options);
+  if (document::HasLineFeedsAlone(p.Files(), p.presentation.FilePath)) {
+    platform::Log(platform::LogLevel::Notice, "presentation line ends",
+                  document::LineFeedsAloneNotice(p.presentation.FilePath));
+  }
 }
 
 bool SavePresentation(Program& p, const std::string& path) {

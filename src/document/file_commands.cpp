@@ -1,6 +1,7 @@
 #include "document/file_commands.h"
 
 #include "document/paths.h"
+#include "document/presentation_file.h"
 
 namespace pav::document {
 
@@ -49,6 +50,15 @@ void OpenPresentation(FileCommandContext& ctx) {
   if (chosen.empty()) return;
   ctx.presentation.FilePath = chosen;
   Call(ctx.hooks.loadPresentation);
+  // Shares play no part in reading a chosen local file's bytes.
+  ConnectedShares noShares;
+  if (HasLineFeedsAlone({ctx.platform, noShares}, chosen)) {
+    Call(ctx.hooks.lowerDialog);
+    ctx.platform.dialogs->MessageBox(LineFeedsAloneNotice(chosen), "File Open",
+                                     platform::MessageIcon::Information,
+                                     platform::MessageButtons::Ok);
+    Call(ctx.hooks.raiseDialog);
+  }
 }
 
 void SavePresentationAs(FileCommandContext& ctx) {

@@ -5,6 +5,7 @@
 #include "document/conversions.h"
 #include "document/fields.h"
 #include "document/ini.h"
+#include "platform/text_encoding.h"
 
 namespace pav::document {
 namespace {
@@ -148,8 +149,7 @@ void LoadPresentation(FileAccess fs, Presentation& p, const LoadOptions& options
     sectionList = IniListSections(fs.platform, p.FilePath, ",");
     // The list is not taken again after this write: this load sees the default text's
     // home page but none of its pages, which appear at the next load.
-    if (sectionList.empty() && ToUpper(FileExtension(p.FilePath)) == "PVX" &&
-        IsBlankFile(fs, p.FilePath)) {
+    if (options.fillBlankFile && sectionList.empty() && IsBlankPresentationFile(fs, p.FilePath)) {
       WriteDefaultPresentation(fs, p.FilePath, options.helpPages);
     }
   }
@@ -172,6 +172,74 @@ bool WritePresentationFile(FileAccess fs, Presentation& p, const std::string& pa
   p.FilePath = path;
   p.Changed = false;
   return true;
+}
+
+bool IsBlankPresentationFile(FileAccess fs, const std::string& path) {
+  return ToUpper(FileExtension(path)) == "PVX" && IsBlankFile(fs, path);
+}
+
+namespace {
+
+std::string_view View(const Bytes& bytes) {
+  return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+// Every line end of the text as CR LF: a lone CR or LF becomes CR LF.
+std::string WithCrLf(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') {
+      out += text[i];
+      continue;
+    }
+    out += kLineEnd;
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+  }
+  return out;
+}
+
+}  // namespace
+
+bool HasLineFeedsAlone(FileAccess fs, const std::string& path) {
+  if (fs.platform.files == nullptr) return false;
+  std::optional<Bytes> bytes = fs.platform.files->ReadFile(path);
+  if (!bytes) return false;
+  const std::string text = platform::DecodeFile(View(*bytes));
+  for (std::size_t i = text.find('\n'); i != std::string::npos; i = text.find('\n', i + 1)) {
+    if (i == 0 || text[i - 1] != '\r') return true;
+  }
+  return false;
+}
+
+std::string LineFeedsAloneNotice(const std::string& path) {
+  return path +
+         " has lines ended by line feeds alone, so only its first section is read; "
+         "convert it with 'pavorel-tool pvx fix-line-ends " +
+         path + "' or save it from the configuration dialog";
+}
+
+bool ConvertLineEnds(FileAccess fs, const std::string& path) {
+  std::optional<Bytes> bytes = fs.platform.files->ReadFile(path);
+  if (!bytes) return false;
+  // Single-byte encodings keep their bytes (CR and LF are the same bytes in each); UTF-16
+  // is decoded, mended and encoded again.
+  const std::string_view all = View(*bytes);
+  const platform::TextEncoding encoding = platform::DetectEncoding(all);
+  const std::string_view mark = platform::ByteOrderMark(encoding);
+  std::string out(mark);
+  if (platform::CodeUnitSize(encoding) == 1) {
+    out += WithCrLf(all.substr(mark.size()));
+  } else {
+    std::optional<std::string> encoded = platform::EncodeText(
+        WithCrLf(platform::DecodeText(all.substr(mark.size()), encoding)), encoding);
+    if (!encoded) return false;
+    out += *encoded;
+  }
+  const bool written =
+      fs.platform.files->ReplaceFileAtomically(path, Bytes(out.begin(), out.end()));
+  IniFlush(fs.platform, path);
+  return written;
 }
 
 std::vector<std::string> DefaultPresentationLines(const std::vector<std::string>& helpPages) {

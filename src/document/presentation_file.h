@@ -25,11 +25,27 @@ struct LoadOptions {
   std::string defaultPresentationPath;
   std::vector<std::string> helpPages;  // for the default text of an empty .PVX file
   std::function<void()> afterLoad;     // refills an open configuration dialog
+  // The program fills an empty .PVX file with the default text; a load that only shows
+  // (pavorel-tool pvx show) writes nothing.
+  bool fillBlankFile = true;
 };
 
 // Reads the file at p.FilePath into p. A missing file loads as an empty presentation; an
 // empty or blank .PVX file first gets the default text, any other file is never written.
 void LoadPresentation(FileAccess fs, Presentation& p, const LoadOptions& options);
+
+// An empty or blank .PVX file: the one kind a load fills with the default text.
+bool IsBlankPresentationFile(FileAccess fs, const std::string& path);
+
+// Whether some line of the file ends with a line feed alone (as Linux editors write it).
+// The reader ends lines at carriage returns only, so such a file shows at most its first
+// section; ConvertLineEnds mends it.
+bool HasLineFeedsAlone(FileAccess fs, const std::string& path);
+// The notice for such a file: what is wrong and the two ways to mend it.
+std::string LineFeedsAloneNotice(const std::string& path);
+// Rewrites the file with every line ended by CR LF (a lone CR or LF becomes CR LF), in one
+// atomic step; the bytes are otherwise kept. False when it could not be read or written.
+bool ConvertLineEnds(FileAccess fs, const std::string& path);
 
 struct SaveContent {
   std::string webSiteAddress;            // the third comment line

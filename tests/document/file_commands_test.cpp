@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "document/presentation_file.h"
+#include "platform/posix_file_system.h"
+#include "support/real_files.h"
+#include "support/temp_folder.h"
+
 namespace pav::document {
 namespace {
 
@@ -202,6 +207,55 @@ TEST_F(FileCommandTest, TheCaptionNamesTheProgramAndTheFile) {
   ui::Window dialog("frmConfig");
   UpdateConfigCaption(dialog, presentation);
   EXPECT_EQ(dialog.Caption(), "Pavorel - /home/u/show.pvx");
+}
+
+}  // namespace
+}  // namespace pav::document
+
+namespace pav::document {
+namespace {
+
+TEST(FileOpenNotice, AFileWithLineFeedsAloneIsSaidToBeSoAfterItLoads) {
+  test::TempFolder folder;
+  platform::PosixFileSystem disk;
+  RecordingDialogs dialogs;
+  platform::Platform platform;
+  platform.dialogs = &dialogs;
+  platform.files = &disk;
+  Presentation presentation;
+  FileCommandContext ctx{platform, presentation, {}};
+  const std::string lf = folder.Write("lf.pvx", "[Pavix]\n[Page1]\nURL=http://a/\n");
+  const std::string crlf = folder.Write("crlf.pvx", "[Pavix]\r\n[Page1]\r\nURL=http://a/\r\n");
+  dialogs.paths = {lf, crlf};
+  dialogs.answers = {platform::MessageAnswer::Ok};
+  FileCommand(ctx, FileCommandKind::Open);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0], "File Open: " + LineFeedsAloneNotice(lf));
+  FileCommand(ctx, FileCommandKind::Open);
+  EXPECT_EQ(dialogs.messages.size(), 1u) << "a file with CR LF lines gets no notice";
+}
+
+TEST(FileOpenNotice, ConvertingTheLineEndsMakesEverySectionReadable) {
+  test::TempFolder folder;
+  test::RealFiles files;
+  struct Case {
+    const char* name;
+    std::string before, after;
+  };
+  const Case cases[] = {
+      {"lf.pvx", "[Pavix]\nHomeURL=h\n[Page1]\nURL=a\n",
+       "[Pavix]\r\nHomeURL=h\r\n[Page1]\r\nURL=a\r\n"},
+      {"mixed.pvx", "[Pavix]\r\n[Page1]\nURL=a\r[Page2]\r\nURL=b",
+       "[Pavix]\r\n[Page1]\r\nURL=a\r\n[Page2]\r\nURL=b"},
+      {"utf16.pvx", std::string("\xFF\xFE[\0P\0]\0\n\0", 10),
+       std::string("\xFF\xFE[\0P\0]\0\r\0\n\0", 12)},
+  };
+  for (const Case& c : cases) {
+    const std::string path = folder.Write(c.name, c.before);
+    ASSERT_TRUE(ConvertLineEnds(files.Access(), path)) << c.name;
+    EXPECT_EQ(folder.Read(c.name), c.after) << c.name;
+    EXPECT_FALSE(HasLineFeedsAlone(files.Access(), path)) << c.name;
+  }
 }
 
 }  // namespace

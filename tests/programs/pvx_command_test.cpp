@@ -78,22 +78,34 @@ TEST_F(PvxCommandTest, ShowUsesTheSettingsTheProgramWouldUse) {
   EXPECT_NE(Show(file).out.find("\nDefaultTime=20\n"), std::string::npos);
 }
 
-TEST_F(PvxCommandTest, ShowWritesTheDefaultTextIntoAnEmptyPresentationAsTheProgramDoes) {
-  const std::string file = folder.Write("empty.pvx", "");
-  ToolResult first = Show(file);
-  EXPECT_EQ(first.exitCode, 0) << first.err;
-  const std::string text = folder.Read("empty.pvx");
-  ASSERT_EQ(text.rfind("[Pavix]\r\nHomeURL=", 0), 0u) << text;
-  const std::string index = text.substr(17, text.find("\r\n", 17) - 17);
-  EXPECT_EQ(index.substr(index.size() - 16), "Pavix/index.html");
-  EXPECT_NE(first.out.find("\nHomeURL=" + index + "\n"), std::string::npos) << first.out;
-  EXPECT_NE(first.out.find("\nPages=0\n"), std::string::npos) << first.out;
-  EXPECT_NE(Show(file).out.find("\nPages=3\n"), std::string::npos);
+TEST_F(PvxCommandTest, ShowWritesNothingAndSaysWhyAShowIsEmpty) {
+  // The program would fill an empty file with the default text; showing leaves it empty.
+  const std::string empty = folder.Write("empty.pvx", "");
+  ToolResult r = Show(empty);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(folder.Read("empty.pvx"), "");
+  EXPECT_NE(r.out.find("\nPages=0\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err, "pavorel-tool pvx: note: " + empty +
+                       " is empty; the program fills it with the default presentation when it "
+                       "loads it\n");
 
   const std::string damaged = "HomeURL=http://mine/\r\n";
   const std::string kept = folder.Write("damaged.pvx", damaged);
   EXPECT_EQ(Show(kept).exitCode, 0);
   EXPECT_EQ(folder.Read("damaged.pvx"), damaged);
+
+  // Line feeds alone: the reader sees the first section only, and the note says how to mend.
+  const std::string lf = folder.Write(
+      "lf.pvx", "[Pavix]\nHomeURL=http://h/\n[Page1]\nURL=http://a/\n[Page2]\nURL=http://b/\n");
+  r = Show(lf);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(r.out.find("\nPages=0\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err, "pavorel-tool pvx: note: " + lf +
+                       " has lines ended by line feeds alone, so only its first section is read; "
+                       "convert it with 'pavorel-tool pvx fix-line-ends " +
+                       lf + "' or save it from the configuration dialog\n");
+  const std::string crlf = folder.Write("crlf.pvx", "[Pavix]\r\nHomeURL=http://h/\r\n");
+  EXPECT_EQ(Show(crlf).err, "") << "a file with CR LF lines gets no note";
 }
 
 TEST_F(PvxCommandTest, BadArgumentsAndMissingFilesFailWithOneLineAndWriteNothing) {

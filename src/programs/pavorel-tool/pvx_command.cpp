@@ -25,6 +25,11 @@ int Fail(int code, const std::string& message) {
   return code;
 }
 
+// What the model alone does not tell: on standard error, after the model.
+void Note(const std::string& text) {
+  std::fprintf(stderr, "pavorel-tool pvx: note: %s\n", text.c_str());
+}
+
 struct ShowArguments {
   std::string file;
   std::string store;
@@ -123,8 +128,17 @@ int RunPvx(const std::vector<std::string>& args) {
 
   document::Presentation p;
   p.FilePath = parsed.file;
-  document::LoadPresentation(fs, p, OptionsForLoad(platform, parsed.file));
+  document::LoadOptions options = OptionsForLoad(platform, parsed.file);
+  options.fillBlankFile = false;  // showing writes nothing
+  document::LoadPresentation(fs, p, options);
   PrintPresentation(p);
+  if (document::IsBlankPresentationFile(fs, parsed.file)) {
+    Note(parsed.file +
+         " is empty; the program fills it with the default presentation when it "
+         "loads it");
+  }
+  if (document::HasLineFeedsAlone(fs, parsed.file))
+    Note(document::LineFeedsAloneNotice(parsed.file));
   return 0;
 }
 
