@@ -1,5 +1,6 @@
-// pavorel-tool pvx show: loads a presentation file exactly as the program does (with the
-// settings it would use, and writing what such a load writes) and prints the model.
+// pavorel-tool pvx show: loads a presentation file as the program does (with the settings
+// it would use, but writing nothing) and prints the model. The editing verbs are in
+// pvx_edit.cpp.
 
 #include <cstdio>
 #include <string>
@@ -10,6 +11,7 @@
 #include "help/help_tables.h"
 #include "platform/posix_file_system.h"
 #include "platform/real_services.h"
+#include "programs/pavorel-tool/pvx_edit.h"
 #include "programs/pavorel-tool/tool_command.h"
 #include "settings/screen_saver.h"
 #include "settings/settings_store.h"
@@ -17,8 +19,12 @@
 namespace pav::tool {
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kShowUsage =
     "  pvx show FILE [--store PATH]     load FILE as the program does and print the presentation";
+
+std::string Usage() {
+  return std::string(kShowUsage) + "\n" + PvxEditUsage();
+}
 
 int Fail(int code, const std::string& message) {
   std::fprintf(stderr, "pavorel-tool pvx: %s\n", message.c_str());
@@ -106,7 +112,7 @@ bool PresentationFileExists(const std::string& path) {
   return document::FileExists({probe, shares}, path);
 }
 
-int RunPvx(const std::vector<std::string>& args) {
+int RunShow(const std::vector<std::string>& args) {
   ShowArguments parsed;
   if (!ParseShow(args, parsed)) {
     return Fail(2, "usage: pvx show FILE [--store PATH] (try 'pavorel-tool help')");
@@ -142,7 +148,12 @@ int RunPvx(const std::vector<std::string>& args) {
   return 0;
 }
 
-const ToolCommandRegistration kPvxCommand({"pvx", kUsage, RunPvx});
+int RunPvx(const std::vector<std::string>& args) {
+  if (std::optional<int> edited = RunPvxEdit(args)) return *edited;
+  return RunShow(args);
+}
+
+const ToolCommandRegistration kPvxCommand({"pvx", Usage(), RunPvx});
 
 }  // namespace
 }  // namespace pav::tool
