@@ -33,7 +33,7 @@ bool SavePresentation(Program& p, const std::string& path) {
   settings::WriteMachineWideSettings(p.Store(), p.settings, p.reboot, p.facts.OsKind);
   document::SaveContent content;
   content.webSiteAddress = p.facts.WebSiteAddress;
-  content.onMouseMove = p.settings.OnMouseMove;
+  content.onMouseMove = settings::StoredNumber(p.settings.OnMouseMove);
   if (p.seams.toolSections) content.toolSections = p.seams.toolSections();
   // The file step clears Changed only when the file was written: a failed save must still
   // count as unsaved, or the next New or Open would drop the user's edits without asking.

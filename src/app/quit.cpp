@@ -67,7 +67,8 @@ bool MainCloseRequest(Program& p) {
   // Ending a hosted run is the daemon's decision, whatever the Quit rule says.
   if (p.facts.Hosted || p.EndRequestedBySystem) return false;
   if (!QuitAllowed(p.toolbars)) return true;
-  if (p.facts.OsKind == 2 || p.facts.ScreenSaveUsePassword == 0) return false;
+  if (p.facts.OsKind == platform::OsKind::WindowsNT || p.facts.ScreenSaveUsePassword == 0)
+    return false;
   ShowMouseCursor(p);
   if (p.platform.screenSaver->VerifyScreenSavePassword(p.frmMain.window)) return false;
   RestoreMouseCursor(p);
@@ -80,7 +81,7 @@ void EndProgram(Program& p) {
   document::DisconnectAllShares(p.Files());
   if (p.seams.removeHelp) p.seams.removeHelp();
   ShowMouseCursor(p);
-  if (p.facts.OsKind != 2 && p.facts.ScreenSaveUsePassword != 0)
+  if (p.facts.OsKind != platform::OsKind::WindowsNT && p.facts.ScreenSaveUsePassword != 0)
     p.platform.screenSaver->SetScreenSaverRunning(false);
   if (p.frmMain.timerRunning) p.platform.timers->StopTimer(p.frmMain.MainTimer);
   p.frmMain.timerRunning = false;

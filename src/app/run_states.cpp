@@ -39,9 +39,10 @@ void MouseWatch(Program& p) {
   const LocalTime now = Now(p);
   run.LastActivityAt = now;
   const bool graceOver = MoreThanSecondsAfter(now, run.ConfigClosedAt, kMouseGraceSeconds);
-  if (p.settings.OnMouseMove == 1 && !run.NavigationMode && graceOver) {
+  if (p.settings.OnMouseMove == settings::MouseMoveAction::NavigationMode && !run.NavigationMode &&
+      graceOver) {
     display::NavigationCommand(p);
-  } else if (p.settings.OnMouseMove == 2 && graceOver) {
+  } else if (p.settings.OnMouseMove == settings::MouseMoveAction::Quit && graceOver) {
     RequestRunState(run, RunState::FINPROG);
   }
 }
@@ -264,12 +265,14 @@ void RestoreMouseCursor(Program& p) {
 
 bool RunBarMayShow(const Program& p) {
   if (p.facts.Hosted) return false;
-  return p.toolbars.VisibleRunButtons > 0 && p.settings.OnMouseMove == 0;
+  return p.toolbars.VisibleRunButtons > 0 &&
+         p.settings.OnMouseMove == settings::MouseMoveAction::Nothing;
 }
 
 bool NavBarMayShow(const Program& p) {
   if (p.facts.Hosted) return false;
-  return p.toolbars.VisibleNavButtons > 0 && p.settings.OnMouseMove != 2;
+  return p.toolbars.VisibleNavButtons > 0 &&
+         p.settings.OnMouseMove != settings::MouseMoveAction::Quit;
 }
 
 void RemoveMainWindowFrame(Program& p) {

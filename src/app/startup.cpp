@@ -107,9 +107,9 @@ void WireMainWindow(Program& p) {
 void MainFormLoad(Program& p) {
   // A daemon that hosts the run does its own locking.
   p.facts.ScreenSaveUsePassword = p.facts.Hosted ? 0 : ReadScreenSaveUsePassword(p);
-  if (p.facts.OsKind != 2 && p.facts.ScreenSaveUsePassword != 0)
+  if (p.facts.OsKind != platform::OsKind::WindowsNT && p.facts.ScreenSaveUsePassword != 0)
     p.platform.screenSaver->SetScreenSaverRunning(true);
-  if (p.facts.OsKind == 2) p.platform.system->SetNormalPriority();
+  if (p.facts.OsKind == platform::OsKind::WindowsNT) p.platform.system->SetNormalPriority();
   InitialiseRun(p);
   display::PrepareBrowsers(p.frmMain.WebBrowser, p.platform,
                            display::PageAddress(p.presentation, p.help, 0).address);
@@ -200,9 +200,9 @@ std::string PresentationArgument(Program& p) {
   return path;
 }
 
-std::string ScreenSaverFilePath(platform::SystemInfo& system, std::int16_t osKind) {
+std::string ScreenSaverFilePath(platform::SystemInfo& system, platform::OsKind osKind) {
   // A Linux program file has no screen-saver extension: the executable itself is registered.
-  if (osKind == 0) return system.ProgramFilePath();
+  if (osKind == platform::OsKind::Other) return system.ProgramFilePath();
   return document::AddTrailingBackslash(system.ProgramFolder()) + system.ProgramFileName() + ".SCR";
 }
 
@@ -210,12 +210,12 @@ bool FindPreviousInstance(Program& p, const std::string& caption) {
   return p.platform.windows->RaiseOtherInstance(caption);
 }
 
-std::int16_t GetOsKind(platform::Platform& platform) {
+platform::OsKind GetOsKind(platform::Platform& platform) {
   const platform::OsVersion v = platform.system->Version();
-  if (v.major < 4) return 3;
-  if (v.platformId == 1) return 1;
-  if (v.platformId == 2) return 2;
-  return 0;
+  if (v.major < 4) return platform::OsKind::Older;
+  if (v.platformId == 1) return platform::OsKind::Windows95;
+  if (v.platformId == 2) return platform::OsKind::WindowsNT;
+  return platform::OsKind::Other;
 }
 
 void StartProgram(Program& p, const std::string& argumentText) {

@@ -29,10 +29,10 @@ std::string PresentationArgument(Program& p);
 bool FindPreviousInstance(Program& p, const std::string& caption);
 // The facts about the system this run reads once: folders, screen factors, OsKind.
 void ComputeEnvironmentFacts(Program& p);
-std::int16_t GetOsKind(platform::Platform& platform);
+platform::OsKind GetOsKind(platform::Platform& platform);
 // The file registered as screen saver: the executable on Linux (OsKind 0), else the
 // program's folder and name with ".SCR".
-std::string ScreenSaverFilePath(platform::SystemInfo& system, std::int16_t osKind);
+std::string ScreenSaverFilePath(platform::SystemInfo& system, platform::OsKind osKind);
 
 // The entry routine; argumentText is the command line without the program's own name.
 void StartProgram(Program& p, const std::string& argumentText);

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/os_kind.h"
+
 namespace pav::app {
 
 enum class StartMode {
@@ -28,7 +30,7 @@ struct StartupFacts {
   std::string TempDirectory;
   int TwipsPerPixelX = 15;
   int TwipsPerPixelY = 15;
-  std::int16_t OsKind = 0;  // 0 other (Linux), 1 Windows 95 family, 2 NT family, 3 older
+  platform::OsKind OsKind = platform::OsKind::Other;
   std::int16_t ScreenSaveUsePassword = 0;
   std::string WebSiteAddress = "https://pavorel.example.org/";
   std::string HelpFolder = "{TempPath}\\Pavix";

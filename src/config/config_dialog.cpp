@@ -24,6 +24,12 @@ constexpr const char* kMakerNotice =
     ", a web-page presentation screen saver and kiosk. Copyright Merovane.";
 constexpr int kVersionMajor = 1, kVersionMinor = 0, kVersionRevision = 0;
 
+// The option button that shows an OnMouseMove: its number, the first for one outside the set.
+int MouseMoveOption(settings::MouseMoveAction action) {
+  const int n = settings::StoredNumber(action);
+  return n >= 0 && n <= 2 ? n : 0;
+}
+
 std::string VersionText() {
   return "Version " + std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor) + "." +
          std::to_string(kVersionRevision);
@@ -34,12 +40,12 @@ void ApplyScreenSaveEnabling(FrmConfig& f) {
                 f.chkScreenSaveActive.Checked());
 }
 
-void ApplyRebootEnabling(FrmConfig& f, std::int16_t osKind) {
+void ApplyRebootEnabling(FrmConfig& f, platform::OsKind osKind) {
   bool on = f.chkReboot.Checked();
   SetEnabledAll({&f.lblRebootTime, &f.txtRebootTimeH, &f.updRebootTimeH, &f.txtRebootTimeM,
                  &f.updRebootTimeM, &f.chkForceReboot},
                 on);
-  f.chkAutoLogin.SetEnabled(on && osKind == 2);
+  f.chkAutoLogin.SetEnabled(on && osKind == platform::OsKind::WindowsNT);
 }
 
 void ApplyAutoLoginEnabling(FrmConfig& f) {
@@ -84,8 +90,7 @@ void FillAboutTab(app::Program& p, FrmConfig& f) {
 void FillGeneralTab(app::Program& p, FrmConfig& f) {
   f.txtHomePage.SetText(p.presentation.HomeURL);
   f.chkAutoHome.SetChecked(p.presentation.AutoHome);
-  int move = p.settings.OnMouseMove;
-  f.MouseMove(move >= 0 && move <= 2 ? move : 0).SetValue(true);
+  f.MouseMove(MouseMoveOption(p.settings.OnMouseMove)).SetValue(true);
   f.MouseMove(2).SetCaption(std::string("&Quit ") + kProgramName);
   UpdateToolRunNote(f);
   f.chkScreenSaveActive.SetChecked(p.screenSaver.ScreenSaveActive);
@@ -141,7 +146,11 @@ void KeepGeneral(app::Program& p, FrmConfig& f) {
   p.presentation.HomeURL = f.txtHomePage.Text();
   p.presentation.AutoHome = f.chkAutoHome.Checked();
   p.presentation.AutoLoop = f.chkAutoLoop.Checked();
-  p.settings.OnMouseMove = f.MouseMove(0).Value() ? 0 : f.MouseMove(1).Value() ? 1 : 2;
+  // A stored number outside the set shows as the first option and stays as it was
+  // unless another option is chosen.
+  const int chosen = f.MouseMove(0).Value() ? 0 : f.MouseMove(1).Value() ? 1 : 2;
+  if (chosen != MouseMoveOption(p.settings.OnMouseMove))
+    p.settings.OnMouseMove = static_cast<settings::MouseMoveAction>(chosen);
   p.presentation.IsDefaultFile = f.chkDefaultSS.Checked();
   if (p.presentation.IsDefaultFile) StoreDefaultFile(p, p.presentation.FilePath);
   p.screenSaver.ScreenSaveActive = f.chkScreenSaveActive.Checked();

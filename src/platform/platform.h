@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/os_kind.h"
+
 namespace pav {
 
 // Local date and time, read to the whole second: seconds since 1970-01-01 00:00:00 of

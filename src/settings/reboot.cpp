@@ -7,7 +7,6 @@ namespace pav::settings {
 namespace {
 
 constexpr const char* kWinlogon = "Software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon";
-constexpr std::int16_t kWindowsNt = 2;
 
 void WriteLogonValue(platform::Platform& p, const std::string& name, const std::string& text) {
   RegistrySetValue(p, RegRoot::LocalMachine, kWinlogon, name, text, RegType::Sz);
@@ -27,14 +26,14 @@ void ComputeNextReboot(RebootSettings& reboot, LocalTime now) {
   reboot.NextRebootAt = now + ahead;
 }
 
-bool RebootIfDue(platform::Platform& p, const RebootSettings& reboot, std::int16_t osKind,
+bool RebootIfDue(platform::Platform& p, const RebootSettings& reboot, platform::OsKind osKind,
                  LocalTime now, const RebootHooks& hooks) {
   if (!reboot.AutoReboot || now <= reboot.NextRebootAt) return false;
   for (int control = 0; control < 3; ++control) {
     if (hooks.stopBrowser) hooks.stopBrowser(control);
   }
   if (hooks.requestFinish) hooks.requestFinish();
-  if (osKind == kWindowsNt) {
+  if (osKind == platform::OsKind::WindowsNT) {
     if (reboot.AutoLogin) ArmAutoLogon(p, reboot);
     EnableShutdownPrivilege(p);
   }

@@ -29,7 +29,7 @@ struct RebootHooks {
 };
 
 // Runs the reboot sequence when it is due; true when it ran.
-bool RebootIfDue(platform::Platform& p, const RebootSettings& reboot, std::int16_t osKind,
+bool RebootIfDue(platform::Platform& p, const RebootSettings& reboot, platform::OsKind osKind,
                  LocalTime now, const RebootHooks& hooks);
 void ArmAutoLogon(platform::Platform& p, const RebootSettings& reboot);
 void EnableShutdownPrivilege(platform::Platform& p);

@@ -14,6 +14,15 @@ struct SettingsKeys {
   std::string userKey = "Software\\Merovane\\Pavorel";
 };
 
+// What moving the mouse does while a presentation plays, stored as its number. A stored
+// number outside the set stays as it was read: it does nothing, shows no run bar, and the
+// next save writes it back.
+enum class MouseMoveAction : std::int16_t { Nothing = 0, NavigationMode = 1, Quit = 2 };
+
+constexpr std::int16_t StoredNumber(MouseMoveAction action) {
+  return static_cast<std::int16_t>(action);
+}
+
 struct Settings {
   std::string EMail;
   bool DontUseEMail = false;
@@ -22,7 +31,7 @@ struct Settings {
   bool Snap = false;
   std::string SnapPath;
   std::int16_t WindowState = 2;
-  std::int16_t OnMouseMove = 0;  // 0 nothing, 1 navigation mode, 2 quit
+  MouseMoveAction OnMouseMove = MouseMoveAction::Nothing;
 };
 
 // The system's screen-saver values as the program holds them.

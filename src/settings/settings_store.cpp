@@ -129,7 +129,7 @@ bool DebugEnabled(const StoreContext& ctx) {
 }
 
 void WriteMachineWideSettings(const StoreContext& ctx, const Settings& settings,
-                              const RebootSettings& reboot, std::int16_t osKind) {
+                              const RebootSettings& reboot, platform::OsKind osKind) {
   WriteMachineSetting(ctx, "", "EMail", settings.EMail);
   WriteMachineSetting(ctx, "", "DontUseEMail", document::YesNo(settings.DontUseEMail));
   WriteMachineSetting(ctx, "", "EMailRegistered", settings.EMailRegistered ? "Yes" : "");
@@ -137,7 +137,7 @@ void WriteMachineWideSettings(const StoreContext& ctx, const Settings& settings,
   WriteMachineSetting(ctx, "", "RebootTime",
                       TwoDigits(reboot.RebootHour) + ":" + TwoDigits(reboot.RebootMinute));
   WriteMachineSetting(ctx, "", "ForceReboot", document::YesNo(reboot.ForceReboot));
-  if (osKind == 2) WriteLogonSettings(ctx, reboot);
+  if (osKind == platform::OsKind::WindowsNT) WriteLogonSettings(ctx, reboot);
 }
 
 RebootTime ParseRebootTime(const std::string& text) {
@@ -178,7 +178,7 @@ void LoadSettings(const StoreContext& ctx, const SettingsEnvironment& env, Setti
   reboot.RebootMinute = time.minute;
   if (ctx.platform.clock) ComputeNextReboot(reboot, ctx.platform.clock->Now());
 
-  if (env.osKind == 2) {
+  if (env.osKind == platform::OsKind::WindowsNT) {
     reboot.AutoLogin = ReadBool(ctx, "AutoLogin", false);
     reboot.NTDomain = ReadSetting(ctx, "", "NTDomain");
     reboot.NTLogin = ReadSetting(ctx, "", "NTLogin");
@@ -191,8 +191,8 @@ void LoadSettings(const StoreContext& ctx, const SettingsEnvironment& env, Setti
   }
   settings.WindowState =
       document::ParseInt16(document::TrimSpaces(ReadSetting(ctx, "", "WindowState")), 2);
-  settings.OnMouseMove =
-      document::ParseInt16(document::TrimSpaces(ReadSetting(ctx, "", "OnMouseMove")), 0);
+  settings.OnMouseMove = static_cast<MouseMoveAction>(
+      document::ParseInt16(document::TrimSpaces(ReadSetting(ctx, "", "OnMouseMove")), 0));
 
   // The tool bars are the last step: their buttons read through ReadSetting too.
   if (buildToolBars) buildToolBars();

@@ -38,7 +38,7 @@ bool DebugEnabled(const StoreContext& ctx);
 struct SettingsEnvironment {
   std::string argumentText;
   std::string programPath;  // the file registered as screen saver
-  std::int16_t osKind = 0;
+  platform::OsKind osKind = platform::OsKind::Other;
 };
 
 // The machine-wide values a save writes: the e-mail values ("EMailRegistered" deleted
@@ -46,7 +46,7 @@ struct SettingsEnvironment {
 // the logon values, the password only in its protected form (deleted when empty; left as
 // it was when it cannot be protected).
 void WriteMachineWideSettings(const StoreContext& ctx, const Settings& settings,
-                              const RebootSettings& reboot, std::int16_t osKind);
+                              const RebootSettings& reboot, platform::OsKind osKind);
 
 // Reads every setting at start-up, in the documented order; buildToolBars is the last step.
 void LoadSettings(const StoreContext& ctx, const SettingsEnvironment& env, Settings& settings,

@@ -411,7 +411,7 @@ TEST(IdleReturn, LeavingNavigationModeSetsTheCursorByTheRunBarRule) {
     RunHarness h;
     h.Start(h.WritePresentation(kThreePages));
     RunThrough(h, RunState::NAVIGATE);
-    h.program.settings.OnMouseMove = c.onMouseMove;
+    h.program.settings.OnMouseMove = static_cast<settings::MouseMoveAction>(c.onMouseMove);
     h.program.toolbars.VisibleRunButtons = c.visibleRunButtons;
     display::NavigationCommand(h.program);
     ASSERT_GE(h.sim.cursor.displayCount, 0);
@@ -442,7 +442,7 @@ TEST(ClockSetBack, ARebootTimeDaysAheadIsTakenAsTheNextOneAgainAndRunsOnce) {
 TEST(MainTimer, TheFirstTickOnlyTakesTheCursorReference) {
   RunHarness h;
   h.sim.MoveMouse({10, 10});
-  h.program.settings.OnMouseMove = 2;
+  h.program.settings.OnMouseMove = settings::MouseMoveAction::Quit;
   h.Start(h.WritePresentation(kThreePages, {"OnMouseMove=2"}));
   h.sim.MoveMouse({300, 300});
   h.Ticks(3);

@@ -185,10 +185,12 @@ TEST(StartProgram, SavingTheDefaultPresentationRegistersAFileTheNextStartRecogni
 TEST(GetOsKind, MapsTheVersionRecord) {
   struct Case {
     platform::OsVersion version;
-    std::int16_t kind;
+    platform::OsKind kind;
   };
-  for (const Case& c : {Case{{4, 1}, 1}, Case{{4, 2}, 2}, Case{{5, 2}, 2}, Case{{3, 2}, 3},
-                        Case{{3, 1}, 3}, Case{{6, 0}, 0}}) {
+  for (const Case& c :
+       {Case{{4, 1}, platform::OsKind::Windows95}, Case{{4, 2}, platform::OsKind::WindowsNT},
+        Case{{5, 2}, platform::OsKind::WindowsNT}, Case{{3, 2}, platform::OsKind::Older},
+        Case{{3, 1}, platform::OsKind::Older}, Case{{6, 0}, platform::OsKind::Other}}) {
     platform::sim::SimPlatform sim;
     sim.system.version = c.version;
     EXPECT_EQ(GetOsKind(sim.Get()), c.kind) << c.version.major << "/" << c.version.platformId;

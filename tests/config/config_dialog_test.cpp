@@ -220,7 +220,7 @@ TEST_F(ConfigDialogTest, CheckBoxesEnableTheirFieldsWithoutChangingValues) {
 class AutoLoginTest : public ConfigTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(AutoLoginTest, TheLogonOptionsOpenOnlyOnWindowsNtWithAutoReboot) {
-  program.facts.OsKind = static_cast<std::int16_t>(GetParam());
+  program.facts.OsKind = static_cast<platform::OsKind>(GetParam());
   Open();
   Click(Form().chkReboot);
   bool nt = GetParam() == 2;
@@ -246,7 +246,7 @@ std::string OsName(const ::testing::TestParamInfo<int>& info) {
 INSTANTIATE_TEST_SUITE_P(OsKinds, AutoLoginTest, ::testing::Values(0, 1, 2), OsName);
 
 TEST_F(ConfigDialogTest, TheToolRunNoteFollowsTheOptionButtonsAtOnce) {
-  program.settings.OnMouseMove = 2;
+  program.settings.OnMouseMove = settings::MouseMoveAction::Quit;
   Open();
   EXPECT_EQ(Form().lblToolRun.Caption(),
             "Tool Run is not visible because Pavorel quits when mouse moves");
@@ -255,14 +255,22 @@ TEST_F(ConfigDialogTest, TheToolRunNoteFollowsTheOptionButtonsAtOnce) {
   Click(Form().MouseMove(1));
   EXPECT_EQ(Form().lblToolRun.Caption(),
             "Tool Run is not visible because Pavorel switches to navigation mode when mouse moves");
-  EXPECT_EQ(program.settings.OnMouseMove, 2);
+  EXPECT_EQ(program.settings.OnMouseMove, settings::MouseMoveAction::Quit);
 }
 
-TEST_F(ConfigDialogTest, AnOnMouseMoveOutsideItsRangeSelectsNothing) {
-  program.settings.OnMouseMove = 7;
+TEST_F(ConfigDialogTest, AnOnMouseMoveOutsideItsRangeShowsTheFirstOptionAndStaysUntilChanged) {
+  const auto outside = static_cast<settings::MouseMoveAction>(7);
+  program.settings.OnMouseMove = outside;
   Open();
   EXPECT_TRUE(Form().MouseMove(0).Value());
   EXPECT_EQ(Form().MouseMove(2).Caption(), "&Quit Pavorel");
+  Click(Form().cmdOK);
+  EXPECT_EQ(program.settings.OnMouseMove, outside);
+
+  Open();
+  Click(Form().MouseMove(1));
+  Click(Form().cmdOK);
+  EXPECT_EQ(program.settings.OnMouseMove, settings::MouseMoveAction::NavigationMode);
 }
 
 TEST_F(ConfigDialogTest, OkStoresTheTrimmedAddressAndClearsTheRegistrationOnlyWhenItChanged) {
@@ -329,7 +337,7 @@ TEST_F(ConfigDialogTest, CancelLeavesThePresentationTheSettingsAndTheToolBarsAsT
 }
 
 TEST_F(ConfigDialogTest, KeepingCopiesEveryFieldIntoItsOwner) {
-  program.facts.OsKind = 2;
+  program.facts.OsKind = platform::OsKind::WindowsNT;
   Open();
   Type(Form().txtHomePage, " http://home.test/ ");
   Click(Form().chkAutoHome);
@@ -347,7 +355,7 @@ TEST_F(ConfigDialogTest, KeepingCopiesEveryFieldIntoItsOwner) {
   P_ConfigKeep(program);
   EXPECT_EQ(program.presentation.HomeURL, " http://home.test/ ");
   EXPECT_TRUE(program.presentation.AutoHome);
-  EXPECT_EQ(program.settings.OnMouseMove, 1);
+  EXPECT_EQ(program.settings.OnMouseMove, settings::MouseMoveAction::NavigationMode);
   EXPECT_FALSE(program.screenSaver.ScreenSaveActive);
   EXPECT_EQ(program.screenSaver.ScreenSaveTimeOut, 720);
   EXPECT_EQ(program.presentation.DefaultTime, 25);

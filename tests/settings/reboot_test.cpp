@@ -55,7 +55,7 @@ class RebootSequence : public ::testing::Test, public test::SettingsWorld {
     hooks.stopBrowser = [this](int control) { log.push_back("stop " + std::to_string(control)); };
     hooks.requestFinish = [this] { log.push_back("FINPROG"); };
   }
-  bool Run(std::int16_t osKind, LocalTime now = At(0, 2, 0) + 1) {
+  bool Run(platform::OsKind osKind, LocalTime now = At(0, 2, 0) + 1) {
     return RebootIfDue(platform, reboot, osKind, now, hooks);
   }
   RebootSettings reboot;
@@ -63,9 +63,9 @@ class RebootSequence : public ::testing::Test, public test::SettingsWorld {
 };
 
 TEST_F(RebootSequence, NothingHappensBeforeTheMomentOrWithoutAutoReboot) {
-  EXPECT_FALSE(Run(2, At(0, 2, 0)));
+  EXPECT_FALSE(Run(platform::OsKind::WindowsNT, At(0, 2, 0)));
   reboot.AutoReboot = false;
-  EXPECT_FALSE(Run(2, At(5, 0, 0)));
+  EXPECT_FALSE(Run(platform::OsKind::WindowsNT, At(5, 0, 0)));
   EXPECT_TRUE(log.empty());
 }
 
@@ -73,7 +73,7 @@ TEST_F(RebootSequence, OnWindows95TheBrowsersStopAndOnlyTheRestartIsAsked) {
   reboot.AutoLogin = true;
   reboot.NTLogin = "kiosk";
   reboot.ForceReboot = true;
-  EXPECT_TRUE(Run(1));
+  EXPECT_TRUE(Run(platform::OsKind::Windows95));
   EXPECT_EQ(log,
             (std::vector<std::string>{"stop 0", "stop 1", "stop 2", "FINPROG", "restart forced"}));
   EXPECT_FALSE(registry.KeyExists(RegRoot::LocalMachine, kWinlogon));
@@ -81,7 +81,7 @@ TEST_F(RebootSequence, OnWindows95TheBrowsersStopAndOnlyTheRestartIsAsked) {
 
 TEST_F(RebootSequence, OnWindowsNtWithoutAutoLoginThePrivilegeIsStillEnabled) {
   Set(RegRoot::LocalMachine, kWinlogon, "AutoAdminLogon", "0");
-  EXPECT_TRUE(Run(2));
+  EXPECT_TRUE(Run(platform::OsKind::WindowsNT));
   EXPECT_EQ(log, (std::vector<std::string>{"stop 0", "stop 1", "stop 2", "FINPROG", "token",
                                            "lookup", "adjust", "restart"}));
   EXPECT_EQ(Get(RegRoot::LocalMachine, kWinlogon, "AutoAdminLogon"), "0");
@@ -92,7 +92,7 @@ TEST_F(RebootSequence, OnWindowsNtTheLogonIsArmedAndEmptyValuesLeaveTheOldOnes) 
   Set(RegRoot::LocalMachine, kWinlogon, "DefaultDomainName", "OLDDOMAIN");
   reboot.AutoLogin = true;
   reboot.NTLogin = "kiosk";
-  EXPECT_TRUE(Run(2));
+  EXPECT_TRUE(Run(platform::OsKind::WindowsNT));
   const std::vector<std::pair<std::string, std::string>> expected = {
       {"AutoAdminLogon", "1"},
       {"DontDisplayLastUserName", "0"},
@@ -120,7 +120,7 @@ TEST_F(RebootSequence, APrivilegeStepThatFailsEndsTheStepsButNotTheRestart) {
   for (const auto& [failing, steps] : cases) {
     log.clear();
     shutdown.failAt = failing;
-    EXPECT_TRUE(Run(2));
+    EXPECT_TRUE(Run(platform::OsKind::WindowsNT));
     EXPECT_EQ(log, steps) << failing;
   }
 }

@@ -39,8 +39,8 @@ TEST_F(SettingsOnFiles, APresentationsPavixSectionTurnsSnapshotsOnWhenTheRegistr
   ScreenSaverSettings screenSaver;
   RebootSettings reboot;
   std::string toolButton;
-  LoadSettings(ctx, {"/s", "/usr/bin/pavorel", 0}, settings, screenSaver, reboot,
-               [&] { toolButton = ReadSetting(ctx, "ToolRunPlay", "Visible"); });
+  LoadSettings(ctx, {"/s", "/usr/bin/pavorel", platform::OsKind::Other}, settings, screenSaver,
+               reboot, [&] { toolButton = ReadSetting(ctx, "ToolRunPlay", "Visible"); });
   EXPECT_TRUE(settings.Snap);
   EXPECT_EQ(settings.SnapPath, "/shots/");
   EXPECT_EQ(toolButton, "No");

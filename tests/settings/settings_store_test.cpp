@@ -23,7 +23,7 @@ class SettingsStore : public ::testing::Test, public SettingsWorld {
   void InFile(const std::string& section, const std::string& key, const std::string& value) {
     profiles.WriteString(section, key, value, kFile);
   }
-  void Load(std::int16_t osKind = 0) {
+  void Load(platform::OsKind osKind = platform::OsKind::Other) {
     LoadSettings(ctx, {"", "/usr/bin/pavorel", osKind}, settings, screenSaver, reboot,
                  [&] { toolBarsBuiltWithSnap = settings.Snap ? 1 : 0; });
   }
@@ -140,7 +140,7 @@ TEST_F(SettingsStore, LoadingTakesTheFilesOverridesAndTheDefaults) {
   EXPECT_TRUE(settings.Snap);
   EXPECT_EQ(settings.SnapPath, "/shots/");
   EXPECT_EQ(settings.WindowState, 1);
-  EXPECT_EQ(settings.OnMouseMove, 2);
+  EXPECT_EQ(settings.OnMouseMove, MouseMoveAction::Quit);
   EXPECT_EQ(settings.EMail, "ada@example.org");
   EXPECT_FALSE(settings.DontUseEMail);
   EXPECT_TRUE(settings.EMailRegistered);
@@ -162,7 +162,7 @@ TEST_F(SettingsStore, AnEmptyStoreGivesTheDefaultsAndWritesTheSpecialAddresses) 
   EXPECT_FALSE(settings.Snap);
   EXPECT_EQ(settings.SnapPath, "");
   EXPECT_EQ(settings.WindowState, 2);
-  EXPECT_EQ(settings.OnMouseMove, 0);
+  EXPECT_EQ(settings.OnMouseMove, MouseMoveAction::Nothing);
   EXPECT_EQ(reboot.RebootHour, 0);
   EXPECT_EQ(reboot.RebootMinute, 0);
   EXPECT_EQ(toolBarsBuiltWithSnap, 0);
@@ -179,14 +179,14 @@ TEST_F(SettingsStore, TheLogonValuesAreReadOnWindowsNtOnly) {
   Set(RegRoot::LocalMachine, kMachine, "NTDomain", "SHOWROOM");
   Set(RegRoot::LocalMachine, kMachine, "NTLogin", "kiosk");
   Set(RegRoot::LocalMachine, kMachine, "NTPassword", "older clear text");
-  for (std::int16_t osKind : {0, 1, 3}) {
+  for (int osKind : {0, 1, 3}) {
     reboot = {};
-    Load(osKind);
+    Load(static_cast<platform::OsKind>(osKind));
     EXPECT_FALSE(reboot.AutoLogin) << osKind;
     EXPECT_EQ(reboot.NTLogin, "") << osKind;
     EXPECT_EQ(reboot.NTPassword, "") << osKind;
   }
-  Load(2);
+  Load(platform::OsKind::WindowsNT);
   EXPECT_TRUE(reboot.AutoLogin);
   EXPECT_EQ(reboot.NTDomain, "SHOWROOM");
   EXPECT_EQ(reboot.NTLogin, "kiosk");
@@ -204,12 +204,12 @@ TEST_F(SettingsStore, TheSavedPasswordIsStoredProtectedAndReadsBackInClear) {
   EXPECT_EQ(std::string(stored->data.begin(), stored->data.end()).find("s3cret"),
             std::string::npos);
   reboot = {};
-  Load(2);
+  Load(platform::OsKind::WindowsNT);
   EXPECT_EQ(reboot.NTPassword, "s3cret");
 
   protection.fail = true;  // a blob this user cannot unprotect gives no password
   reboot = {};
-  Load(2);
+  Load(platform::OsKind::WindowsNT);
   EXPECT_EQ(reboot.NTPassword, "");
 }
 

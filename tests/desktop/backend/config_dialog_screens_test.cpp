@@ -49,7 +49,7 @@ class ConfigScreensTest : public testing::Test {
     p.presentation.Includes = {{"http://intranet.example/"}};
     p.presentation.Excludes = {{"http://intranet.example/private/"}};
     p.settings.EMail = "kiosk@example.org";
-    p.settings.OnMouseMove = 1;
+    p.settings.OnMouseMove = pav::settings::MouseMoveAction::NavigationMode;
     p.reboot.AutoReboot = true;
     p.reboot.RebootHour = 3;
     p.reboot.RebootMinute = 30;
