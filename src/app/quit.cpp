@@ -55,7 +55,7 @@ void UnloadAllWindows(Program& p) {
   CloseOther(p, "frmConfig");
   // Inside EndProgram frmMain is already unloading; the others are closed all the same.
   if (p.frmMain.window.loaded) {
-    p.frmMain.window.RequestClose(0);
+    p.frmMain.window.RequestClose(ui::CloseMode::Program);
     if (p.Ended) return;
   }
   for (const char* name :

@@ -94,7 +94,7 @@ void WireMainWindow(Program& p) {
   // keys: the daemon has them.
   w.borderStyle = p.facts.Hosted ? ui::BorderStyle::None : ui::BorderStyle::Sizable;
   if (!p.facts.Hosted) w.onKeyDown = [&p](int key, int shift) { KeyCommand(p, key, shift); };
-  w.onQueryUnload = [&p](bool& cancel, int) { cancel = MainCloseRequest(p); };
+  w.onQueryUnload = [&p](bool& cancel, ui::CloseMode) { cancel = MainCloseRequest(p); };
   w.onUnload = [&p] { EndProgram(p); };
   w.onResize = [&p] {
     if (p.run.DisplayStarted)

@@ -406,11 +406,12 @@ void InstallConfigSeams(app::Program& p) {
 
 bool CloseConfigWindow(app::Program& p, const std::string& formName) {
   if (formName == "frmConfig") {
-    if (ConfigDialogLoaded(p)) p.config.frmConfig->RequestClose(0);
+    if (ConfigDialogLoaded(p)) p.config.frmConfig->RequestClose(ui::CloseMode::Program);
     return true;
   }
   if (formName == "frmProps") {
-    if (p.config.frmProps && p.config.frmProps->loaded) p.config.frmProps->RequestClose(0);
+    if (p.config.frmProps && p.config.frmProps->loaded)
+      p.config.frmProps->RequestClose(ui::CloseMode::Program);
     return true;
   }
   return false;
@@ -431,12 +432,12 @@ void cmdOK_Click(app::Program& p) {
   RunFileCommand(p, document::FileCommandKind::Save);
   p.run.ConfigClosedAt = p.platform.clock->Now();
   ResetCursorReferenceNow(p);
-  if (ConfigDialogLoaded(p)) p.config.frmConfig->RequestClose(0);
+  if (ConfigDialogLoaded(p)) p.config.frmConfig->RequestClose(ui::CloseMode::Program);
 }
 
 void cmdCancel_Click(app::Program& p) {
   p.run.ConfigClosedAt = p.platform.clock->Now();
-  p.config.frmConfig->RequestClose(0);
+  p.config.frmConfig->RequestClose(ui::CloseMode::Program);
 }
 
 }  // namespace pav::config

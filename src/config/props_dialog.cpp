@@ -87,9 +87,9 @@ void WireProps(app::Program& p, FrmProps& f) {
   f.cmdOK.onClick = [&p, &f] {
     MarkChanged(p);
     P_KeepProps(p, f);
-    f.RequestClose(0);
+    f.RequestClose(ui::CloseMode::Program);
   };
-  f.cmdCancel.onClick = [&f] { f.RequestClose(0); };
+  f.cmdCancel.onClick = [&f] { f.RequestClose(ui::CloseMode::Program); };
 }
 
 }  // namespace
@@ -149,7 +149,7 @@ void RunPropsDialog(app::Program& p) {
   OpenProps(p, f);
   f.SetVisible(true);
   p.platform.windows->RunModal(f);
-  if (f.loaded) f.RequestClose(1);
+  if (f.loaded) f.RequestClose(ui::CloseMode::User);
   p.platform.windows->Detach(f);
   p.config.frmProps.reset();
   RaiseConfigWindows(p);

@@ -218,7 +218,7 @@ void Window::Unregister(Control* c) {
   controls_.erase(std::remove(controls_.begin(), controls_.end(), c), controls_.end());
 }
 
-bool Window::RequestClose(int mode) {
+bool Window::RequestClose(CloseMode mode) {
   if (!loaded) return true;
   bool cancel = false;
   if (onQueryUnload) onQueryUnload(cancel, mode);

@@ -301,6 +301,9 @@ class MenuItem : public Control {
   }
 };
 
+// Who asks a window to close, numbered as the close handlers have always been told.
+enum class CloseMode { Program = 0, User = 1, System = 2 };
+
 class Window {
  public:
   explicit Window(std::string name);
@@ -353,16 +356,15 @@ class Window {
   std::function<void()> onLoad;
   std::function<void()> onActivate;
   std::function<void()> onResize;
-  std::function<void(bool& cancel, int mode)> onQueryUnload;
+  std::function<void(bool& cancel, CloseMode mode)> onQueryUnload;
   std::function<void()> onUnload;
   std::function<void(int keyCode, int shift)> onKeyDown;
   std::function<void(int button, int shift, int x, int y)> onMouseMove;
   std::function<void(Window&, Prop)> onRender;
 
   // Asks the window to close: runs onQueryUnload; when nobody refuses, onUnload runs and
-  // the window is no longer loaded. Returns true when it closed. mode 0: the program's
-  // own close; 1: the user (close box); 2: the system shutting down.
-  bool RequestClose(int mode = 0);
+  // the window is no longer loaded. Returns true when it closed.
+  bool RequestClose(CloseMode mode = CloseMode::Program);
   // A key press as the window receives it: the window sees it first when keyPreview is
   // set, then the control that has the focus; then Enter presses the default button and
   // Escape the cancel button.

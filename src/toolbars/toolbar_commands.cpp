@@ -185,7 +185,7 @@ void WireRunBar(app::Program& p, FrmToolRun& bar) {
   }
   bar.onMouseMove = [&p](int, int, int, int) { run_bar::Form_MouseMove(p); };
   bar.onKeyDown = [&p](int keyCode, int shift) { run_bar::Form_KeyDown(p, keyCode, shift); };
-  bar.onQueryUnload = [&p](bool& cancel, int) { run_bar::Form_QueryUnload(p, cancel); };
+  bar.onQueryUnload = [&p](bool& cancel, ui::CloseMode) { run_bar::Form_QueryUnload(p, cancel); };
   bar.loaded = true;
 }
 
@@ -202,7 +202,7 @@ void WireNavBar(app::Program& p, FrmToolNav& bar) {
   bar.txtURL.onGotFocus = [&p] { nav_bar::txtURL_GotFocus(p); };
   bar.cmdDefault.onClick = [&p] { nav_bar::cmdDefault_Click(p); };
   bar.onKeyDown = [&p](int keyCode, int shift) { nav_bar::Form_KeyDown(p, keyCode, shift); };
-  bar.onQueryUnload = [&p](bool& cancel, int) { nav_bar::Form_QueryUnload(p, cancel); };
+  bar.onQueryUnload = [&p](bool& cancel, ui::CloseMode) { nav_bar::Form_QueryUnload(p, cancel); };
   bar.onResize = [&p] { nav_bar::Form_Resize(p); };
   bar.loaded = true;
 }

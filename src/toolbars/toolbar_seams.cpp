@@ -14,7 +14,7 @@ Rect RectOf(const ui::Window* w) {
 }
 
 void CloseBar(ui::Window* bar) {
-  if (bar) bar->RequestClose(0);
+  if (bar) bar->RequestClose(ui::CloseMode::Program);
 }
 }  // namespace
 

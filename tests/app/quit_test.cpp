@@ -117,7 +117,8 @@ TEST(Quitting, WithBothQuitButtonsHiddenEveryWayToFinprogLeavesTheWindowOpen) {
   main.UserKeyDown(kKeyEscape, 0);
   main.UserKeyDown(kKeyF4, kAltMask);
   EXPECT_EQ(h.State(), RunState::WAITTIME);
-  EXPECT_FALSE(main.RequestClose(2)) << "the system's close request is refused too";
+  EXPECT_FALSE(main.RequestClose(ui::CloseMode::System))
+      << "the system's close request is refused too";
   h.sim.MoveMouse({5, 5});
   h.Seconds(3);
   EXPECT_EQ(h.State(), RunState::FINPROG);

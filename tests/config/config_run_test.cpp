@@ -63,7 +63,7 @@ TEST_F(ConfigRunTest, StartedToConfigureClosingTheDialogByAnyMeansEndsTheProgram
       std::string how = closing;
       if (how == "OK") p.config.frmConfig->cmdOK.Click();
       if (how == "Cancel") p.config.frmConfig->cmdCancel.Click();
-      if (how == "close box") p.config.frmConfig->RequestClose(1);
+      if (how == "close box") p.config.frmConfig->RequestClose(ui::CloseMode::User);
       local.Drain();
       EXPECT_FALSE(ConfigDialogLoaded(p));
       EXPECT_EQ(p.run.State, app::RunState::FINPROG) << arguments << " " << closing;
@@ -78,7 +78,7 @@ TEST_F(ConfigRunTest, StartedAsAScreenSaverClosingTheDialogReturnsToThePresentat
   EXPECT_EQ(program.run.State, app::RunState::WAITCONFIG);
   const LocalTime before = program.run.ConfigClosedAt;
   sim.FastForward(5000);
-  Form().RequestClose(1);
+  Form().RequestClose(ui::CloseMode::User);
   sim.Drain();
   EXPECT_EQ(program.run.State, app::RunState::NAVIGATE);
   EXPECT_EQ(program.run.ConfigClosedAt, before);  // the close box does not set it

@@ -112,7 +112,7 @@ TEST_F(PropsDialogTest, TheCloseBoxDropsTheEdits) {
   Open();
   Props(Form().lstInclude, 0, Form().cmdIncProps, [](FrmProps& f) {
     f.txtURL.UserType("http://other.test/");
-    f.RequestClose(1);
+    f.RequestClose(ui::CloseMode::User);
   });
   EXPECT_EQ(State().WorkIncludes[0].URL, "http://i.test/");
   EXPECT_FALSE(program.presentation.Changed);

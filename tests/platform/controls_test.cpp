@@ -50,7 +50,7 @@ TEST(Controls, AWindowRefusingToCloseStaysLoaded) {
   Form f;
   f.loaded = true;
   bool refuse = true;
-  f.onQueryUnload = [&](bool& cancel, int) { cancel = refuse; };
+  f.onQueryUnload = [&](bool& cancel, ui::CloseMode) { cancel = refuse; };
   EXPECT_FALSE(f.RequestClose());
   EXPECT_TRUE(f.loaded);
   refuse = false;

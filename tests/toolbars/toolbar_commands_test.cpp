@@ -117,11 +117,11 @@ TEST_F(CommandsTest, HomeRequestsTheHomePageInTheVisibleSlot) {
 
 TEST_F(CommandsTest, TheBarsRefuseToCloseUntilTheProgramEnds) {
   p.run.State = RunState::WAITTIME;
-  EXPECT_FALSE(RunBar().RequestClose(2));
-  EXPECT_FALSE(NavBar().RequestClose(1));
+  EXPECT_FALSE(RunBar().RequestClose(ui::CloseMode::System));
+  EXPECT_FALSE(NavBar().RequestClose(ui::CloseMode::User));
   p.run.State = RunState::FINPROG;
-  EXPECT_TRUE(RunBar().RequestClose(0));
-  EXPECT_TRUE(NavBar().RequestClose(0));
+  EXPECT_TRUE(RunBar().RequestClose(ui::CloseMode::Program));
+  EXPECT_TRUE(NavBar().RequestClose(ui::CloseMode::Program));
 }
 
 TEST_F(CommandsTest, KeysReachTheKeyHandlerAndWithBothQuitButtonsHiddenEscapeAndAltF4DoNothing) {

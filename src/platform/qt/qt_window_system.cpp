@@ -192,7 +192,7 @@ void WindowWidget::SyncModelGeometry() {
 
 void WindowWidget::closeEvent(QCloseEvent* e) {
   // A close by the user or the window manager asks the model, which may refuse.
-  if (!model_.loaded || model_.RequestClose(1)) {
+  if (!model_.loaded || model_.RequestClose(ui::CloseMode::User)) {
     e->accept();
   } else {
     e->ignore();

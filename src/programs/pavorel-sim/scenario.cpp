@@ -259,9 +259,9 @@ class Session {
       Answer(w);
     } else if (cmd == "close") {
       need(1);
-      const int mode = w[1] == "system" ? 2
-                       : w[1] == "user" ? 1
-                                        : throw ScriptError{"close system|user"};
+      const ui::CloseMode mode = w[1] == "system" ? ui::CloseMode::System
+                                 : w[1] == "user" ? ui::CloseMode::User
+                                                  : throw ScriptError{"close system|user"};
       const bool closed = program_.frmMain.window.RequestClose(mode);
       Print(std::string("closed ") + (closed ? "yes" : "no"));
     } else if (cmd == "configclose") {

@@ -60,7 +60,8 @@ class ConfigScreensTest : public testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(widget_));
   }
   void TearDown() override {
-    if (config::ConfigDialogLoaded(*program_)) program_->config.frmConfig->RequestClose(0);
+    if (config::ConfigDialogLoaded(*program_))
+      program_->config.frmConfig->RequestClose(ui::CloseMode::Program);
     QApplication::processEvents();
   }
   void Keep(const QString& name) {
