@@ -41,13 +41,13 @@ void KeyCommand(Program& p, int keyCode, int shift) {
 }
 
 bool QuitAllowed(const toolbars::ToolBarState& bars) {
-  return Visible(bars.RunButtons, toolbars::kRunQuit) ||
-         Visible(bars.NavButtons, toolbars::kNavQuit);
+  return Visible(bars.RunButtons, Index(toolbars::RunButton::Quit)) ||
+         Visible(bars.NavButtons, Index(toolbars::NavButton::Quit));
 }
 
 bool HelpAllowed(const toolbars::ToolBarState& bars) {
-  return Visible(bars.RunButtons, toolbars::kRunHelp) ||
-         Visible(bars.NavButtons, toolbars::kNavHelp);
+  return Visible(bars.RunButtons, Index(toolbars::RunButton::Help)) ||
+         Visible(bars.NavButtons, Index(toolbars::NavButton::Help));
 }
 
 void UnloadAllWindows(Program& p) {

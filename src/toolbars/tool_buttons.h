@@ -19,10 +19,19 @@ struct ToolButton {
   bool operator==(const ToolButton&) const = default;
 };
 
+// The buttons of each bar, numbered by their place in the bar, in its control array and in
+// the stored lists (ToolRun1 is Play).
+enum class RunButton { Play = 0, Pause, Previous, Next, Quit, Config, Navigation, Help };
+enum class NavButton { Back = 0, Forward, Stop, Reload, Home, Play, Quit, Config, Help };
 constexpr int kRunButtonCount = 8;
 constexpr int kNavButtonCount = 9;
-// Indices that other subsystems address.
-constexpr int kRunQuit = 4, kRunHelp = 7, kNavQuit = 6, kNavHelp = 8;
+
+constexpr int Index(RunButton button) {
+  return static_cast<int>(button);
+}
+constexpr int Index(NavButton button) {
+  return static_cast<int>(button);
+}
 
 inline constexpr const char* kRunPrefix = "ToolRun";
 inline constexpr const char* kNavPrefix = "ToolNav";

@@ -43,33 +43,31 @@ void SelectAllOnFocus(ui::TextBox& box) {
 
 namespace run_bar {
 
-void btnToolRun_Click(app::Program& p, int index) {
-  switch (index) {
-    case 0:
+void btnToolRun_Click(app::Program& p, RunButton button) {
+  switch (button) {
+    case RunButton::Play:
       app::PlayCommand(p);
       break;
-    case 1:
+    case RunButton::Pause:
       app::PauseCommand(p);
       break;
-    case 2:
+    case RunButton::Previous:
       app::PreviousCommand(p);
       break;
-    case 3:
+    case RunButton::Next:
       app::NextCommand(p);
       break;
-    case 4:
+    case RunButton::Quit:
       app::QuitCommand(p);
       break;
-    case 5:
+    case RunButton::Config:
       app::ConfigCommand(p);
       break;
-    case 6:
+    case RunButton::Navigation:
       display::NavigationCommand(p);
       break;
-    case 7:
+    case RunButton::Help:
       display::HelpCommand(p);
-      break;
-    default:
       break;
   }
 }
@@ -96,38 +94,36 @@ void Form_QueryUnload(app::Program& p, bool& cancel) {
 
 namespace nav_bar {
 
-void btnToolNav_Click(app::Program& p, int index) {
+void btnToolNav_Click(app::Program& p, NavButton button) {
   platform::BrowserControl* browser = nullptr;
-  if (index >= 0 && index <= 3) browser = VisibleBrowser(p);
-  switch (index) {
-    case 0:
+  if (Index(button) <= Index(NavButton::Reload)) browser = VisibleBrowser(p);
+  switch (button) {
+    case NavButton::Back:
       if (browser) browser->GoBack();
       break;
-    case 1:
+    case NavButton::Forward:
       if (browser) browser->GoForward();
       break;
-    case 2:
+    case NavButton::Stop:
       if (browser) browser->Stop();
       break;
-    case 3:
+    case NavButton::Reload:
       if (browser) browser->Refresh();
       break;
-    case 4:
+    case NavButton::Home:
       display::HomeCommand(p.slots, p.frmMain.WebBrowser, p.platform, p.presentation.HomeURL);
       break;
-    case 5:
+    case NavButton::Play:
       app::PlayCommand(p);
       break;
-    case 6:
+    case NavButton::Quit:
       app::QuitCommand(p);
       break;
-    case 7:
+    case NavButton::Config:
       app::ConfigCommand(p);
       break;
-    case 8:
+    case NavButton::Help:
       display::HelpCommand(p);
-      break;
-    default:
       break;
   }
 }
@@ -178,7 +174,7 @@ void Form_Resize(app::Program& p) {
 void WireRunBar(app::Program& p, FrmToolRun& bar) {
   for (auto& image : bar.btnToolRun) {
     const int index = image->Index();
-    image->onClick = [&p, index] { run_bar::btnToolRun_Click(p, index); };
+    image->onClick = [&p, index] { run_bar::btnToolRun_Click(p, static_cast<RunButton>(index)); };
     image->onMouseMove = [&p, index](int, int, int, int) {
       run_bar::btnToolRun_MouseMove(p, index);
     };
@@ -192,7 +188,7 @@ void WireRunBar(app::Program& p, FrmToolRun& bar) {
 void WireNavBar(app::Program& p, FrmToolNav& bar) {
   for (auto& image : bar.btnToolNav) {
     const int index = image->Index();
-    image->onClick = [&p, index] { nav_bar::btnToolNav_Click(p, index); };
+    image->onClick = [&p, index] { nav_bar::btnToolNav_Click(p, static_cast<NavButton>(index)); };
     image->onMouseMove = [&p, index](int, int, int, int) {
       nav_bar::btnToolNav_MouseMove(p, index);
     };

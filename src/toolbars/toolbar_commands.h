@@ -2,6 +2,7 @@
 // The event handlers of both tool bars: button commands, help tips on mouse moves, keys,
 // the typed address and refused closes.
 
+#include "toolbars/tool_buttons.h"
 #include "toolbars/toolbar_forms.h"
 
 namespace pav::app {
@@ -15,7 +16,7 @@ void WireRunBar(app::Program& p, FrmToolRun& bar);
 void WireNavBar(app::Program& p, FrmToolNav& bar);
 
 namespace run_bar {
-void btnToolRun_Click(app::Program& p, int index);
+void btnToolRun_Click(app::Program& p, RunButton button);
 void btnToolRun_MouseMove(app::Program& p, int index);
 void Form_MouseMove(app::Program& p);
 void Form_KeyDown(app::Program& p, int keyCode, int shift);
@@ -23,7 +24,7 @@ void Form_QueryUnload(app::Program& p, bool& cancel);
 }  // namespace run_bar
 
 namespace nav_bar {
-void btnToolNav_Click(app::Program& p, int index);
+void btnToolNav_Click(app::Program& p, NavButton button);
 void btnToolNav_MouseMove(app::Program& p, int index);
 void Form_MouseMove(app::Program& p);
 void txtURL_MouseMove(app::Program& p);

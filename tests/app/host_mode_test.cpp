@@ -95,8 +95,8 @@ TEST_F(HostedRun, EndsWhenTheWindowGoesEvenWhereTheQuitRuleForbidsAQuit) {
   Start();
   PlayUntilFirstPage(h);
   // No visible Quit button: keys and the mouse may not end such a run.
-  h.program.toolbars.RunButtons[toolbars::kRunQuit].Visible = false;
-  h.program.toolbars.NavButtons[toolbars::kNavQuit].Visible = false;
+  h.program.toolbars.RunButtons[Index(toolbars::RunButton::Quit)].Visible = false;
+  h.program.toolbars.NavButtons[Index(toolbars::NavButton::Quit)].Visible = false;
   h.sim.windows.RemoveForeignWindow(kDaemonWindow);
   h.Ticks(2);
   EXPECT_TRUE(h.program.Ended) << h.Explain();

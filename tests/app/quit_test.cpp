@@ -43,10 +43,11 @@ TEST_P(KeyTable, TheKeyActsOnlyUnderItsConditionAndAlwaysCountsAsActivity) {
   h.Start(h.WritePresentation({{"http://one.test/", 30}}));
   h.Ticks(3);
   ASSERT_EQ(h.State(), RunState::WAITTIME);
-  for (int i : {toolbars::kRunQuit}) h.program.toolbars.RunButtons[i].Visible = row.quitButtons;
-  h.program.toolbars.NavButtons[toolbars::kNavQuit].Visible = row.quitButtons;
-  h.program.toolbars.RunButtons[toolbars::kRunHelp].Visible = row.helpButtons;
-  h.program.toolbars.NavButtons[toolbars::kNavHelp].Visible = row.helpButtons;
+  for (int i : {Index(toolbars::RunButton::Quit)})
+    h.program.toolbars.RunButtons[i].Visible = row.quitButtons;
+  h.program.toolbars.NavButtons[Index(toolbars::NavButton::Quit)].Visible = row.quitButtons;
+  h.program.toolbars.RunButtons[Index(toolbars::RunButton::Help)].Visible = row.helpButtons;
+  h.program.toolbars.NavButtons[Index(toolbars::NavButton::Help)].Visible = row.helpButtons;
   h.sim.AdvanceClock(7);
   const LocalTime now = h.sim.clock.Now();
   h.program.frmMain.window.UserKeyDown(row.key, row.shift);
@@ -95,10 +96,10 @@ TEST(QuitAllowed, EitherVisibleQuitButtonAllowsQuittingAndHelpLikewise) {
   for (const Case& c : {Case{true, true, true}, Case{true, false, true}, Case{false, true, true},
                         Case{false, false, false}}) {
     toolbars::ToolBarState bars;
-    bars.RunButtons[toolbars::kRunQuit].Visible = c.run;
-    bars.NavButtons[toolbars::kNavQuit].Visible = c.nav;
-    bars.RunButtons[toolbars::kRunHelp].Visible = c.run;
-    bars.NavButtons[toolbars::kNavHelp].Visible = c.nav;
+    bars.RunButtons[Index(toolbars::RunButton::Quit)].Visible = c.run;
+    bars.NavButtons[Index(toolbars::NavButton::Quit)].Visible = c.nav;
+    bars.RunButtons[Index(toolbars::RunButton::Help)].Visible = c.run;
+    bars.NavButtons[Index(toolbars::NavButton::Help)].Visible = c.nav;
     EXPECT_EQ(QuitAllowed(bars), c.allowed);
     EXPECT_EQ(HelpAllowed(bars), c.allowed);
     bars.RunButtons[0].Visible = !c.allowed;  // other buttons do not count
@@ -110,8 +111,8 @@ TEST(Quitting, WithBothQuitButtonsHiddenEveryWayToFinprogLeavesTheWindowOpen) {
   RunHarness h;
   h.Start(h.WritePresentation({{"http://one.test/", 30}}, {"OnMouseMove=2"}));
   h.Ticks(3);
-  h.program.toolbars.RunButtons[toolbars::kRunQuit].Visible = false;
-  h.program.toolbars.NavButtons[toolbars::kNavQuit].Visible = false;
+  h.program.toolbars.RunButtons[Index(toolbars::RunButton::Quit)].Visible = false;
+  h.program.toolbars.NavButtons[Index(toolbars::NavButton::Quit)].Visible = false;
   ui::Window& main = h.program.frmMain.window;
   const std::string onShow = h.OnShow();
   main.UserKeyDown(kKeyEscape, 0);

@@ -87,7 +87,7 @@ TEST_F(CommandsTest, ScreenSaverBarButtonsCallTheRunCommands) {
     p.run.State = c.before;
     p.run.NavigationMode = false;
     p.presentation.CurrentPage = 2;
-    run_bar::btnToolRun_Click(p, c.index);
+    run_bar::btnToolRun_Click(p, static_cast<RunButton>(c.index));
     EXPECT_EQ(p.run.State, c.after) << "button " << c.index;
     EXPECT_EQ(p.run.NavigationMode, c.navigationMode) << "button " << c.index;
   }
@@ -126,12 +126,12 @@ TEST_F(CommandsTest, TheBarsRefuseToCloseUntilTheProgramEnds) {
 
 TEST_F(CommandsTest, KeysReachTheKeyHandlerAndWithBothQuitButtonsHiddenEscapeAndAltF4DoNothing) {
   p.run.State = RunState::WAITTIME;
-  p.toolbars.RunButtons[kRunQuit].Visible = false;
-  p.toolbars.NavButtons[kNavQuit].Visible = false;
+  p.toolbars.RunButtons[Index(toolbars::RunButton::Quit)].Visible = false;
+  p.toolbars.NavButtons[Index(toolbars::NavButton::Quit)].Visible = false;
   NavBar().UserKeyDown(app::kKeyEscape, 0, &NavBar().txtURL);
   RunBar().UserKeyDown(app::kKeyF4, app::kAltMask);
   EXPECT_EQ(p.run.State, RunState::WAITTIME);
-  p.toolbars.NavButtons[kNavQuit].Visible = true;
+  p.toolbars.NavButtons[Index(toolbars::NavButton::Quit)].Visible = true;
   RunBar().UserKeyDown(app::kKeyEscape, 0);
   EXPECT_EQ(p.run.State, RunState::FINPROG);
 }
