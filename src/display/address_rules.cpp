@@ -70,6 +70,8 @@ CompiledList Compile(const std::vector<document::AddressItem>& items, bool exclu
     } else if (!platform::HasWebScheme(url)) {
       // A web entry the normaliser cannot read admits nothing rather than a plain prefix.
       list.AddPrefix(url, index);
+      const std::string path = platform::LocalPath(url);
+      if (!path.empty()) list.AddPrefix(path, index);
     }
   }
   return list;
@@ -147,12 +149,8 @@ const CompiledLists& ListsOf(const document::Presentation& p) {
 bool IsProgramPage(std::string_view address, std::string_view programFolder) {
   if (StartsWithIgnoringAsciiCase(address, "about:blank") && address.size() == 11) return true;
   if (programFolder.empty()) return false;
-  std::string path(address);
-  if (StartsWithIgnoringAsciiCase(path, "file://")) {
-    path.erase(0, 7);
-    if (StartsWithIgnoringAsciiCase(path, "localhost/")) path.erase(0, 9);
-    path = platform::PercentDecoded(path);
-  }
+  std::string path = platform::LocalPath(address);
+  if (path.empty()) path = address;
   const std::size_t end = path.find_first_of("?#");
   if (end != std::string::npos) path.resize(end);
   std::string folder(programFolder);
@@ -189,6 +187,8 @@ FilterDecision DecideAddress(const document::Presentation& p, std::string_view a
     return d;
   }
   int include = FirstPrefixMatch(lists.include, address);
+  const std::string path = platform::LocalPath(address);
+  if (!path.empty()) include = std::min(include, FirstPrefixMatch(lists.include, path));
   if (web) include = std::min(include, FirstComponentMatch(lists.include, *web));
   if (include == kNone) {
     d.refused = true;

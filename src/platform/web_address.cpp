@@ -209,6 +209,15 @@ std::string WithoutUserInfo(std::string_view text) {
 
 }  // namespace
 
+std::string LocalPath(std::string_view text) {
+  text = Trimmed(text);
+  if (text.size() < 7 || LowerAscii(text.substr(0, 7)) != "file://") return {};
+  text.remove_prefix(7);
+  if (text.size() >= 10 && LowerAscii(text.substr(0, 10)) == "localhost/") text.remove_prefix(9);
+  if (text.empty() || text.front() != '/') return {};
+  return PercentDecoded(text);
+}
+
 bool HasWebScheme(std::string_view text) {
   text = Trimmed(text);
   const std::size_t mark = text.find("://");
@@ -347,6 +356,9 @@ std::string NormalisedText(const WebAddress& a) {
 std::vector<std::string> AddressForms(std::string_view text) {
   std::vector<std::string> forms{std::string(text)};
   AddOnce(forms, WithoutUserInfo(text));
+  const std::string path = LocalPath(text);
+  if (!path.empty()) AddOnce(forms, path);
+  if (!text.empty() && text.front() == '/') AddOnce(forms, "file://" + std::string(text));
   const auto a = ParseWebAddress(text);
   if (!a) return forms;
   // A host written in Unicode may reach the engine in either processing's encoding.
@@ -364,6 +376,8 @@ std::vector<std::string> AddressForms(std::string_view text) {
 
 std::vector<std::string> EntryForms(std::string_view entry) {
   std::vector<std::string> forms{std::string(Trimmed(entry))};
+  const std::string path = LocalPath(entry);
+  if (!path.empty()) AddOnce(forms, path);
   const auto a = ParseWebAddress(entry);
   if (!a) return forms;
   AddOnce(forms, PrefixText(*a, a->host, false));

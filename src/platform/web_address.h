@@ -40,6 +40,10 @@ bool HasWebScheme(std::string_view text);
 // Every percent escape decoded (a malformed one stays as it is).
 std::string PercentDecoded(std::string_view text);
 
+// A file: URL as the local path it names ("file:///srv/a%20b" is "/srv/a b"); empty for
+// any other text. The desktop reports local pages by their path.
+std::string LocalPath(std::string_view text);
+
 // "scheme://host:port/path?query", the port always written: how the filter shows an
 // address it normalised.
 std::string NormalisedText(const WebAddress& a);

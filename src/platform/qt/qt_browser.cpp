@@ -15,7 +15,9 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/qt/qt_fence.h"
 #include "platform/qt/qt_window_system.h"
+#include "platform/web_address.h"
 
 namespace pav::platform::qt {
 
@@ -83,6 +85,11 @@ QString CacheFolder() {
 QUrl UrlOfAddress(const std::string& address) {
   QString text = ToQ(address).trimmed();
   if (text.startsWith('/')) return QUrl::fromLocalFile(QString(text).replace('\\', '/'));
+  // The engine reads "\" as "/" before a web address's query, as the filter does.
+  if (HasWebScheme(address)) {
+    for (qsizetype i = 0; i < text.size() && text[i] != '?' && text[i] != '#'; ++i)
+      if (text[i] == '\\') text[i] = '/';
+  }
   QUrl url(text, QUrl::StrictMode);
   if (url.isValid() && url.scheme().size() > 1) return url;
   return QUrl::fromUserInput(text);
@@ -164,6 +171,7 @@ QtBrowserControl::QtBrowserControl(QtBrowsers& owner, QWidget* host, int index,
   view_ = new QWebEngineView(host);
   page_ = new BrowserPage(profile, view_);
   view_->setPage(page_);
+  FenceContextMenu(*view_, *page_);
   view_->hide();
   Connect();
 }
@@ -355,6 +363,9 @@ QWebEngineProfile* QtBrowsers::Profile() {
   // Local help pages link to each other by file name and may load pages of the web.
   profile_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
   profile_->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, true);
+  FenceProfile(*profile_, [this](const std::string& address, bool subresource) {
+    return refusesRequest && refusesRequest(address, subresource);
+  });
   return profile_;
 }
 
