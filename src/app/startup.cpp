@@ -56,6 +56,9 @@ std::int16_t ReadScreenSaveUsePassword(Program& p) {
 }
 
 void CreateBrowsers(Program& p) {
+  p.platform.browsers->refusesRequest = [&p](const std::string& address, bool subresource) {
+    return !p.Ended && display::RequestRefused(p, address, subresource);
+  };
   for (int i = 0; i < display::kSlotCount; ++i) {
     auto control = p.platform.browsers->Create(p.frmMain.window, i);
     if (!control) continue;

@@ -2,6 +2,7 @@
 
 #include "app/program.h"
 #include "display/address_rules.h"
+#include "platform/log.h"
 #include "platform/text_encoding.h"
 
 namespace pav::display {
@@ -21,6 +22,14 @@ std::string ProgramPagesFolder(const app::Program& p) {
   return slash == std::string::npos ? std::string() : intro.substr(0, slash);
 }
 
+bool RequestRefused(const app::Program& p, const std::string& address, bool subresource) {
+  if (subresource && !p.presentation.RestrictAllRequests) return false;
+  const bool refused = RestrictionsCancel(p.presentation, address, false, ProgramPagesFolder(p));
+  if (refused && LogWanted(platform::LogLevel::Info))
+    platform::Log(platform::LogLevel::Info, "request refused", address);
+  return refused;
+}
+
 bool IsSpecialAddress(const std::string& specialURL, const std::string& address) {
   size_t start = 0;
   while (start < specialURL.size()) {
@@ -35,7 +44,18 @@ bool IsSpecialAddress(const std::string& specialURL, const std::string& address)
 
 void NavigationFilter(app::Program& p, int slot, platform::Dispatch dispatch,
                       const std::string& address, bool& cancel) {
-  cancel = RestrictionsCancel(p.presentation, address, cancel, ProgramPagesFolder(p));
+  if (p.presentation.AllowRestrictions) {
+    const FilterDecision decision = DecideAddress(p.presentation, address, ProgramPagesFolder(p));
+    cancel = decision.refused;
+    // A refused navigation of the show is a fault of its lists or its pages; one that the
+    // user makes in navigation mode is the fence doing its work.
+    if (cancel) {
+      platform::Log(
+          p.run.NavigationMode ? platform::LogLevel::Info : platform::LogLevel::Warning,
+          "navigation refused",
+          "slot " + std::to_string(slot) + " " + address + " (" + DescribeRule(decision) + ")");
+    }
+  }
 
   platform::BrowserControl* control =
       slot >= 0 && slot < kSlotCount ? p.frmMain.WebBrowser[slot].get() : nullptr;

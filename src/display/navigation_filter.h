@@ -21,6 +21,9 @@ bool RestrictionsCancel(const document::Presentation& p, std::string_view addres
                         std::string_view programFolder = {});
 // The folder that holds the built-in intro and help pages.
 std::string ProgramPagesFolder(const app::Program& p);
+// The engine's question about a request (see Browsers::refusesRequest): navigations and
+// downloads by the lists, sub-resources only when the show sets RestrictAllRequests.
+bool RequestRefused(const app::Program& p, const std::string& address, bool subresource);
 // The entries of the SpecialURL text: a trailing "," adds no entry, ",," an empty one.
 bool IsSpecialAddress(const std::string& specialURL, const std::string& address);
 

@@ -33,6 +33,9 @@ struct Presentation {
   bool WaitComplete = true;
   std::int32_t MaxTime = 300;
   bool AllowRestrictions = true;
+  // The lists decide every request a page makes (images, scripts, fetches), not only
+  // its navigations: for a closed kiosk.
+  bool RestrictAllRequests = false;
   std::int32_t CurrentPage = 1;
   std::vector<PageItem> Pages;
   std::vector<AddressItem> Includes;

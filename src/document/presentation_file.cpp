@@ -60,6 +60,8 @@ void ReadOptions(FileAccess fs, Presentation& p, const LoadOptions& options) {
                          options.screenSaveTimeOut);
   p.AllowRestrictions =
       ParseBool(TrimSpaces(ReadKey(fs, kOptionsSection, "AllowRestrictions", file)), true);
+  p.RestrictAllRequests =
+      ParseBool(TrimSpaces(ReadKey(fs, kOptionsSection, "RestrictAllRequests", file)), false);
 }
 
 PageItem ReadPage(FileAccess fs, const std::string& section, const Presentation& p) {
@@ -126,12 +128,15 @@ std::string PresentationFileText(const Presentation& p, const SaveContent& conte
   AppendLine(text, ";This is a Pavorel file");
   AppendLine(text, ";To play this file as a screen saver, get the software at:");
   AppendLine(text, ";    " + content.webSiteAddress);
-  AppendSection(text, {std::string(kOptionsSection),
-                       {{"HomeURL", p.HomeURL},
-                        {"AutoHome", YesNo(p.AutoHome)},
-                        {"AutoLoop", YesNo(p.AutoLoop)},
-                        {"DefaultTime", std::to_string(p.DefaultTime)},
-                        {"OnMouseMove", std::to_string(content.onMouseMove)}}});
+  IniSection options{std::string(kOptionsSection),
+                     {{"HomeURL", p.HomeURL},
+                      {"AutoHome", YesNo(p.AutoHome)},
+                      {"AutoLoop", YesNo(p.AutoLoop)},
+                      {"DefaultTime", std::to_string(p.DefaultTime)},
+                      {"OnMouseMove", std::to_string(content.onMouseMove)}}};
+  // Written only when set: the files of shows that never use it stay as they were.
+  if (p.RestrictAllRequests) options.keys.push_back({"RestrictAllRequests", YesNo(true)});
+  AppendSection(text, options);
   for (std::size_t i = 0; i < p.Pages.size(); ++i) {
     AppendSection(text, PageSection(p.Pages[i], i + 1, p.DefaultTime));
   }

@@ -198,6 +198,11 @@ class Browsers {
   virtual ~Browsers() = default;
   // Creates browser control number index (0..2) inside the host window, hidden.
   virtual std::unique_ptr<BrowserControl> Create(ui::Window& host, int index) = 0;
+
+  // Set by the program, asked by the engine about every request a page makes that it can
+  // hold back: navigations and downloads (subresource false) and images, scripts, fetches
+  // and the like (subresource true). True refuses the request.
+  std::function<bool(const std::string& address, bool subresource)> refusesRequest;
 };
 
 // ---- registry (settings store) ----------------------------------------------------------

@@ -211,9 +211,9 @@ std::string WithoutUserInfo(std::string_view text) {
 
 std::string LocalPath(std::string_view text) {
   text = Trimmed(text);
-  if (text.size() < 7 || LowerAscii(text.substr(0, 7)) != "file://") return {};
+  if (text.size() < 7 || AsciiLowered(text.substr(0, 7)) != "file://") return {};
   text.remove_prefix(7);
-  if (text.size() >= 10 && LowerAscii(text.substr(0, 10)) == "localhost/") text.remove_prefix(9);
+  if (text.size() >= 10 && AsciiLowered(text.substr(0, 10)) == "localhost/") text.remove_prefix(9);
   if (text.empty() || text.front() != '/') return {};
   return PercentDecoded(text);
 }

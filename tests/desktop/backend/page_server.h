@@ -18,6 +18,7 @@ class PageServer : public QObject {
     int delayMs = 0;
     QByteArray status = "200 OK";
     Answer answer = Answer::Full;
+    QByteArray type = "text/html";
   };
   PageServer() {
     server_.listen(QHostAddress::LocalHost, 0);
@@ -52,8 +53,8 @@ class PageServer : public QObject {
     }
     const bool endless = page.answer == Answer::Endless;
     QByteArray reply =
-        "HTTP/1.1 " + page.status + "\r\nContent-Type: text/html\r\nCache-Control: no-store\r\n" +
-        "Connection: close\r\n" +
+        "HTTP/1.1 " + page.status + "\r\nContent-Type: " + page.type +
+        "\r\nCache-Control: no-store\r\n" + "Connection: close\r\n" +
         (endless ? QByteArray()
                  : "Content-Length: " + QByteArray::number(page.body.size()) + "\r\n") +
         "\r\n" + page.body;

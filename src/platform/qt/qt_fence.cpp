@@ -1,0 +1,87 @@
+#include "platform/qt/qt_fence.h"
+
+#include <QCoreApplication>
+#include <QMenu>
+#include <QThread>
+#include <QWebEngineContextMenuRequest>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineProfile>
+#include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineView>
+
+#include "platform/log.h"
+#include "platform/qt/qt_browser.h"
+
+namespace pav::platform::qt {
+
+namespace {
+
+// Navigations and anything the engine cannot name count as a way out of the page; what a
+// page loads into itself (images, scripts, fetches, sockets) is a sub-resource.
+bool IsSubresource(QWebEngineUrlRequestInfo::ResourceType type) {
+  switch (type) {
+    case QWebEngineUrlRequestInfo::ResourceTypeMainFrame:
+    case QWebEngineUrlRequestInfo::ResourceTypeSubFrame:
+    case QWebEngineUrlRequestInfo::ResourceTypeNavigationPreloadMainFrame:
+    case QWebEngineUrlRequestInfo::ResourceTypeNavigationPreloadSubFrame:
+    case QWebEngineUrlRequestInfo::ResourceTypeUnknown:
+      return false;
+    default:
+      return true;
+  }
+}
+
+class RequestFence : public QWebEngineUrlRequestInterceptor {
+ public:
+  RequestFence(RequestCheck check, QObject* parent)
+      : QWebEngineUrlRequestInterceptor(parent), check_(std::move(check)) {}
+
+  void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+    if (Refuses(AddressOfUrl(info.requestUrl()), IsSubresource(info.resourceType())))
+      info.block(true);
+  }
+
+ private:
+  // The program lives on the user-interface thread; an engine that asks from another
+  // thread waits for the answer there.
+  bool Refuses(const std::string& address, bool subresource) {
+    if (!check_) return false;
+    if (QThread::currentThread() == thread()) return check_(address, subresource);
+    bool refused = true;
+    QMetaObject::invokeMethod(
+        this, [&] { refused = check_(address, subresource); }, Qt::BlockingQueuedConnection);
+    return refused;
+  }
+
+  RequestCheck check_;
+};
+
+void RefuseDownload(QWebEngineDownloadRequest* download) {
+  if (download->isSavePageDownload()) return;  // the program's own copy of a page
+  Log(LogLevel::Info, "download refused", AddressOfUrl(download->url()));
+  download->cancel();
+}
+
+}  // namespace
+
+void FenceProfile(QWebEngineProfile& profile, RequestCheck check) {
+  profile.setUrlRequestInterceptor(new RequestFence(std::move(check), &profile));
+  QObject::connect(&profile, &QWebEngineProfile::downloadRequested, &profile, RefuseDownload);
+}
+
+void FenceContextMenu(QWebEngineView& view, BrowserPage& page) {
+  view.setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(&view, &QWidget::customContextMenuRequested, &view, [&view, &page](QPoint at) {
+    if (page.silent) return;
+    auto* menu = new QMenu(&view);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (auto action : {QWebEnginePage::Back, QWebEnginePage::Forward, QWebEnginePage::Reload})
+      menu->addAction(page.action(action));
+    const QWebEngineContextMenuRequest* request = view.lastContextMenuRequest();
+    if (request && !request->linkUrl().isEmpty())
+      menu->addAction(page.action(QWebEnginePage::CopyLinkToClipboard));
+    menu->popup(view.mapToGlobal(at));
+  });
+}
+
+}  // namespace pav::platform::qt

@@ -1,0 +1,30 @@
+#pragma once
+// The ways out of a page other than its navigations, each closed by the program's fence:
+// every request passes the program's check through the profile's request interceptor;
+// downloads are refused, except the program's own saves of pages (QWebEnginePage::save,
+// for its last-good copies: no page can start one, and the engine's menu that could is
+// gone, so a save-page download is always the program's); the engine's context
+// menu stays shut while the show plays and offers only Back, Forward, Reload and Copy link
+// address in navigation mode. (New windows are refused by BrowserPage::createWindow.)
+
+#include <functional>
+#include <string>
+
+class QWebEngineProfile;
+class QWebEngineView;
+
+namespace pav::platform::qt {
+
+class BrowserPage;
+
+// The program's answer on a request (Browsers::refusesRequest): true refuses it.
+using RequestCheck = std::function<bool(const std::string& address, bool subresource)>;
+
+// Installs the request interceptor and the download refusal on the profile.
+void FenceProfile(QWebEngineProfile& profile, RequestCheck check);
+
+// The view's context menu: none while its page is silent (the show plays); in navigation
+// mode Back, Forward, Reload and, on a link, Copy link address.
+void FenceContextMenu(QWebEngineView& view, BrowserPage& page);
+
+}  // namespace pav::platform::qt
