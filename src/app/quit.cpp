@@ -94,7 +94,7 @@ void EndOnSystemRequest(Program& p, const std::string& reason) {
   p.EndRequestedBySystem = true;
   // Through the main window's close when it is open, so its unload ends the program as
   // any close does; without one (a preview, the configuration dialog) directly.
-  if (p.frmMain.window.loaded) p.frmMain.window.RequestClose(0);
+  if (p.frmMain.window.loaded) p.frmMain.window.RequestClose(ui::CloseMode::Program);
   if (!p.Ended) EndProgram(p);
 }
 

@@ -197,7 +197,7 @@ TEST_F(SettingsStore, TheSavedPasswordIsStoredProtectedAndReadsBackInClear) {
   reboot.AutoLogin = true;
   reboot.NTLogin = "kiosk";
   reboot.NTPassword = "s3cret";
-  WriteMachineWideSettings(ctx, settings, reboot, 2);
+  WriteMachineWideSettings(ctx, settings, reboot, platform::OsKind::WindowsNT);
   auto stored = registry.QueryValue(RegRoot::LocalMachine, kMachine, "NTPassword");
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->type, platform::RegType::Binary);
@@ -222,7 +222,7 @@ TEST_F(SettingsStore, SavingWritesTheMachineWideValues) {
   reboot.RebootHour = 7;
   reboot.RebootMinute = 5;
   reboot.ForceReboot = false;
-  WriteMachineWideSettings(ctx, settings, reboot, 1);
+  WriteMachineWideSettings(ctx, settings, reboot, platform::OsKind::Windows95);
   const std::vector<std::pair<std::string, std::string>> expected = {
       {"EMail", "ada@example.org"}, {"DontUseEMail", "Yes"}, {"EMailRegistered", "<none>"},
       {"AutoReboot", "Yes"},        {"RebootTime", "07:05"}, {"ForceReboot", "No"},
@@ -232,25 +232,25 @@ TEST_F(SettingsStore, SavingWritesTheMachineWideValues) {
     EXPECT_EQ(Get(RegRoot::LocalMachine, kMachine, name), value) << name;
   }
   settings.EMailRegistered = true;
-  WriteMachineWideSettings(ctx, settings, reboot, 1);
+  WriteMachineWideSettings(ctx, settings, reboot, platform::OsKind::Windows95);
   EXPECT_EQ(Get(RegRoot::LocalMachine, kMachine, "EMailRegistered"), "Yes");
 }
 
 TEST_F(SettingsStore, AnEmptyPasswordDeletesItAndOneThatCannotBeProtectedIsNotStored) {
   reboot.NTPassword = "first";
-  WriteMachineWideSettings(ctx, settings, reboot, 2);
+  WriteMachineWideSettings(ctx, settings, reboot, platform::OsKind::WindowsNT);
   auto first = registry.QueryValue(RegRoot::LocalMachine, kMachine, "NTPassword");
   ASSERT_TRUE(first);
 
   protection.fail = true;
   reboot.NTPassword = "second";
-  WriteMachineWideSettings(ctx, settings, reboot, 2);
+  WriteMachineWideSettings(ctx, settings, reboot, platform::OsKind::WindowsNT);
   auto after = registry.QueryValue(RegRoot::LocalMachine, kMachine, "NTPassword");
   ASSERT_TRUE(after);
   EXPECT_EQ(after->data, first->data) << "never the clear text in its place";
 
   reboot.NTPassword = "";
-  WriteMachineWideSettings(ctx, settings, reboot, 2);
+  WriteMachineWideSettings(ctx, settings, reboot, platform::OsKind::WindowsNT);
   EXPECT_FALSE(registry.QueryValue(RegRoot::LocalMachine, kMachine, "NTPassword"));
   EXPECT_EQ(Get(RegRoot::LocalMachine, kMachine, "AutoLogin"), "No");
 }
