@@ -8,6 +8,7 @@
 
 #include "app/run_control.h"
 #include "app/seams.h"
+#include "app/service_notice.h"
 #include "app/startup_facts.h"
 #include "config/config_dialog.h"
 #include "display/load_health.h"
@@ -56,6 +57,7 @@ struct Program {
   FrmMain frmMain;
   preview::frmPreview frmPreview;
   Seams seams;
+  ServiceNotice serviceNotice;
   // The process has ended (EndProgram ran): no further tick or event is handled.
   bool Ended = false;
   // The system asked the program to end: no Quit rule or password holds it back.

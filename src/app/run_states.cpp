@@ -7,6 +7,7 @@
 #include "app/program.h"
 #include "app/quit.h"
 #include "app/reboot_check.h"
+#include "app/service_notice.h"
 #include "app/startup.h"
 #include "display/load_health.h"
 #include "display/navigation_mode.h"
@@ -164,6 +165,7 @@ void MainTimerTick(Program& p) {
   if (p.Ended) return;
   RunControl& run = p.run;
   FollowClockSetBack(p, Now(p));
+  TellServiceManager(p);
   if (p.facts.Hosted) FollowHostWindow(p);
   if (!run.CursorReferenceSet) {
     ResetCursorReference(p);

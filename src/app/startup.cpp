@@ -26,7 +26,6 @@ constexpr int kMainDesignWidth = 4680;   // twips
 constexpr int kMainDesignHeight = 3195;  // twips
 constexpr int kBrowserDesignSize = 495;
 constexpr int kBrowserDesignLeft = -1000;
-constexpr int kMainTimerMs = 200;
 
 bool IsFileArgument(const std::string& argumentText) {
   const std::string code = SwitchOf(argumentText);

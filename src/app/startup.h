@@ -14,6 +14,7 @@ namespace pav::app {
 struct Program;
 
 inline constexpr const char* kMainCaption = "Pavorel";
+inline constexpr int kMainTimerMs = 200;  // the main timer's interval
 
 // The first two characters of the trimmed, upper-cased argument text ("/S", "-C", "").
 std::string SwitchOf(const std::string& argumentText);

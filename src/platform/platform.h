@@ -424,6 +424,20 @@ class Resources {
 
 // All services, as one set of references that a backend fills. A test may point one
 // member at a forwarding fake to script a failure.
+// ---- service manager --------------------------------------------------------------------
+
+// The service manager that started the program (systemd's notify protocol: a unit of
+// Type=notify with a watchdog). Every call does nothing when no service manager asked.
+class ServiceManager {
+ public:
+  virtual ~ServiceManager() = default;
+  // One state line: "READY=1", "WATCHDOG=1", "STOPPING=1", "STATUS=...".
+  virtual void Notify(const std::string& state) = 0;
+  // The watchdog's timeout in milliseconds, within which a "WATCHDOG=1" must come; 0 when
+  // the program runs without a watchdog.
+  virtual std::int64_t WatchdogTimeoutMs() = 0;
+};
+
 struct Platform {
   Clock* clock = nullptr;
   Timers* timers = nullptr;
@@ -444,6 +458,7 @@ struct Platform {
   SystemInfo* system = nullptr;
   DataProtection* protection = nullptr;
   Resources* resources = nullptr;
+  ServiceManager* serviceManager = nullptr;  // none for the tools
 };
 
 }  // namespace platform

@@ -9,6 +9,7 @@ void RealServices::Fill(Platform& platform) {
   platform.system = &system;
   platform.files = &files;
   platform.profiles = &profiles;
+  platform.serviceManager = &serviceManager;
 }
 
 std::string SettingsStorePath(const std::string& explicitPath) {

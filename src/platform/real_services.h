@@ -11,6 +11,7 @@
 #include "platform/posix_file_system.h"
 #include "platform/sqlite_registry.h"
 #include "platform/system_values_registry.h"
+#include "platform/systemd_service_manager.h"
 
 namespace pav::platform {
 
@@ -30,6 +31,7 @@ struct RealServices {
   // until the program's last INI write, and end it normally.
   IniEngine profiles{disk};
   CoherentFileSystem files{disk, profiles};  // direct file access that sees held INI changes
+  SystemdServiceManager serviceManager;
 };
 
 // The store to use: explicitPath when given, else $PAVOREL_SETTINGS_DB, else

@@ -584,6 +584,7 @@ SimPlatform::SimPlatform(Resources* resources) : real_(std::make_unique<RealPart
   platform_.network = &network;
   platform_.system = &system;
   platform_.protection = &protection;
+  platform_.serviceManager = &serviceManager;
   platform_.resources = resources != nullptr ? resources : &noResources_;
 }
 

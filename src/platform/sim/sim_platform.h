@@ -329,6 +329,15 @@ class SimNoResources : public Resources {
   std::optional<Bytes> Load(int, const std::string&) override { return std::nullopt; }
 };
 
+// Records what the program tells a service manager; a test sets the watchdog it asks for.
+class SimServiceManager : public ServiceManager {
+ public:
+  void Notify(const std::string& state) override { log.push_back(state); }
+  std::int64_t WatchdogTimeoutMs() override { return watchdogTimeoutMs; }
+  std::vector<std::string> log;
+  std::int64_t watchdogTimeoutMs = 0;
+};
+
 class SimPlatform {
  public:
   // The program's own data resources (help pages, pictures) belong to the program, not to
@@ -374,6 +383,7 @@ class SimPlatform {
   SimCapture capture;
   SimPictures pictures;
   SimProtection protection;
+  SimServiceManager serviceManager;
 
  private:
   struct RealParts;

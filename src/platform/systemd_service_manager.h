@@ -1,0 +1,15 @@
+#pragma once
+// The service manager through libsystemd: sd_notify finds the manager's socket in
+// NOTIFY_SOCKET and the watchdog in WATCHDOG_USEC, so a start outside a unit sends nothing.
+
+#include "platform/platform.h"
+
+namespace pav::platform {
+
+class SystemdServiceManager : public ServiceManager {
+ public:
+  void Notify(const std::string& state) override;
+  std::int64_t WatchdogTimeoutMs() override;
+};
+
+}  // namespace pav::platform
