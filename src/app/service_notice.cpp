@@ -10,13 +10,16 @@ namespace pav::app {
 
 namespace {
 
-// A page is at the front once the run has stepped past its first switch, and that slot's
-// document has completed: the intro, a saved copy or a page, whichever came first.
-bool FirstFrameShown(const Program& p) {
+// A page is on screen once the run has stepped past its first switch, that slot's document
+// has completed (the intro, a saved copy or a page, whichever came first) and the backend
+// has it painted at the front.
+bool FirstFrameShown(Program& p) {
   const RunState s = p.run.State;
+  platform::BrowserControl* control = p.frmMain.WebBrowser[p.slots.VisibleSlot].get();
   return p.run.DisplayStarted && s != RunState::INIT && s != RunState::NAVIGATE &&
-         p.frmMain.window.Visible() &&
-         p.slots.SlotLoadState[p.slots.VisibleSlot] == display::SlotLoad::Loaded;
+         p.frmMain.window.Visible() && control &&
+         p.slots.SlotLoadState[p.slots.VisibleSlot] == display::SlotLoad::Loaded &&
+         control->OnScreen();
 }
 
 }  // namespace

@@ -178,6 +178,9 @@ class BrowserControl {
   virtual bool SetFocus() = 0;
   virtual void Move(int left, int top, int width, int height) = 0;
   virtual void SetTabIndex(int index) = 0;
+  // Whether the control's page is painted and in front, so a person sees it; a backend that
+  // raises at once and paints with no delay says so as soon as it is brought to the front.
+  virtual bool OnScreen() { return Visible(); }
 
   // Events, set by the program. BeforeNavigate: setting cancel stops the navigation.
   std::function<void(Dispatch, const std::string& address, bool& cancel)> onBeforeNavigate;

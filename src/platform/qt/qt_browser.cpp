@@ -292,6 +292,11 @@ void QtBrowserControl::Navigate(const std::string& address) {
   page_->load(UrlOfAddress(address));
 }
 
+bool QtBrowserControl::OnScreen() {
+  // A view is raised only after it has had its moment to paint.
+  return painted_ && owner_.front_ == View() && View()->isVisible();
+}
+
 void QtBrowserControl::Stop() {
   page_->triggerAction(QWebEnginePage::Stop);
 }

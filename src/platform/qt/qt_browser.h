@@ -69,6 +69,7 @@ class QtBrowserControl : public BrowserControl {
   void SetPageShown(bool shown);
   // The page has painted since its last load finished, so its view has a picture of it.
   bool Painted() const { return painted_; }
+  bool OnScreen() override;
   void MarkPainted() { painted_ = true; }
 
  private:
@@ -115,6 +116,7 @@ class QtBrowsers : public Browsers {
   QWebEngineProfile* profile_ = nullptr;
   std::vector<QtBrowserControl*> controls_;
   QPointer<QWebEngineView> front_;
+  friend class QtBrowserControl;
 };
 
 // Addresses as the engine loads them: a local path becomes a file URL ("\" taken as "/"),
