@@ -204,8 +204,8 @@ TEST(EndOnSystemRequest, EndsWhateverTheQuitRuleAndThePasswordSay) {
   h.SetUserValue("Control Panel\\Desktop", "ScreenSaveUsePassword", "1");
   h.Start(h.WritePresentation({{"http://one.test/", 30}}, {"OnMouseMove=2"}));
   h.Ticks(3);
-  h.program.toolbars.RunButtons[toolbars::kRunQuit].Visible = false;
-  h.program.toolbars.NavButtons[toolbars::kNavQuit].Visible = false;
+  h.program.toolbars.RunButtons[Index(toolbars::RunButton::Quit)].Visible = false;
+  h.program.toolbars.NavButtons[Index(toolbars::NavButton::Quit)].Visible = false;
   h.seamLog.clear();
   EndOnSystemRequest(h.program, "SIGTERM");
   EXPECT_TRUE(h.program.Ended);
