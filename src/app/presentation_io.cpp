@@ -30,6 +30,7 @@ void LoadPresentation(Program& p) {
 bool SavePresentation(Program& p, const std::string& path) {
   settings::RegisterAsScreenSaver(p.platform, {p.facts.ProgramPath, p.facts.WindowsDirectory},
                                   p.presentation.IsDefaultFile, p.screenSaver);
+  if (p.seams.applySaverRegistration) p.seams.applySaverRegistration();
   settings::WriteMachineWideSettings(p.Store(), p.settings, p.reboot, p.facts.OsKind);
   document::SaveContent content;
   content.webSiteAddress = p.facts.WebSiteAddress;

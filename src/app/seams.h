@@ -61,6 +61,10 @@ struct Seams {
   // One line of the program's log (what an unattended screen did and why).
   std::function<void(const std::string& line)> log;
 
+  // After the screen-saver settings are saved: the session follows them (the idle
+  // watcher's autostart entry written or removed, the watcher started or stopped).
+  std::function<void()> applySaverRegistration;
+
   // Shows a modal child dialog over frmMain (returns when it closes).
   std::function<void(ui::Window& dialog)> showModalChild;
 };

@@ -425,6 +425,63 @@ class Resources {
   virtual std::optional<Bytes> Load(int number, const std::string& type) = 0;
 };
 
+// ---- the desktop session (the idle watcher) -----------------------------------------------
+
+// A lock taken with logind's Inhibit call, as ListInhibitors reports it.
+struct LogindInhibitor {
+  std::string what;  // colon-separated: "idle", "sleep:idle", "shutdown"
+  std::string who;
+  std::string why;
+  std::string mode;  // "block" or "delay"
+};
+
+// The ways a session can be locked, in the order they are tried.
+enum class LockWay {
+  Logind,              // loginctl lock-session: logind asks the session's locker
+  ScreenSaverService,  // org.freedesktop.ScreenSaver.Lock on the session bus
+  XdgScreensaver,      // xdg-screensaver lock: the desktop's own tool
+};
+
+// What the resident idle watcher needs of the X server, the session and the buses.
+class SessionServices {
+ public:
+  virtual ~SessionServices() = default;
+  // One watcher per user and display: false when another one holds the claim.
+  virtual bool ClaimWatcher() = 0;
+  // The server's idle time can be watched (an IDLETIME counter); false, with the reason,
+  // when it cannot.
+  virtual bool CanWatchIdle(std::string& reason) = 0;
+  // onIdle is called once when the session's idle time next reaches seconds; input before
+  // then starts the count again. A new call replaces the alarm.
+  virtual void ArmIdleAlarm(int seconds) = 0;
+  virtual std::int64_t IdleMilliseconds() = 0;
+  std::function<void()> onIdle;
+  // The X server's own saver: turned off while the watcher runs, given back as it was.
+  virtual void TakeServerSaver() = 0;
+  virtual void RestoreServerSaver() = 0;
+  // The locks logind holds; none when logind cannot be asked (no system bus).
+  virtual std::optional<std::vector<LogindInhibitor>> LogindInhibitors() = 0;
+  // Who holds an org.freedesktop.ScreenSaver.Inhibit: empty when nobody.
+  virtual std::string ScreenSaverInhibitor() = 0;
+  // The title of the active window when it covers its screen; empty otherwise.
+  virtual std::string FullScreenWindow() = 0;
+  // Starts "pavorel /s"; onRunEnded follows when it ends. False when it could not start.
+  virtual bool StartSaverRun() = 0;
+  std::function<void()> onRunEnded;
+  // Called when the settings store may have changed (written by another process).
+  std::function<void()> onSettingsChanged;
+  // True when the lock was handed to the session's locker that way.
+  virtual bool Lock(LockWay way) = 0;
+  // The autostart folder ($XDG_CONFIG_HOME/autostart, no trailing "/"); empty when none.
+  virtual std::string AutostartFolder() = 0;
+  // A watcher for this user and display is running (another process's claim).
+  virtual bool WatcherRunning() = 0;
+  // Starts "pavorel --watch-idle" on its own, outliving this process.
+  virtual bool StartWatcher() = 0;
+  // Asks the running watcher to end (it restores the server's saver as it goes).
+  virtual void StopWatcher() = 0;
+};
+
 // All services, as one set of references that a backend fills. A test may point one
 // member at a forwarding fake to script a failure.
 // ---- service manager --------------------------------------------------------------------
@@ -462,6 +519,7 @@ struct Platform {
   DataProtection* protection = nullptr;
   Resources* resources = nullptr;
   ServiceManager* serviceManager = nullptr;  // none for the tools
+  SessionServices* session = nullptr;
 };
 
 }  // namespace platform

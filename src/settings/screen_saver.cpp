@@ -41,6 +41,9 @@ void ReadScreenSaverSettings(platform::Platform& p, const ScreenSaverStart& star
       document::ParseBool(active, true) || StartedAsScreenSaver(start.argumentText);
   screenSaver.ScreenSaveTimeOut = document::ParseInt32(
       RegistryGetValue(p, RegRoot::CurrentUser, kDesktop, "ScreenSaveTimeOut"), 300);
+  screenSaver.LockOnEnd =
+      document::ParseInt32(
+          RegistryGetValue(p, RegRoot::CurrentUser, kDesktop, "ScreenSaveUsePassword"), 0) != 0;
 }
 
 void RegisterAsScreenSaver(platform::Platform& p, const ScreenSaverProgram& program,
@@ -55,6 +58,14 @@ void RegisterAsScreenSaver(platform::Platform& p, const ScreenSaverProgram& prog
   }
   RegistrySetValue(p, RegRoot::CurrentUser, kDesktop, "ScreenSaveTimeOut",
                    std::to_string(screenSaver.ScreenSaveTimeOut), RegType::Sz);
+  RegistrySetValue(p, RegRoot::CurrentUser, kDesktop, "ScreenSaveUsePassword",
+                   screenSaver.LockOnEnd ? "1" : "0", RegType::Sz);
+  // On Linux "Screen save active" switches the idle start itself: off is stored, and the
+  // program stops being the current saver until it is ticked again.
+  if (!screenSaver.ScreenSaveActive) {
+    screenSaver.IsCurrentSaver = false;
+    RegistrySetValue(p, RegRoot::CurrentUser, kDesktop, "ScreenSaveActive", "0", RegType::Sz);
+  }
 }
 
 }  // namespace pav::settings

@@ -39,6 +39,8 @@ struct ScreenSaverSettings {
   bool ScreenSaveActive = true;
   std::int32_t ScreenSaveTimeOut = 300;  // seconds
   bool IsCurrentSaver = false;
+  // "ScreenSaveUsePassword": on Linux, lock the session when a run started on idle ends.
+  bool LockOnEnd = false;
 };
 
 struct RebootSettings {

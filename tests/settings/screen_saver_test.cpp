@@ -91,6 +91,38 @@ TEST_F(ScreenSaver, TheDefaultPresentationRegistersTheProgramOnceARun) {
   EXPECT_EQ(SystemIniSaver(), "C:\\PROGRA~1\\PAVOREL\\SAVER.SCR");
 }
 
+TEST_F(ScreenSaver, OnLinuxScreenSaveActiveOffIsStoredAndEndsTheRegistration) {
+  system.shortNames[program.programPath] = "C:\\PROGRA~1\\PAVOREL\\SAVER.SCR";
+  RegisterAsScreenSaver(platform, program, true, values);
+  ASSERT_EQ(Get(RegRoot::CurrentUser, kDesktop, "ScreenSaveActive"), "1");
+  values.ScreenSaveActive = false;
+  RegisterAsScreenSaver(platform, program, true, values);
+  EXPECT_EQ(Get(RegRoot::CurrentUser, kDesktop, "ScreenSaveActive"), "0");
+  EXPECT_FALSE(values.IsCurrentSaver);
+  ReadScreenSaverSettings(platform, {"", program.programPath}, values);
+  EXPECT_FALSE(values.IsCurrentSaver);
+  // Ticked again with the current-saver box: registered again.
+  values.ScreenSaveActive = true;
+  RegisterAsScreenSaver(platform, program, true, values);
+  EXPECT_EQ(Get(RegRoot::CurrentUser, kDesktop, "ScreenSaveActive"), "1");
+  ReadScreenSaverSettings(platform, {"", program.programPath}, values);
+  EXPECT_TRUE(values.IsCurrentSaver);
+}
+
+TEST_F(ScreenSaver, TheLockOnEndIsStoredAsScreenSaveUsePassword) {
+  for (bool lock : {true, false}) {
+    values.LockOnEnd = lock;
+    RegisterAsScreenSaver(platform, program, false, values);
+    EXPECT_EQ(Get(RegRoot::CurrentUser, kDesktop, "ScreenSaveUsePassword"), lock ? "1" : "0");
+    values.LockOnEnd = !lock;
+    ReadScreenSaverSettings(platform, {"", program.programPath}, values);
+    EXPECT_EQ(values.LockOnEnd, lock);
+  }
+  Set(RegRoot::CurrentUser, kDesktop, "ScreenSaveUsePassword", "junk");
+  ReadScreenSaverSettings(platform, {"", program.programPath}, values);
+  EXPECT_FALSE(values.LockOnEnd);
+}
+
 TEST_F(ScreenSaver, WithoutAShortPathTheSavedFileNameIsEmpty) {
   const std::string tooLong(260, 'x');
   for (const auto& shortName : {std::string(), tooLong}) {

@@ -580,6 +580,8 @@ SimPlatform::SimPlatform(Resources* resources) : real_(std::make_unique<RealPart
   platform_.pictures = &pictures;
   platform_.dialogs = &dialogs;
   platform_.screenSaver = &screenSaver;
+  platform_.session = &session;
+  session.autostartFolder = root_ + "config/autostart";
   platform_.shutdown = &shutdown;
   platform_.network = &network;
   platform_.system = &system;
@@ -635,6 +637,87 @@ std::string SimPlatform::Dump() const {
   section("dialogs", dialogs.log);
   section("unexpected", Unexpected());
   return out.str();
+}
+
+// ---- session ------------------------------------------------------------------------
+
+namespace {
+
+const char* LockWayName(LockWay way) {
+  switch (way) {
+    case LockWay::Logind:
+      return "logind";
+    case LockWay::ScreenSaverService:
+      return "screensaver-service";
+    case LockWay::XdgScreensaver:
+      return "xdg-screensaver";
+  }
+  return "?";
+}
+
+}  // namespace
+
+bool SimSession::ClaimWatcher() {
+  log.push_back(otherWatcher ? "ClaimWatcher refused" : "ClaimWatcher");
+  return !otherWatcher;
+}
+
+bool SimSession::CanWatchIdle(std::string& reason) {
+  if (!idleCounter) reason = "the X server has no IDLETIME counter";
+  return idleCounter;
+}
+
+void SimSession::ArmIdleAlarm(int seconds) {
+  armedSeconds = seconds;
+  log.push_back("ArmIdleAlarm " + std::to_string(seconds));
+}
+
+void SimSession::TakeServerSaver() {
+  serverSaverTaken = true;
+  log.push_back("TakeServerSaver");
+}
+
+void SimSession::RestoreServerSaver() {
+  serverSaverTaken = false;
+  log.push_back("RestoreServerSaver");
+}
+
+bool SimSession::StartSaverRun() {
+  log.push_back(runStarts ? "StartSaverRun" : "StartSaverRun failed");
+  if (!runStarts) return false;
+  ++runs;
+  runOnScreen = true;
+  return true;
+}
+
+bool SimSession::Lock(LockWay way) {
+  const bool works = std::find(lockWays.begin(), lockWays.end(), way) != lockWays.end();
+  log.push_back(std::string("Lock ") + LockWayName(way) + (works ? "" : " failed"));
+  return works;
+}
+
+bool SimSession::StartWatcher() {
+  log.push_back("StartWatcher");
+  otherWatcher = true;
+  return true;
+}
+
+void SimSession::StopWatcher() {
+  log.push_back("StopWatcher");
+  otherWatcher = false;
+}
+
+void SimSession::ReachIdle() {
+  if (!armedSeconds) return;
+  idleMs = std::int64_t{*armedSeconds} * 1000;
+  armedSeconds.reset();
+  if (onIdle) onIdle();
+}
+
+void SimSession::EndRun() {
+  runOnScreen = false;
+  idleMs = 0;
+  if (onRunEnded) onRunEnded();
 }
 
 }  // namespace pav::platform::sim

@@ -231,6 +231,47 @@ class SimScreenSaver : public ScreenSaverServices {
   std::function<void(std::int64_t)> whileOpen;  // set by SimPlatform: fast-forwards
 };
 
+// The desktop session of a test: idle time, inhibitors, saver runs and locks, as the test
+// sets them; every call that acts is logged.
+class SimSession : public SessionServices {
+ public:
+  bool ClaimWatcher() override;
+  bool CanWatchIdle(std::string& reason) override;
+  void ArmIdleAlarm(int seconds) override;
+  std::int64_t IdleMilliseconds() override { return idleMs; }
+  void TakeServerSaver() override;
+  void RestoreServerSaver() override;
+  std::optional<std::vector<LogindInhibitor>> LogindInhibitors() override { return logind; }
+  std::string ScreenSaverInhibitor() override { return screenSaverInhibitor; }
+  std::string FullScreenWindow() override { return fullScreenWindow; }
+  bool StartSaverRun() override;
+  bool Lock(LockWay way) override;
+  std::string AutostartFolder() override { return autostartFolder; }
+  bool WatcherRunning() override { return otherWatcher; }
+  bool StartWatcher() override;
+  void StopWatcher() override;
+
+  // The session reaches the armed idle time: the alarm fires (nothing when none is armed).
+  void ReachIdle();
+  // The saver run ends (the user moved the pointer): idle time starts again from zero.
+  void EndRun();
+
+  bool otherWatcher = false;        // another watcher holds the claim
+  bool idleCounter = true;          // the server has an IDLETIME counter
+  bool runStarts = true;            // StartSaverRun succeeds
+  std::optional<int> armedSeconds;  // the alarm armed, if any
+  std::int64_t idleMs = 0;
+  bool serverSaverTaken = false;
+  bool runOnScreen = false;
+  int runs = 0;
+  std::optional<std::vector<LogindInhibitor>> logind;  // none: no logind
+  std::string screenSaverInhibitor;
+  std::string fullScreenWindow;
+  std::vector<LockWay> lockWays;  // the ways that work in this session
+  std::string autostartFolder;    // set by SimPlatform inside its root
+  std::vector<std::string> log;
+};
+
 class SimShutdown : public Shutdown {
  public:
   bool OpenProcessToken() override { return Record("OpenProcessToken", tokenOk); }
@@ -376,6 +417,7 @@ class SimPlatform {
   SimBrowsers browsers{events};
   SimDialogs dialogs;
   SimScreenSaver screenSaver;
+  SimSession session;
   SimShutdown shutdown;
   SimNetwork network;
   SimSystem system;
