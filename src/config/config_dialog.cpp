@@ -36,8 +36,9 @@ std::string VersionText() {
 }
 
 void ApplyScreenSaveEnabling(FrmConfig& f) {
-  SetEnabledAll({&f.lblScreenSaveTimeOut, &f.txtScreenSaveTimeOut, &f.updScreenSaveTimeOut},
-                f.chkScreenSaveActive.Checked());
+  SetEnabledAll(
+      {&f.lblScreenSaveTimeOut, &f.txtScreenSaveTimeOut, &f.updScreenSaveTimeOut, &f.chkLockOnEnd},
+      f.chkScreenSaveActive.Checked());
 }
 
 void ApplyRebootEnabling(FrmConfig& f, platform::OsKind osKind) {
@@ -94,6 +95,7 @@ void FillGeneralTab(app::Program& p, FrmConfig& f) {
   f.MouseMove(2).SetCaption(std::string("&Quit ") + kProgramName);
   UpdateToolRunNote(f);
   f.chkScreenSaveActive.SetChecked(p.screenSaver.ScreenSaveActive);
+  f.chkLockOnEnd.SetChecked(p.screenSaver.LockOnEnd);
   ApplyScreenSaveEnabling(f);
   std::int32_t minutes = p.screenSaver.ScreenSaveTimeOut / 60;
   f.txtScreenSaveTimeOut.SetText(std::to_string(minutes));
@@ -154,6 +156,7 @@ void KeepGeneral(app::Program& p, FrmConfig& f) {
   p.presentation.IsDefaultFile = f.chkDefaultSS.Checked();
   if (p.presentation.IsDefaultFile) StoreDefaultFile(p, p.presentation.FilePath);
   p.screenSaver.ScreenSaveActive = f.chkScreenSaveActive.Checked();
+  p.screenSaver.LockOnEnd = f.chkLockOnEnd.Checked();
   std::int64_t minutes = document::ParseInt32(f.txtScreenSaveTimeOut.Text(), 0);
   p.screenSaver.ScreenSaveTimeOut = ToInt32(60 * minutes);
   p.presentation.DefaultTime = document::ParseInt32(f.txtDefaultTime.Text(), 0);
@@ -229,8 +232,8 @@ void WireCheckBoxes(app::Program& p, FrmConfig& f) {
     ApplyAutoLoginEnabling(f);
     MarkChanged(p);
   };
-  for (ui::CheckBox* c :
-       {&f.chkAutoHome, &f.chkAutoLoop, &f.chkForceReboot, &f.chkPrivate, &f.chkDefaultSS}) {
+  for (ui::CheckBox* c : {&f.chkAutoHome, &f.chkAutoLoop, &f.chkForceReboot, &f.chkPrivate,
+                          &f.chkDefaultSS, &f.chkLockOnEnd}) {
     c->onClick = mark;
   }
   for (int i = 0; i < 3; ++i) {

@@ -108,6 +108,8 @@ FrmConfig::FrmConfig() : ui::Window("frmConfig") {
   fraScreenSaver.SetCaption("Screen Saver");
   Place(chkScreenSaveActive, &fraScreenSaver, 240, 270, 3000, 255);
   chkScreenSaveActive.SetCaption("&Screen save active");
+  Place(chkLockOnEnd, &fraScreenSaver, 3240, 270, 3495, 255);
+  chkLockOnEnd.SetCaption("Loc&k the session when the screen saver ends");
   Place(lblScreenSaveTimeOut, &fraScreenSaver, 240, 630, 5000, 255);
   lblScreenSaveTimeOut.SetCaption("Screen save &delay :                                   minutes");
   Place(txtScreenSaveTimeOut, &fraScreenSaver, 2160, 585, 420, 315);

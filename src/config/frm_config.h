@@ -50,6 +50,7 @@ struct FrmConfig : ui::Window {
   ui::CheckBox chkAutoHome{*this, "chkAutoHome"};
   ui::Frame fraScreenSaver{*this, "fraScreenSaver"};
   ui::CheckBox chkScreenSaveActive{*this, "chkScreenSaveActive"};
+  ui::CheckBox chkLockOnEnd{*this, "chkLockOnEnd"};
   ui::Label lblScreenSaveTimeOut{*this, "lblScreenSaveTimeOut"};
   ui::TextBox txtScreenSaveTimeOut{*this, "txtScreenSaveTimeOut"};
   ui::ScrollBar updScreenSaveTimeOut{*this, "updScreenSaveTimeOut"};

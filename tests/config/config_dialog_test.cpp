@@ -199,10 +199,12 @@ TEST_F(ConfigDialogTest, CheckBoxesEnableTheirFieldsWithoutChangingValues) {
   EXPECT_FALSE(Form().txtScreenSaveTimeOut.Enabled());
   EXPECT_FALSE(Form().updScreenSaveTimeOut.Enabled());
   EXPECT_FALSE(Form().lblScreenSaveTimeOut.Enabled());
+  EXPECT_FALSE(Form().chkLockOnEnd.Enabled());
   std::string delay = Form().txtScreenSaveTimeOut.Text();
   Click(Form().chkScreenSaveActive);
   EXPECT_TRUE(Form().txtScreenSaveTimeOut.Enabled());
   EXPECT_TRUE(Form().updScreenSaveTimeOut.Enabled());
+  EXPECT_TRUE(Form().chkLockOnEnd.Enabled());
   EXPECT_EQ(Form().txtScreenSaveTimeOut.Text(), delay);
 
   EXPECT_FALSE(Form().txtRebootTimeH.Enabled());
@@ -343,6 +345,7 @@ TEST_F(ConfigDialogTest, KeepingCopiesEveryFieldIntoItsOwner) {
   Click(Form().chkAutoHome);
   Click(Form().MouseMove(1));
   Type(Form().txtScreenSaveTimeOut, "12");
+  Click(Form().chkLockOnEnd);
   Click(Form().chkScreenSaveActive);
   Type(Form().txtDefaultTime, "25");
   Click(Form().chkPrivate);
@@ -358,6 +361,7 @@ TEST_F(ConfigDialogTest, KeepingCopiesEveryFieldIntoItsOwner) {
   EXPECT_EQ(program.settings.OnMouseMove, settings::MouseMoveAction::NavigationMode);
   EXPECT_FALSE(program.screenSaver.ScreenSaveActive);
   EXPECT_EQ(program.screenSaver.ScreenSaveTimeOut, 720);
+  EXPECT_TRUE(program.screenSaver.LockOnEnd);
   EXPECT_EQ(program.presentation.DefaultTime, 25);
   EXPECT_TRUE(program.settings.DontUseEMail);
   EXPECT_TRUE(program.reboot.AutoReboot);
