@@ -23,15 +23,19 @@ constexpr std::int16_t StoredNumber(MouseMoveAction action) {
   return static_cast<std::int16_t>(action);
 }
 
+// The settings held in the store. Their keys, types and defaults are declared once, in
+// setting_table.cpp; a default-constructed value holds the defaults.
 struct Settings {
+  Settings();
   std::string EMail;
-  bool DontUseEMail = false;
-  bool EMailRegistered = false;
-  std::string SpecialURL = "about:NavigationCanceled,";
-  bool Snap = false;
+  bool DontUseEMail;
+  bool EMailRegistered;
+  std::string SpecialURL;
+  bool Snap;
   std::string SnapPath;
-  std::int16_t WindowState = 2;
-  MouseMoveAction OnMouseMove = MouseMoveAction::Nothing;
+  std::int16_t WindowState;
+  MouseMoveAction OnMouseMove;
+  bool operator==(const Settings&) const = default;
 };
 
 // The system's screen-saver values as the program holds them.
@@ -43,16 +47,20 @@ struct ScreenSaverSettings {
   bool LockOnEnd = false;
 };
 
+// The reboot and logon settings (declared in setting_table.cpp like Settings) and the next
+// reboot time computed from them.
 struct RebootSettings {
-  bool AutoReboot = false;
-  bool ForceReboot = false;
-  std::int32_t RebootHour = 0;
-  std::int32_t RebootMinute = 0;
+  RebootSettings();
+  bool AutoReboot;
+  bool ForceReboot;
+  std::int32_t RebootHour;  // both from "RebootTime"
+  std::int32_t RebootMinute;
   LocalTime NextRebootAt = 0;
-  bool AutoLogin = false;
+  bool AutoLogin;
   std::string NTDomain;
   std::string NTLogin;
   std::string NTPassword;  // a secret: never logged, traced or written in the clear
+  bool operator==(const RebootSettings&) const = default;
 };
 
 }  // namespace pav::settings

@@ -9,6 +9,7 @@
 #include "settings/reboot.h"
 #include "settings/registry.h"
 #include "settings/screen_saver.h"
+#include "settings/setting_table.h"
 
 namespace pav::settings {
 
@@ -17,7 +18,6 @@ namespace {
 constexpr const char* kRootSection = "Pavix";
 constexpr const char* kShellFolders =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-constexpr const char* kDefaultSpecialURL = "about:NavigationCanceled,";
 
 std::string SectionOf(const std::string& place) {
   return place.empty() ? kRootSection : place;
@@ -36,10 +36,6 @@ std::string ReadFromKey(const StoreContext& ctx, RegRoot root, const std::string
   return CutAtNul(RegistryGetValue(ctx.platform, root, KeyOf(key, place), name));
 }
 
-bool ReadBool(const StoreContext& ctx, const std::string& name, bool defaultValue) {
-  return document::ParseBool(ReadSetting(ctx, "", name), defaultValue);
-}
-
 // The stored logon password: its protected binary form ("&h" and hex digits) is
 // unprotected; any other text is a clear password from an older store.
 std::string StoredPassword(platform::Platform& p, const std::string& text) {
@@ -48,11 +44,6 @@ std::string StoredPassword(platform::Platform& p, const std::string& text) {
   if (!blob || !p.protection) return {};
   auto clear = p.protection->Unprotect(*blob);
   return clear ? std::string(clear->begin(), clear->end()) : std::string();
-}
-
-std::string TwoDigits(std::int32_t number) {
-  std::string text = std::to_string(number);
-  return text.size() < 2 ? "0" + text : text;
 }
 
 // The password's protected form as hex digits for a REG_BINARY value; none when the
@@ -64,14 +55,13 @@ std::optional<std::string> ProtectedPassword(platform::Platform& p, const std::s
   return HexOfBytes(*blob);
 }
 
-void WriteLogonSettings(const StoreContext& ctx, const RebootSettings& reboot) {
-  WriteMachineSetting(ctx, "", "AutoLogin", document::YesNo(reboot.AutoLogin));
-  WriteMachineSetting(ctx, "", "NTDomain", reboot.NTDomain);
-  WriteMachineSetting(ctx, "", "NTLogin", reboot.NTLogin);
-  if (reboot.NTPassword.empty()) {
-    WriteMachineSetting(ctx, "", "NTPassword", "", RegType::Binary);
-  } else if (auto hex = ProtectedPassword(ctx.platform, reboot.NTPassword)) {
-    WriteMachineSetting(ctx, "", "NTPassword", *hex, RegType::Binary);
+// A Secret row is stored only in its protected form (deleted when empty; left as it was
+// when it cannot be protected).
+void WriteSecret(const StoreContext& ctx, const char* key, const std::string& clear) {
+  if (clear.empty()) {
+    WriteMachineSetting(ctx, "", key, "", RegType::Binary);
+  } else if (auto hex = ProtectedPassword(ctx.platform, clear)) {
+    WriteMachineSetting(ctx, "", key, *hex, RegType::Binary);
   }
 }
 
@@ -130,14 +120,16 @@ bool DebugEnabled(const StoreContext& ctx) {
 
 void WriteMachineWideSettings(const StoreContext& ctx, const Settings& settings,
                               const RebootSettings& reboot, platform::OsKind osKind) {
-  WriteMachineSetting(ctx, "", "EMail", settings.EMail);
-  WriteMachineSetting(ctx, "", "DontUseEMail", document::YesNo(settings.DontUseEMail));
-  WriteMachineSetting(ctx, "", "EMailRegistered", settings.EMailRegistered ? "Yes" : "");
-  WriteMachineSetting(ctx, "", "AutoReboot", document::YesNo(reboot.AutoReboot));
-  WriteMachineSetting(ctx, "", "RebootTime",
-                      TwoDigits(reboot.RebootHour) + ":" + TwoDigits(reboot.RebootMinute));
-  WriteMachineSetting(ctx, "", "ForceReboot", document::YesNo(reboot.ForceReboot));
-  if (osKind == platform::OsKind::WindowsNT) WriteLogonSettings(ctx, reboot);
+  for (const SettingRow& row : SettingTable()) {
+    if (row.saved != SavedIn::MachineKey) continue;
+    if (row.when == ReadWhen::OnWindowsNT && osKind != platform::OsKind::WindowsNT) continue;
+    const std::string text = StoredTextOf(row, settings, reboot);
+    if (row.type == SettingType::Secret) {
+      WriteSecret(ctx, row.key, text);
+    } else {
+      WriteMachineSetting(ctx, "", row.key, text);
+    }
+  }
 }
 
 RebootTime ParseRebootTime(const std::string& text) {
@@ -161,38 +153,17 @@ void LoadSettings(const StoreContext& ctx, const SettingsEnvironment& env, Setti
   EnsureSettingsKeys(ctx);
   ReadScreenSaverSettings(ctx.platform, {env.argumentText, env.programPath}, screenSaver);
 
-  settings.EMail = ReadSetting(ctx, "", "EMail");
-  settings.DontUseEMail = ReadBool(ctx, "DontUseEMail", false);
-  settings.EMailRegistered = ReadBool(ctx, "EMailRegistered", false);
-
-  settings.SpecialURL = ReadSetting(ctx, "", "SpecialURL");
-  if (settings.SpecialURL.empty()) {
-    settings.SpecialURL = kDefaultSpecialURL;
-    WriteMachineSetting(ctx, "", "SpecialURL", settings.SpecialURL);
+  const SettingTargets targets{&settings, &reboot};
+  for (const SettingRow& row : SettingTable()) {
+    if (row.when == ReadWhen::OnWindowsNT && env.osKind != platform::OsKind::WindowsNT) continue;
+    if (row.when == ReadWhen::WhenSnapOn && !settings.Snap) continue;
+    std::string text = ReadSetting(ctx, "", row.key);
+    if (row.type == SettingType::Secret) text = StoredPassword(ctx.platform, text);
+    ApplyStoredText(row, text, targets);
+    if (row.saved == SavedIn::MachineKeyWhenMissing && text.empty())
+      WriteMachineSetting(ctx, "", row.key, row.defaultText);
   }
-
-  reboot.AutoReboot = ReadBool(ctx, "AutoReboot", false);
-  reboot.ForceReboot = ReadBool(ctx, "ForceReboot", false);
-  RebootTime time = ParseRebootTime(ReadSetting(ctx, "", "RebootTime"));
-  reboot.RebootHour = time.hour;
-  reboot.RebootMinute = time.minute;
   if (ctx.platform.clock) ComputeNextReboot(reboot, ctx.platform.clock->Now());
-
-  if (env.osKind == platform::OsKind::WindowsNT) {
-    reboot.AutoLogin = ReadBool(ctx, "AutoLogin", false);
-    reboot.NTDomain = ReadSetting(ctx, "", "NTDomain");
-    reboot.NTLogin = ReadSetting(ctx, "", "NTLogin");
-    reboot.NTPassword = StoredPassword(ctx.platform, ReadSetting(ctx, "", "NTPassword"));
-  }
-
-  settings.Snap = ReadBool(ctx, "Snap", false);
-  if (settings.Snap) {
-    settings.SnapPath = document::AddTrailingBackslash(ReadSetting(ctx, "", "SnapPath"));
-  }
-  settings.WindowState =
-      document::ParseInt16(document::TrimSpaces(ReadSetting(ctx, "", "WindowState")), 2);
-  settings.OnMouseMove = static_cast<MouseMoveAction>(
-      document::ParseInt16(document::TrimSpaces(ReadSetting(ctx, "", "OnMouseMove")), 0));
 
   // The tool bars are the last step: their buttons read through ReadSetting too.
   if (buildToolBars) buildToolBars();

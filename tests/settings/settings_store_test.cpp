@@ -4,6 +4,7 @@
 
 #include "settings/reboot.h"
 #include "settings/registry.h"
+#include "settings/setting_table.h"
 #include "settings/settings_fakes.h"
 
 namespace pav::settings {
@@ -211,6 +212,49 @@ TEST_F(SettingsStore, TheSavedPasswordIsStoredProtectedAndReadsBackInClear) {
   reboot = {};
   Load(platform::OsKind::WindowsNT);
   EXPECT_EQ(reboot.NTPassword, "");
+}
+
+TEST_F(SettingsStore, AnEmptyStoreLoadsTheDefaultsOfTheTable) {
+  path.clear();
+  Load(platform::OsKind::WindowsNT);
+  EXPECT_TRUE(settings == Settings{});
+  RebootSettings expected;
+  expected.NextRebootAt = reboot.NextRebootAt;  // computed from the clock
+  EXPECT_TRUE(reboot == expected);
+  EXPECT_EQ(settings.WindowState, 2);
+  EXPECT_EQ(settings.SpecialURL, "about:NavigationCanceled,");
+}
+
+TEST_F(SettingsStore, EverySavedSettingLoadsBackAsItWasSaved) {
+  path.clear();
+  settings.EMail = "ada@example.org";
+  settings.DontUseEMail = true;
+  settings.EMailRegistered = true;
+  reboot.AutoReboot = true;
+  reboot.ForceReboot = true;
+  reboot.RebootHour = 23;
+  reboot.RebootMinute = 7;
+  reboot.AutoLogin = true;
+  reboot.NTDomain = "SHOWROOM";
+  reboot.NTLogin = "kiosk";
+  reboot.NTPassword = "s3cret";
+  const Settings savedSettings = settings;
+  const RebootSettings savedReboot = reboot;
+  WriteMachineWideSettings(ctx, settings, reboot, platform::OsKind::WindowsNT);
+
+  // Every row the table saves under the machine key is in the store.
+  for (const SettingRow& row : SettingTable()) {
+    if (row.saved != SavedIn::MachineKey) continue;
+    EXPECT_NE(Get(RegRoot::LocalMachine, kMachine, row.key), "<none>") << row.key;
+  }
+  settings = {};
+  reboot = {};
+  Load(platform::OsKind::WindowsNT);
+  EXPECT_TRUE(settings == savedSettings);
+  RebootSettings expected = savedReboot;
+  expected.NextRebootAt = reboot.NextRebootAt;
+  EXPECT_TRUE(reboot == expected);
+  EXPECT_EQ(reboot.NTPassword, "s3cret");
 }
 
 TEST_F(SettingsStore, SavingWritesTheMachineWideValues) {
