@@ -1,8 +1,8 @@
 // The desktop program: the run engine on the Qt backend and the real stores.
 #include <unistd.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
-#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -100,14 +100,14 @@ int main(int argc, char** argv) {
     return started ? 0 : 1;
   }
 
-  QTimer watch;
-  QObject::connect(&watch, &QTimer::timeout, [&] {
-    // exit, not quit: quit first asks every window to close, and the tool bars refuse
-    // outside "FINPROG", so a close of the main window by the window manager would
-    // leave the process running behind them.
-    if (!keepsRunning()) app.exit(0);
-  });
-  watch.start(50);
+  // Whether to go on is asked each time the event loop has handled what was due and is
+  // about to sleep until the next timer or event: no polling. exit, not quit: quit first
+  // asks every window to close, and the tool bars refuse outside "FINPROG", so a close of
+  // the main window by the window manager would leave the process running behind them.
+  QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                   [&] {
+                     if (!keepsRunning()) app.exit(0);
+                   });
   const int status = app.exec();
   backend.windows.DetachAll();
   return status;
