@@ -44,6 +44,8 @@ FrmConfig::FrmConfig() : ui::Window("frmConfig") {
   minButton = false;
   maxButton = false;
   showInTaskbar = false;
+  dialog = true;
+  startPosition = ui::StartPosition::CenterScreen;
   // The panels (480 + 3735) and the row of OK and Cancel under them need a client area
   // of this size.
   SetClientSize(7335, 4740);
@@ -212,7 +214,7 @@ FrmConfig::FrmConfig() : ui::Window("frmConfig") {
   Place(txtEMail, &frmAbout, 240, 2415, 6375, 315);
   txtEMail.SetMaxLength(255);
   Place(chkPrivate, &frmAbout, 240, 2865, 6375, 255);
-  chkPrivate.SetCaption("&Check this if you don't want to receive products annouce by e-mail");
+  chkPrivate.SetCaption("&Check this if you don't want to receive product announcements by e-mail");
 
   // Outside the panels: the row under them.
   Place(chkDefaultSS, nullptr, 240, 4350, 4800, 255);

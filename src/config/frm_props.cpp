@@ -19,6 +19,9 @@ FrmProps::FrmProps() : ui::Window("frmProps") {
   minButton = false;
   maxButton = false;
   showInTaskbar = false;
+  dialog = true;
+  modal = true;
+  startPosition = ui::StartPosition::CenterOwner;
   SetClientSize(7440, 2505);
 
   Place(frmFrame, nullptr, 60, 60, 7320, 1845);

@@ -232,11 +232,11 @@ bool Window::RequestClose(CloseMode mode) {
 void Window::UserKeyDown(int keyCode, int shift, Control* focused) {
   if (keyPreview && onKeyDown) onKeyDown(keyCode, shift);
   if (focused && focused->onKeyDown) focused->onKeyDown(keyCode, shift);
-  // Enter presses the default button and Escape the cancel button, unless the key was
-  // typed on a button, which takes it itself.
+  // Enter presses the default button, unless it was typed on a button, which takes it
+  // itself; Escape presses the cancel button wherever the focus is.
   constexpr int kEnter = 13, kEscape = 27;
   if ((keyCode != kEnter && keyCode != kEscape) || shift != 0) return;
-  if (focused && focused->GetKind() == Kind::Button) return;
+  if (keyCode == kEnter && focused && focused->GetKind() == Kind::Button) return;
   for (Control* c : controls_) {
     if (c->GetKind() != Kind::Button) continue;
     auto* button = static_cast<Button*>(c);

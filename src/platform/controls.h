@@ -276,6 +276,10 @@ class Frame : public Control {
 // desktop's own style: a tab of a tab strip, or the panel the tabs sit on.
 enum class PictureLook { Plain, Tab, TabPanel };
 
+// Where a window opens when the program does not place it: where it is (its Left and Top),
+// centred over the window it belongs to, or centred on the screen of the presentation.
+enum class StartPosition { Manual, CenterOwner, CenterScreen };
+
 class PictureBox : public Control {
  public:
   PictureBox(Window& owner, std::string name, int index = -1)
@@ -348,6 +352,11 @@ class Window {
   bool keyPreview = false;  // sees keys before its controls
   // A tip window: shown above the others without taking the focus or the keys.
   bool showWithoutActivating = false;
+  // A dialog: it belongs to the window that opens it and keeps the focus until it closes.
+  bool dialog = false;
+  // Shown modal: the window it belongs to takes no input while it is open.
+  bool modal = false;
+  StartPosition startPosition = StartPosition::Manual;
 
   const std::vector<Control*>& Controls() const { return controls_; }
   Control* Find(const std::string& name, int index = -1) const;

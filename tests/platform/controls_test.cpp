@@ -58,5 +58,41 @@ TEST(Controls, AWindowRefusingToCloseStaysLoaded) {
   EXPECT_FALSE(f.loaded);
 }
 
+TEST(Controls, EnterPressesTheDefaultButtonAndEscapeTheCancelButton) {
+  struct Dialog : Window {
+    Dialog() : Window("frmDialog") {
+      ok.isDefault = true;
+      cancel.isCancel = true;
+      ok.onClick = [this] { pressed += "ok "; };
+      cancel.onClick = [this] { pressed += "cancel "; };
+      other.onClick = [this] { pressed += "other "; };
+    }
+    TextBox txt{*this, "txtA"};
+    Button other{*this, "cmdOther"};
+    Button ok{*this, "cmdOK"};
+    Button cancel{*this, "cmdCancel"};
+    std::string pressed;
+  };
+  struct Case {
+    const char* name;
+    int key, shift;
+    bool onButton;  // typed while a button other than OK and Cancel has the focus
+    const char* pressed;
+  };
+  const Case cases[] = {
+      {"Enter in a text box", 13, 0, false, "ok "},
+      {"Escape in a text box", 27, 0, false, "cancel "},
+      {"Enter on a button is the button's own", 13, 0, true, ""},
+      {"Escape on a button still cancels", 27, 0, true, "cancel "},
+      {"Shift+Escape presses nothing", 27, 1, false, ""},
+      {"another key presses nothing", 65, 0, false, ""},
+  };
+  for (const Case& c : cases) {
+    Dialog d;
+    d.UserKeyDown(c.key, c.shift, c.onButton ? static_cast<Control*>(&d.other) : &d.txt);
+    EXPECT_EQ(d.pressed, c.pressed) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace pav::ui

@@ -15,6 +15,7 @@
 #include "platform/qt/key_codes.h"
 #include "platform/qt/tool_window_chrome.h"
 #include "platform/qt/window_look.h"
+#include "platform/qt/x11_window_hints.h"
 
 namespace pav::platform::qt {
 
@@ -39,14 +40,11 @@ bool IsToolWindow(const ui::Window& w) {
 Qt::WindowFlags FlagsFor(const ui::Window& w) {
   if (w.showWithoutActivating)
     return Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
-  Qt::WindowFlags f = IsToolWindow(w) ? Qt::Tool : Qt::Window;
+  // Every window stays managed: a window manager keeps a window above the one it belongs
+  // to (its transient parent), which stay-on-top alone does not do over a full-screen one.
+  Qt::WindowFlags f = w.dialog ? Qt::Dialog : IsToolWindow(w) ? Qt::Tool : Qt::Window;
   if (w.borderStyle == ui::BorderStyle::None || DrawsOwnFrame(w)) f |= Qt::FramelessWindowHint;
-  if (w.Topmost()) {
-    f |= Qt::WindowStaysOnTopHint;
-    // A window manager lets an undecorated full-screen window cover stay-on-top windows;
-    // the program keeps its topmost tool windows raised itself.
-    if (IsToolWindow(w)) f |= Qt::X11BypassWindowManagerHint;
-  }
+  if (w.Topmost()) f |= Qt::WindowStaysOnTopHint;
   if (w.borderStyle != ui::BorderStyle::None && !DrawsOwnFrame(w)) {
     f |= Qt::WindowTitleHint;
     if (w.controlBox) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
@@ -59,6 +57,23 @@ Qt::WindowFlags FlagsFor(const ui::Window& w) {
 QRect ScreenRect() {
   QScreen* s = QGuiApplication::primaryScreen();
   return s ? s->geometry() : QRect(0, 0, 1024, 768);
+}
+
+// The place of a window of this size centred over area, kept inside screen and below the
+// caption of the window it opened from (owner's frame and caption height, when given).
+QPoint CentredPlace(QSize size, QRect area, QRect screen, QRect owner, int ownerCaption) {
+  QPoint p = area.center() - QPoint(size.width() / 2, size.height() / 2) + QPoint(1, 1);
+  auto keepInside = [&] {
+    p.setX(std::max(screen.left(), std::min(p.x(), screen.right() + 1 - size.width())));
+    p.setY(std::max(screen.top(), std::min(p.y(), screen.bottom() + 1 - size.height())));
+  };
+  keepInside();
+  const QRect caption(owner.left(), owner.top(), owner.width(), ownerCaption);
+  if (ownerCaption > 0 && QRect(p, size).intersects(caption)) {
+    p.setY(caption.bottom() + 1);
+    keepInside();
+  }
+  return p;
 }
 
 }  // namespace
@@ -123,6 +138,11 @@ bool WindowWidget::Frameless() const {
   return windowFlags().testFlag(Qt::FramelessWindowHint);
 }
 
+int WindowWidget::CaptionHeight() const {
+  if (!DrawsOwnFrame(model_) || model_.showWithoutActivating) return 0;
+  return system_.GetScale().Y(model_.frameTop);
+}
+
 int WindowWidget::MenuHeight() const {
   return menuBar_ ? menuBar_->sizeHint().height() : 0;
 }
@@ -130,9 +150,14 @@ int WindowWidget::MenuHeight() const {
 void WindowWidget::ApplyFlags() {
   Qt::WindowFlags f = FlagsFor(model_);
   if (f == windowFlags()) return;
-  bool shown = isVisible();
+  if (QWindow* handle = windowHandle(); handle && isVisible()) {
+    // Told to the window system as they are, without mapping the window again: that would
+    // show an empty frame, and lose the window manager's record of what belongs to it.
+    overrideWindowFlags(f);
+    handle->setFlags(f);
+    return;
+  }
   setWindowFlags(f);
-  if (shown) show();  // changing the flags hides a window
 }
 
 void WindowWidget::RenderWindow(ui::Prop prop) {
@@ -150,7 +175,9 @@ void WindowWidget::RenderWindow(ui::Prop prop) {
       break;
     case ui::Prop::Visible:
       if (model_.Visible()) {
+        system_.PrepareToShow(*this);
         show();
+        system_.Shown(*this);
         if (!model_.Topmost()) system_.KeepTopmostRaised();
       } else {
         hide();
@@ -392,6 +419,57 @@ void QtWindowSystem::RunModal(ui::Window& window) {
   if (WindowWidget* still = WidgetOf(window)) still->setWindowModality(Qt::NonModal);
 }
 
+QWidget* QtWindowSystem::MainWidget() const {
+  for (const auto& [model, widget] : windows_) {
+    if (model->showInTaskbar && !model->dialog && !model->showWithoutActivating)
+      return widget.get();
+  }
+  return nullptr;
+}
+
+QWidget* QtWindowSystem::OwnerOf(const WindowWidget& window) const {
+  QWidget* main = MainWidget();
+  if (&window == main) return nullptr;
+  // A dialog belongs to the dialog it was opened from, when one has the focus.
+  if (window.Model().dialog) {
+    auto* active = dynamic_cast<WindowWidget*>(QApplication::activeWindow());
+    if (active && active != &window && active->Model().dialog && active->isVisible()) return active;
+  }
+  return main && main->isVisible() ? main : nullptr;
+}
+
+void QtWindowSystem::PrepareToShow(WindowWidget& window) {
+  const ui::Window& model = window.Model();
+  QWidget* owner = OwnerOf(window);
+  if (owner || !window.isVisible()) SetOwnerWindow(window, owner);
+  if (model.modal) window.setWindowModality(Qt::ApplicationModal);
+  if (window.isVisible() || model.startPosition == ui::StartPosition::Manual) return;
+  QWidget* main = MainWidget();
+  QScreen* screen = main && main->isVisible() ? main->screen() : QGuiApplication::primaryScreen();
+  const QRect area = screen ? screen->availableGeometry() : ScreenRect();
+  const QSize size = window.frameGeometry().size();
+  QRect ownerRect;
+  int ownerCaption = 0;
+  if (auto* ownerWindow = dynamic_cast<WindowWidget*>(owner);
+      ownerWindow && model.startPosition == ui::StartPosition::CenterOwner) {
+    ownerRect = ownerWindow->frameGeometry();
+    ownerCaption = ownerWindow->CaptionHeight();
+  }
+  window.move(
+      CentredPlace(size, ownerRect.isValid() ? ownerRect : area, area, ownerRect, ownerCaption));
+}
+
+void QtWindowSystem::Shown(WindowWidget& window) {
+  // The windows shown before the presentation window belong to it once it is on show.
+  QWidget* main = MainWidget();
+  if (&window != main) return;
+  for (const auto& [model, widget] : windows_) {
+    if (widget.get() == main || model->showWithoutActivating || !widget->isVisible()) continue;
+    QWindow* handle = widget->windowHandle();
+    if (handle && !handle->transientParent()) SetOwnerWindow(*widget, main);
+  }
+}
+
 void QtWindowSystem::Hidden(ui::Window& window) {
   for (const auto& [model, loop] : modalLoops_) {
     if (model == &window) loop->quit();
@@ -405,14 +483,14 @@ bool QtWindowSystem::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void QtWindowSystem::ActivateOnClick(QObject* receiver) {
-  // No window manager gives the focus to a window that bypasses it: a click does, so that
-  // a tool bar's address box can be typed into.
+  // Without a window manager nothing gives the focus to a clicked window: the click does,
+  // so that a tool bar's address box can be typed into. With one this asks for what the
+  // manager does anyway.
   auto* widget = qobject_cast<QWidget*>(receiver);
   QWidget* window = widget ? widget->window() : nullptr;
-  if (!dynamic_cast<WindowWidget*>(window)) return;
-  if (!window->windowFlags().testFlag(Qt::X11BypassWindowManagerHint) || window->isActiveWindow())
-    return;
+  if (!dynamic_cast<WindowWidget*>(window) || window->isActiveWindow()) return;
   if (window->testAttribute(Qt::WA_ShowWithoutActivating)) return;
+  if (QApplication::activeModalWidget() && QApplication::activeModalWidget() != window) return;
   window->activateWindow();
 }
 

@@ -34,6 +34,8 @@ class WindowWidget : public QWidget {
   void RenderWindow(ui::Prop prop);
   void ApplyFlags();
   bool Frameless() const;
+  // The height of the caption the program draws on this window, in pixels; 0 for none.
+  int CaptionHeight() const;
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -90,6 +92,10 @@ class QtWindowSystem : public QObject, public WindowSystem {
   std::function<bool(const std::string& caption)> raiseOtherInstance;
 
   // Called by the widgets.
+  // Before a window is shown: the window it belongs to (its transient parent, which a
+  // window manager keeps it above), its modality and, at its first showing, its place.
+  void PrepareToShow(WindowWidget& window);
+  void Shown(WindowWidget& window);
   void Hidden(ui::Window& window);
   void KeepTopmostRaised();
 
@@ -98,6 +104,10 @@ class QtWindowSystem : public QObject, public WindowSystem {
 
  private:
   void ActivateOnClick(QObject* receiver);
+  // The presentation window: the first window of the program shown in the task bar.
+  QWidget* MainWidget() const;
+  // The window that window belongs to; null for the presentation window itself.
+  QWidget* OwnerOf(const WindowWidget& window) const;
   bool DispatchKey(QObject* receiver, QEvent* event);
   // The key press last handed to a window, so that its propagation to the parents of the
   // receiver is not handed over again.
