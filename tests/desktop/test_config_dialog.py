@@ -6,14 +6,13 @@ on the screen at once. A picture of every tab of the real dialog is kept. Starte
 the program ends when the dialog is closed."""
 
 import re
-import subprocess
 import time
 
-from harness import Checks, PageServer, Program, Screen, grab, hex_rgb, presentation, solid_page, wait_for, xdotool
-import harness
+from dialog_windows import (CONFIG_CANCEL, CONFIG_CLIENT, CONFIG_OK, DOWN, GRAB, INSERT, PROPS_CLIENT, PROPS_OK,
+                            PROPS_URL, Dialog, list_button, list_line, tab, window_of)
+from harness import Checks, PageServer, Program, Screen, hex_rgb, presentation, solid_page, wait_for, xdotool
 
 PURPLE, GREEN = "#8010a0", "#10c010"
-TWIPS = 15  # per pixel on the test display
 
 checks = Checks("config-dialog")
 server = PageServer({
@@ -22,75 +21,6 @@ server = PageServer({
     "/purple.html": (solid_page(PURPLE, "purple"), 0),
     "/green.html": (solid_page(GREEN, "green"), 0),
 })
-
-
-def window_of(name_pattern, timeout=10):
-    """The id and geometry (x, y, width, height) of a visible window whose title matches."""
-    def find():
-        done = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name_pattern],
-                              capture_output=True, text=True)
-        for wid in done.stdout.split():
-            geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", wid],
-                                      capture_output=True, text=True).stdout
-            values = dict(line.split("=", 1) for line in geometry.split())
-            if int(values["WIDTH"]) > 50:
-                return wid, (int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"]))
-        return None
-    return wait_for(find, timeout)
-
-
-class Dialog:
-    """A dialog window whose controls are found from their model positions in twips."""
-
-    def __init__(self, found, client_twips):
-        self.wid, (self.x, self.y, self.width, self.height) = found
-        # Around the client area: the sides, and above it the caption and the menu bar.
-        self.side = (self.width - client_twips[0] // TWIPS) // 2
-        self.top = self.height - client_twips[1] // TWIPS - self.side
-
-    def click(self, left, top, width, height):
-        x = self.x + self.side + (left + width // 2) // TWIPS
-        y = self.y + self.top + (top + height // 2) // TWIPS
-        xdotool("mousemove", str(x), str(y), "click", "1")
-        time.sleep(0.4)
-
-    def click_close_box(self):
-        """The box at the right end of the small caption the program draws."""
-        x, y = self.x + self.width - self.side - 9, self.y + self.side + 7
-        xdotool("mousemove", str(x), str(y), "click", "1")
-
-    def keep(self, name):
-        """A picture of the dialog as it is on the screen, cut out of the whole screen."""
-        Screen(name)
-        png = f"{harness.ARTEFACTS}/{name}.png"
-        grab(["convert", png, "-crop", f"{self.width}x{self.height}+{self.x}+{self.y}", "+repage", png])
-
-
-# Positions of the dialog's controls, in twips inside its client area.
-def tab(i):
-    return (795 * i - 675, 210, 795, 315)
-
-
-PANEL = (120, 480)
-FRAME = (PANEL[0] + 120, PANEL[1] + 60)
-
-
-def list_button(place):
-    return (FRAME[0] + 120 + 960 * place, FRAME[1] + 2790, 855, 375)
-
-
-UP, DOWN, INSERT, DELETE, GRAB = 0, 1, 2, 3, 4
-LIST = (FRAME[0] + 120, FRAME[1] + 300, 6615, 2400)
-CONFIG_CLIENT, PROPS_CLIENT = (7335, 4740), (7440, 2505)
-CONFIG_OK = (5160, 4290, 975, 375)
-CONFIG_CANCEL = (6240, 4290, 975, 375)
-PROPS_URL = (60 + 1080, 60 + 360, 4815, 315)
-PROPS_OK = (5040, 2025, 1095, 375)
-
-
-def list_line(line, height_px=14):
-    left, top, width, _ = LIST
-    return (left, top + 2 * TWIPS + line * height_px * TWIPS, width, height_px * TWIPS)
 
 
 def pages_in(text):

@@ -1,5 +1,6 @@
 #include "platform/qt/qt_browser.h"
 
+#include <QApplication>
 #include <QAuthenticator>
 #include <QCoreApplication>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
+#include <QWebEngineView>
 #include <algorithm>
 #include <chrono>
 
@@ -74,6 +76,12 @@ LoadOutcome FailureOf(const QWebEngineLoadingInfo& info, bool refused) {
   }
 }
 
+// The window a page's dialog belongs to: the one showing the page.
+QWidget* DialogParent(QWebEnginePage* page) {
+  QWidget* view = QWebEngineView::forPage(page);
+  return view ? view->window() : QApplication::activeWindow();
+}
+
 QString CacheFolder() {
   QString base = qEnvironmentVariable("XDG_CACHE_HOME");
   if (base.isEmpty() || !QDir::isAbsolutePath(base)) base = QDir::homePath() + "/.cache";
@@ -112,7 +120,7 @@ BrowserPage::BrowserPage(QWebEngineProfile* profile, QObject* parent)
     }
     error.defer();
     auto answer =
-        QMessageBox::warning(nullptr, "Certificate error",
+        QMessageBox::warning(DialogParent(this), "Certificate error",
                              error.description() + "\n\nContinue to " + error.url().host() + "?",
                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer == QMessageBox::Yes)
@@ -124,12 +132,12 @@ BrowserPage::BrowserPage(QWebEngineProfile* profile, QObject* parent)
           [this](const QUrl& url, QAuthenticator* auth) {
             bool ok = false;
             if (!silent) {
-              QString user =
-                  QInputDialog::getText(nullptr, "Log in", "User name for " + url.host() + ":",
-                                        QLineEdit::Normal, QString(), &ok);
+              QString user = QInputDialog::getText(DialogParent(this), "Log in",
+                                                   "User name for " + url.host() + ":",
+                                                   QLineEdit::Normal, QString(), &ok);
               if (ok) {
                 QString password = QInputDialog::getText(
-                    nullptr, "Log in", "Password:", QLineEdit::Password, QString(), &ok);
+                    DialogParent(this), "Log in", "Password:", QLineEdit::Password, QString(), &ok);
                 if (ok) {
                   auth->setUser(user);
                   auth->setPassword(password);

@@ -5,6 +5,8 @@
 #include <QMessageBox>
 
 #include "platform/qt/qt_text.h"
+#include "platform/qt/qt_window_system.h"
+#include "platform/qt/window_placement.h"
 
 namespace pav::platform::qt {
 
@@ -53,6 +55,18 @@ MessageAnswer AnswerOf(int button) {
   }
 }
 
+// The window a dialog belongs to: the program's window that has the keyboard.
+QWidget* Opener() {
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  return QApplication::activeWindow();
+}
+
+// Centred over its opener, clear of the caption the program draws on it.
+void Place(QWidget& dialog, QWidget* opener) {
+  auto* window = dynamic_cast<WindowWidget*>(opener);
+  PlaceDialogOver(dialog, opener, window ? window->CaptionHeight() : 0);
+}
+
 QString StartPath(const FileDialogRequest& r) {
   if (r.fileName.empty()) return ToQ(r.initialFolder);
   if (r.initialFolder.empty()) return ToQ(r.fileName);
@@ -80,28 +94,37 @@ std::string QtFileFilter(const std::string& filter) {
 
 MessageAnswer QtDialogs::MessageBox(const std::string& text, const std::string& title,
                                     MessageIcon icon, MessageButtons buttons) {
-  QMessageBox box(IconOf(icon), ToQ(title), ToQ(text), ButtonsOf(buttons),
-                  QApplication::activeWindow());
+  QWidget* opener = Opener();
+  QMessageBox box(IconOf(icon), ToQ(title), ToQ(text), ButtonsOf(buttons), opener);
   box.setWindowFlag(Qt::WindowStaysOnTopHint);
+  Place(box, opener);
   return AnswerOf(box.exec());
 }
 
+namespace {
+
+std::string RunFileDialog(const FileDialogRequest& request, QFileDialog::AcceptMode mode) {
+  QWidget* opener = Opener();
+  QFileDialog dialog(opener, ToQ(request.title), StartPath(request),
+                     ToQ(QtFileFilter(request.filter)));
+  dialog.setAcceptMode(mode);
+  if (mode == QFileDialog::AcceptOpen) dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setDefaultSuffix(ToQ(request.defaultExtension));
+  const QString selected = SelectedFilter(request);
+  if (!selected.isEmpty()) dialog.selectNameFilter(selected);
+  Place(dialog, opener);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return FromQ(dialog.selectedFiles().first());
+}
+
+}  // namespace
+
 std::string QtDialogs::OpenFile(const FileDialogRequest& request) {
-  QString selected = SelectedFilter(request);
-  return FromQ(QFileDialog::getOpenFileName(QApplication::activeWindow(), ToQ(request.title),
-                                            StartPath(request), ToQ(QtFileFilter(request.filter)),
-                                            &selected));
+  return RunFileDialog(request, QFileDialog::AcceptOpen);
 }
 
 std::string QtDialogs::SaveFile(const FileDialogRequest& request) {
-  QString selected = SelectedFilter(request);
-  QFileDialog dialog(QApplication::activeWindow(), ToQ(request.title), StartPath(request),
-                     ToQ(QtFileFilter(request.filter)));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix(ToQ(request.defaultExtension));
-  if (!selected.isEmpty()) dialog.selectNameFilter(selected);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return FromQ(dialog.selectedFiles().first());
+  return RunFileDialog(request, QFileDialog::AcceptSave);
 }
 
 }  // namespace pav::platform::qt

@@ -15,6 +15,7 @@
 #include "platform/qt/key_codes.h"
 #include "platform/qt/tool_window_chrome.h"
 #include "platform/qt/window_look.h"
+#include "platform/qt/window_placement.h"
 #include "platform/qt/x11_window_hints.h"
 
 namespace pav::platform::qt {
@@ -57,23 +58,6 @@ Qt::WindowFlags FlagsFor(const ui::Window& w) {
 QRect ScreenRect() {
   QScreen* s = QGuiApplication::primaryScreen();
   return s ? s->geometry() : QRect(0, 0, 1024, 768);
-}
-
-// The place of a window of this size centred over area, kept inside screen and below the
-// caption of the window it opened from (owner's frame and caption height, when given).
-QPoint CentredPlace(QSize size, QRect area, QRect screen, QRect owner, int ownerCaption) {
-  QPoint p = area.center() - QPoint(size.width() / 2, size.height() / 2) + QPoint(1, 1);
-  auto keepInside = [&] {
-    p.setX(std::max(screen.left(), std::min(p.x(), screen.right() + 1 - size.width())));
-    p.setY(std::max(screen.top(), std::min(p.y(), screen.bottom() + 1 - size.height())));
-  };
-  keepInside();
-  const QRect caption(owner.left(), owner.top(), owner.width(), ownerCaption);
-  if (ownerCaption > 0 && QRect(p, size).intersects(caption)) {
-    p.setY(caption.bottom() + 1);
-    keepInside();
-  }
-  return p;
 }
 
 }  // namespace
@@ -180,7 +164,12 @@ void WindowWidget::RenderWindow(ui::Prop prop) {
         system_.Shown(*this);
         if (!model_.Topmost()) system_.KeepTopmostRaised();
       } else {
+        // Without a window manager nothing hands the keyboard back to the window this one
+        // belongs to.
+        QWindow* owner = windowHandle() ? windowHandle()->transientParent() : nullptr;
+        const bool hadFocus = isActiveWindow();
         hide();
+        if (hadFocus && owner && owner->isVisible()) owner->requestActivate();
         system_.Hidden(model_);
       }
       break;
