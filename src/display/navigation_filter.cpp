@@ -1,7 +1,7 @@
 #include "display/navigation_filter.h"
 
 #include "app/program.h"
-#include "display/address_rules.h"
+#include "document/address_rules.h"
 #include "platform/log.h"
 #include "platform/text_encoding.h"
 
@@ -12,7 +12,7 @@ using platform::EqualsIgnoringAsciiCase;
 bool RestrictionsCancel(const document::Presentation& p, std::string_view address, bool cancelIn,
                         std::string_view programFolder) {
   if (!p.AllowRestrictions) return cancelIn;
-  return DecideAddress(p, address, programFolder).refused;
+  return document::DecideAddress(p, address, programFolder).refused;
 }
 
 std::string ProgramPagesFolder(const app::Program& p) {
@@ -45,15 +45,16 @@ bool IsSpecialAddress(const std::string& specialURL, const std::string& address)
 void NavigationFilter(app::Program& p, int slot, platform::Dispatch dispatch,
                       const std::string& address, bool& cancel) {
   if (p.presentation.AllowRestrictions) {
-    const FilterDecision decision = DecideAddress(p.presentation, address, ProgramPagesFolder(p));
+    const document::FilterDecision decision =
+        document::DecideAddress(p.presentation, address, ProgramPagesFolder(p));
     cancel = decision.refused;
     // A refused navigation of the show is a fault of its lists or its pages; one that the
     // user makes in navigation mode is the fence doing its work.
     if (cancel) {
-      platform::Log(
-          p.run.NavigationMode ? platform::LogLevel::Info : platform::LogLevel::Warning,
-          "navigation refused",
-          "slot " + std::to_string(slot) + " " + address + " (" + DescribeRule(decision) + ")");
+      platform::Log(p.run.NavigationMode ? platform::LogLevel::Info : platform::LogLevel::Warning,
+                    "navigation refused",
+                    "slot " + std::to_string(slot) + " " + address + " (" +
+                        document::DescribeRule(decision) + ")");
     }
   }
 

@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "app/program.h"
-#include "display/address_rules.h"
+#include "document/address_rules.h"
 #include "support/filter_table.h"
 #include "support/run_harness.h"
 
@@ -90,8 +90,9 @@ TEST(Restrictions, DecideEveryRowOfTheDocumentedTable) {
   const std::vector<test::FilterRow> rows = test::ReadFilterTable();
   ASSERT_FALSE(rows.empty()) << "no table in " << test::FilterTablePath();
   for (const test::FilterRow& row : rows) {
-    const FilterDecision d = DecideAddress(WithLists(row.includes, row.excludes), row.address, {});
-    EXPECT_EQ(DescribeRule(d), row.decision)
+    const document::FilterDecision d =
+        document::DecideAddress(WithLists(row.includes, row.excludes), row.address, {});
+    EXPECT_EQ(document::DescribeRule(d), row.decision)
         << "row at line " << row.line << ": " << row.address << " (as " << d.normalised << ")";
     EXPECT_EQ(d.refused, row.decision.rfind("refused", 0) == 0) << "line " << row.line;
   }
@@ -110,7 +111,7 @@ TEST(Restrictions, ShowTheAddressAsNormalised) {
            Case{"http://0x7f.1/", "http://127.0.0.1:80/"},
            Case{"/srv/show/a.html", "/srv/show/a.html"},
        }) {
-    EXPECT_EQ(DecideAddress(WithLists({}, {}), c.address, {}).normalised, c.normalised);
+    EXPECT_EQ(document::DecideAddress(WithLists({}, {}), c.address, {}).normalised, c.normalised);
   }
 }
 

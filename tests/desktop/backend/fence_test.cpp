@@ -11,7 +11,7 @@
 #include <QWebEngineProfile>
 
 #include "backend/page_server.h"
-#include "display/address_rules.h"
+#include "document/address_rules.h"
 #include "platform/qt/qt_fence.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/web_address.h"
@@ -103,7 +103,7 @@ TEST_F(FenceTest, TheDocumentedTableDecidesAlikeOnTheAddressesTheEngineReports) 
     const document::Presentation p = ListsOf(row);
     // As the program asks the engine to load it.
     const std::string navigated = AddressOfUrl(UrlOfAddress(row.address));
-    EXPECT_EQ(display::DescribeRule(display::DecideAddress(p, navigated, {})), row.decision)
+    EXPECT_EQ(document::DescribeRule(document::DecideAddress(p, navigated, {})), row.decision)
         << "line " << row.line << ": " << row.address << " navigated as " << navigated;
     if (!platform::HasWebScheme(row.address)) continue;
     // As a page's script makes the engine go there: the engine's own form of it.
@@ -113,7 +113,7 @@ TEST_F(FenceTest, TheDocumentedTableDecidesAlikeOnTheAddressesTheEngineReports) 
       ADD_FAILURE() << "line " << row.line << ": the engine never asked for " << row.address;
       continue;
     }
-    EXPECT_EQ(display::DescribeRule(display::DecideAddress(p, requested_.front(), {})),
+    EXPECT_EQ(document::DescribeRule(document::DecideAddress(p, requested_.front(), {})),
               row.decision)
         << "line " << row.line << ": " << row.address << " reported as " << requested_.front();
   }

@@ -1,4 +1,4 @@
-#include "display/address_rules.h"
+#include "document/address_rules.h"
 
 #include <functional>
 #include <limits>
@@ -9,7 +9,7 @@
 #include "platform/text_encoding.h"
 #include "platform/web_address.h"
 
-namespace pav::display {
+namespace pav::document {
 
 namespace {
 
@@ -218,4 +218,4 @@ std::string DescribeRule(const FilterDecision& d) {
   return {};
 }
 
-}  // namespace pav::display
+}  // namespace pav::document

@@ -13,7 +13,7 @@
 
 #include "document/presentation.h"
 
-namespace pav::display {
+namespace pav::document {
 
 enum class FilterRule {
   NoRestrictions,  // AllowRestrictions is off
@@ -42,4 +42,4 @@ bool IsProgramPage(std::string_view address, std::string_view programFolder);
 // "allowed by include 2", "refused by exclude 1", "refused: no include entry admits it".
 std::string DescribeRule(const FilterDecision& d);
 
-}  // namespace pav::display
+}  // namespace pav::document
