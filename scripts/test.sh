@@ -29,6 +29,8 @@ echo "== core tests and scenarios"
 # compete with the program for the processor.
 echo "== desktop tests"
 (cd build && ctest --output-on-failure --timeout 600 -L desktop)
+echo "== package (staging install, desktop entries, Debian package, lintian, apt install)"
+(cd build && ctest --output-on-failure --timeout 600 -L package)
 
 echo "== core tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DPAVOREL_SANITIZE=ON -DPAVOREL_DESKTOP=OFF \
