@@ -44,6 +44,10 @@ FrmProps::FrmProps() : ui::Window("frmProps") {
   Place(lblHelpTip, &frmFrame, 480, 1365, 840, 255, "&Help Tip:");
   Place(txtHelpTip, &frmFrame, 1320, 1320, 4575, 315);
   txtHelpTip.SetMaxLength(1024);
+  Place(lblTry, &frmFrame, 240, 885, 1080, 255, "T&ry address:");
+  Place(txtTry, &frmFrame, 1320, 840, 4575, 315);
+  txtTry.SetMaxLength(1024);
+  Place(lblTryResult, &frmFrame, 1320, 1245, 5880, 495);
   // The Visible box covers the address label in the button modes.
   chkVisible.ZOrder(0);
 

@@ -25,6 +25,10 @@ struct FrmProps : ui::Window {
   ui::Button cmdBrowse{*this, "cmdBrowse"};
   ui::Label lblHelpTip{*this, "lblHelpTip"};
   ui::TextBox txtHelpTip{*this, "txtHelpTip"};
+  // Include and exclude entries: what the lists as edited decide on a typed address.
+  ui::Label lblTry{*this, "lblTry"};
+  ui::TextBox txtTry{*this, "txtTry"};
+  ui::Label lblTryResult{*this, "lblTryResult"};
 };
 
 }  // namespace pav::config

@@ -6,6 +6,8 @@
 #include "config/config_dialog.h"
 #include "config/control_groups.h"
 #include "config/number_box.h"
+#include "display/navigation_filter.h"
+#include "document/address_rules.h"
 #include "document/conversions.h"
 #include "document/file_commands.h"
 
@@ -53,6 +55,8 @@ void ShowByMode(FrmProps& f, PropsMode m) {
   f.chkVisible.SetVisible(button || m == PropsMode::AddressBox);
   SetVisibleAll({&f.lblFileName, &f.txtFileName, &f.cmdBrowse, &f.lblHelpTip, &f.txtHelpTip},
                 button);
+  SetVisibleAll({&f.lblTry, &f.txtTry, &f.lblTryResult},
+                m == PropsMode::Include || m == PropsMode::Exclude);
 }
 
 void ApplyVisibleEnabling(FrmProps& f) {
@@ -84,6 +88,12 @@ void WireProps(app::Program& p, FrmProps& f) {
   f.cmdBrowseFile.onClick = [&p, &f] {
     Browse(p, f.txtURL, "HTML Files|*.htm;*.html", "Load File");
   };
+  auto tryAddress = [&p, &f] {
+    f.lblTryResult.SetCaption(TryAddressResult(p, f.txtURL.Text(), f.txtTry.Text()));
+  };
+  f.txtTry.onChange = tryAddress;
+  f.txtURL.onChange = tryAddress;
+  f.txtTry.onGotFocus = [&f] { SelectAllOnFocus(f.txtTry); };
   f.cmdOK.onClick = [&p, &f] {
     MarkChanged(p);
     P_KeepProps(p, f);
@@ -118,6 +128,22 @@ void OpenProps(app::Program& p, FrmProps& f) {
     f.frmFrame.SetCaption("Text box properties: URL");
   }
   ApplyVisibleEnabling(f);
+}
+
+std::string TryAddressResult(app::Program& p, const std::string& entryText,
+                             const std::string& address) {
+  if (address.empty()) return {};
+  ConfigState& s = p.config.state;
+  document::Presentation trial = p.presentation;
+  trial.Includes = s.WorkIncludes;
+  trial.Excludes = s.WorkExcludes;
+  document::AddressItem* entry = nullptr;
+  if (s.Mode == PropsMode::Include) entry = Entry(trial.Includes, s.IncludeIndex);
+  if (s.Mode == PropsMode::Exclude) entry = Entry(trial.Excludes, s.ExcludeIndex);
+  if (entry) entry->URL = entryText;
+  const document::FilterDecision d =
+      document::DecideAddress(trial, address, display::ProgramPagesFolder(p));
+  return document::DescribeRule(d) + ": " + d.normalised;
 }
 
 void P_KeepProps(app::Program& p, FrmProps& f) {

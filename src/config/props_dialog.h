@@ -2,6 +2,8 @@
 // The properties dialog: one entry of a working copy, chosen by the dialog state's
 // PropsMode and index, edited modally over the configuration dialog.
 
+#include <string>
+
 #include "config/frm_props.h"
 
 namespace pav::app {
@@ -15,6 +17,10 @@ namespace pav::config {
 void RunPropsDialog(app::Program& program);
 // Fills the controls from the entry, by mode.
 void OpenProps(app::Program& program, FrmProps& form);
+// What the include and exclude lists as edited (the open entry as its address box says)
+// decide on address: "refused by exclude 2: http://host:80/path"; empty for no address.
+std::string TryAddressResult(app::Program& program, const std::string& entryText,
+                             const std::string& address);
 // Writes the controls into the entry, by mode.
 void P_KeepProps(app::Program& program, FrmProps& form);
 

@@ -174,5 +174,35 @@ TEST_F(PropsDialogTest, TheConfigurationDialogIsLoweredWhileThePropertiesDialogI
   EXPECT_TRUE(Form().Topmost());
 }
 
+TEST_F(PropsDialogTest, AListEntryTriesATypedAddressAgainstTheListsAsEdited) {
+  program.presentation.AllowRestrictions = true;
+  program.presentation.Includes = {{"http://shop.test/"}};
+  program.presentation.Excludes = {{"http://shop.test/private"}, {"http://ads"}};
+  program.presentation.Pages = {{"http://shop.test/", true, 10}};
+  Open();
+  Props(Form().lstExclude, 0, Form().cmdExcProps, [&](FrmProps& f) {
+    EXPECT_TRUE(f.txtTry.Visible());
+    EXPECT_EQ(f.lblTryResult.Caption(), "");
+    Type(f.txtTry, "http://u@SHOP.test//private/a");
+    EXPECT_EQ(f.lblTryResult.Caption(), "refused by exclude 1: http://shop.test:80/private/a");
+    // The entry as its box says now, not as it was saved.
+    Type(f.txtURL, "http://shop.test/secret");
+    EXPECT_EQ(f.lblTryResult.Caption(), "allowed by include 1: http://shop.test:80/private/a");
+    Type(f.txtTry, "http://adserver.test/");
+    EXPECT_EQ(f.lblTryResult.Caption(), "refused by exclude 2: http://adserver.test:80/");
+    Type(f.txtTry, "http://other.test:8080/");
+    EXPECT_EQ(f.lblTryResult.Caption(),
+              "refused: no include entry admits it: http://other.test:8080/");
+    Click(f.cmdCancel);
+  });
+  EXPECT_EQ(program.config.state.WorkExcludes[0].URL, "http://shop.test/private")
+      << "trying an address changes no entry";
+  Props(Form().lstPageList, 0, Form().cmdListProps, [&](FrmProps& f) {
+    EXPECT_FALSE(f.txtTry.Visible());
+    EXPECT_FALSE(f.lblTryResult.Visible());
+    Click(f.cmdCancel);
+  });
+}
+
 }  // namespace
 }  // namespace pav::config::testing
