@@ -597,6 +597,10 @@ void SimPlatform::FastForward(std::int64_t ms) {
   clock.FastForward(ms, [this] { events.Drain(); });
 }
 
+const std::vector<std::string>& SimPlatform::FileEscapes() const {
+  return real_->services.Escapes();
+}
+
 std::vector<std::string> SimPlatform::Unexpected() const {
   std::vector<std::string> all = dialogs.unexpected;
   all.insert(all.end(), screenSaver.unexpected.begin(), screenSaver.unexpected.end());

@@ -391,6 +391,8 @@ class SimPlatform {
   Platform& Get() { return platform_; }
   // The fresh temporary folder of this platform (removed with it), ending in "/".
   const std::string& Root() const { return root_; }
+  // Every file path refused for leaving the root (relative ones count from its current/).
+  const std::vector<std::string>& FileEscapes() const;
 
   void SetClock(LocalTime t) { clock.Set(t); }
   // Delivers every 200 ms tick due within ms, draining posted actions after each.

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -20,6 +21,9 @@ struct RealServicesForSim {
   Registry* registry = nullptr;
   ProfileFiles* profiles = nullptr;
   FileSystem* files = nullptr;
+
+  // The paths refused for leaving the root, in order.
+  const std::vector<std::string>& Escapes() const;
 
  private:
   struct Owned;
