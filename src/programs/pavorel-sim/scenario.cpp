@@ -11,6 +11,7 @@
 #include "app/run_states.h"
 #include "app/startup.h"
 #include "app/trace.h"
+#include "config/config_dialog.h"
 #include "display/navigation_mode.h"
 #include "display/page_cycling.h"
 #include "document/fields.h"
@@ -152,144 +153,277 @@ class Session {
                                const std::vector<std::string>& content) {
     out_.clear();
     const std::string line = Expand(rawLine);
-    const std::vector<std::string> w = Words(line);
-    const std::string& cmd = w[0];
-    auto need = [&](size_t n) {
-      if (w.size() < n + 1) throw ScriptError{cmd + " needs " + std::to_string(n) + " argument(s)"};
-    };
-    if (cmd == "start") {
-      app::StartProgram(program_, Rest(line, 1));
-      sim_.Drain();
-    } else if (cmd == "file") {
-      need(1);
-      std::string text;
-      for (const auto& c : content) text += Expand(c) + "\r\n";
-      sim_.Get().files->WriteFile(w[1], Bytes(text.begin(), text.end()));
-    } else if (cmd == "reg") {
-      // reg HKCU KEY NAME = VALUE
-      need(4);
-      const size_t eq = line.find(" = ");
-      if (eq == std::string::npos) throw ScriptError{"reg ROOT KEY NAME = VALUE"};
-      settings::RegistrySetValue(sim_.Get(), RootOf(w[1]), w[2], w[3], line.substr(eq + 3),
-                                 platform::RegType::Sz);
-    } else if (cmd == "oskind") {
-      need(1);
-      sim_.system.SetOsKind(Number(w[1]));
-    } else if (cmd == "clock") {
-      need(2);
-      int y, mo, d, h, mi, s;
-      if (std::sscanf((w[1] + " " + w[2]).c_str(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s) !=
-          6)
-        throw ScriptError{"clock YYYY-MM-DD HH:MM:SS"};
-      sim_.SetClock(platform::sim::LocalTimeOf(y, mo, d, h, mi, s));
-    } else if (cmd == "run") {
-      need(1);
-      sim_.FastForward(Milliseconds(w[1]));
-    } else if (cmd == "watch") {
-      // Runs for a while and prints each change of the page on show, with its time.
-      need(1);
-      Watch(Milliseconds(w[1]));
-    } else if (cmd == "tick") {
-      sim_.FastForward(200LL * (w.size() > 1 ? Number(w[1]) : 1));
-    } else if (cmd == "jump") {
-      need(1);
-      sim_.clock.AdvanceMs(Milliseconds(w[1]));
-    } else if (cmd == "until") {
-      need(1);
-      const app::RunState target = StateOf(w[1]);
-      const std::int64_t limit = w.size() > 2 ? Milliseconds(w[2]) : 3600000;
-      std::int64_t spent = 0;
-      while (program_.run.State != target && spent < limit && !program_.Ended) {
-        sim_.FastForward(200);
-        spent += 200;
-      }
-      if (program_.run.State != target) throw ScriptError{"state " + w[1] + " not reached"};
-    } else if (cmd == "mouse") {
-      need(2);
-      sim_.MoveMouse({Number(w[1]), Number(w[2])});
-    } else if (cmd == "key") {
-      need(1);
-      int shift = 0;
-      for (size_t i = 2; i < w.size(); ++i) {
-        if (w[i] == "shift")
-          shift |= app::kShiftMask;
-        else if (w[i] == "ctrl")
-          shift |= app::kCtrlMask;
-        else if (w[i] == "alt")
-          shift |= app::kAltMask;
-        else
-          throw ScriptError{"modifier must be shift, ctrl or alt: " + w[i]};
-      }
-      program_.frmMain.window.UserKeyDown(KeyCode(w[1]), shift);
-      sim_.Drain();
-    } else if (cmd == "command") {
-      need(1);
-      Command(w[1]);
-      sim_.Drain();
-    } else if (cmd == "navigate" || cmd == "complete") {
-      need(2);
-      auto* control = sim_.browsers.Control(Number(w[1]));
-      if (!control) throw ScriptError{"no browser control " + w[1]};
-      const bool topLevel = !(w.size() > 3 && w[3] == "frame");
-      if (cmd == "navigate") {
-        const bool cancel = control->RaiseBeforeNavigate(w[2], topLevel);
-        Print(std::string("cancel ") + (cancel ? "yes" : "no"));
-      } else {
-        control->RaiseDocumentComplete(w[2], topLevel);
-      }
-      sim_.Drain();
-    } else if (cmd == "hang") {
-      need(1);
-      sim_.browsers.neverComplete.insert(w[1]);
-    } else if (cmd == "load") {
-      // load ADDRESS loads|silent|streams|network|http STATUS|certificate|refused|empty
-      need(2);
-      sim_.browsers.scriptedLoads[w[1]] = ScriptedLoadOf(w);
-    } else if (cmd == "autocomplete") {
-      need(1);
-      sim_.browsers.autoComplete = w[1] == "on";
-    } else if (cmd == "network") {
-      need(1);
-      if (w[1] == "fails")
-        sim_.network.connected = std::nullopt;
-      else
-        sim_.network.connected = w[1] == "on";
-    } else if (cmd == "answer") {
-      need(2);
-      Answer(w);
-    } else if (cmd == "close") {
-      need(1);
-      const ui::CloseMode mode = w[1] == "system" ? ui::CloseMode::System
-                                 : w[1] == "user" ? ui::CloseMode::User
-                                                  : throw ScriptError{"close system|user"};
-      const bool closed = program_.frmMain.window.RequestClose(mode);
-      Print(std::string("closed ") + (closed ? "yes" : "no"));
-    } else if (cmd == "configclose") {
-      need(1);
-      app::ConfigDialogClosed(program_, w[1] != "box");
-    } else if (cmd == "hidebutton") {
-      need(2);
-      auto& list = w[1] == "run" ? program_.toolbars.RunButtons : program_.toolbars.NavButtons;
-      const int index = Number(w[2]);
-      if (index < 0 || index >= static_cast<int>(list.size()))
-        throw ScriptError{"no button " + w[2]};
-      list[static_cast<size_t>(index)].Visible = false;
-      program_.seams.layoutToolBars();
-    } else if (cmd == "mark") {
-      // What was logged so far counts as printed.
-      browserLogPrinted_ = sim_.browsers.log.size();
-      seamLogPrinted_ = seamLog_.size();
-      programLogPrinted_ = programLog_.size();
-      shellPrinted_ = sim_.shell.log.size();
-      shutdownPrinted_ = sim_.shutdown.log.size();
-      screenSaverPrinted_ = sim_.screenSaver.log.size();
-    } else if (cmd == "print") {
-      need(1);
-      PrintWhat(w);
-    } else {
-      throw ScriptError{"unknown command " + cmd};
+    const Call call{line, Words(line), content};
+    const CommandSpec* spec = Find(call.w[0]);
+    if (spec == nullptr) throw ScriptError{"unknown command " + call.w[0]};
+    if (call.w.size() < spec->arguments + 1) {
+      throw ScriptError{std::string("usage: ") + spec->name + " " + spec->shape};
+    }
+    spec->handler(*this, call);
+    // A path the program or the script used that leaves the root is the script's error.
+    const auto& escapes = sim_.FileEscapes();
+    if (escapes.size() > escapesSeen_) {
+      const std::string path = escapes[escapesSeen_];
+      escapesSeen_ = escapes.size();
+      throw ScriptError{"the path " + path + " leaves $ROOT (relative paths count from " +
+                        "$ROOT/current/)"};
     }
     return out_;
+  }
+
+  // One command word: the arguments it needs at least, their shape for the error, and
+  // what it does.
+  struct Call {
+    const std::string& line;
+    std::vector<std::string> w;  // w[0] is the command word
+    const std::vector<std::string>& content;
+  };
+  struct CommandSpec {
+    const char* name;
+    std::size_t arguments;
+    const char* shape;
+    std::function<void(Session&, const Call&)> handler;
+  };
+
+  static const CommandSpec* Find(const std::string& name) {
+    static const std::vector<CommandSpec> table = {
+        {"start", 0, "ARGS", [](Session& s, const Call& c) { s.Start(c); }},
+        {"second", 0, "ARGS", [](Session& s, const Call& c) { s.SecondCopy(c); }},
+        {"file", 1, "PATH, then \"| line\"... and \"end\"",
+         [](Session& s, const Call& c) { s.WriteScriptFile(c); }},
+        {"reg", 4, "ROOT KEY NAME = VALUE", [](Session& s, const Call& c) { s.SetReg(c); }},
+        {"oskind", 1, "N",
+         [](Session& s, const Call& c) { s.sim_.system.SetOsKind(Number(c.w[1])); }},
+        {"clock", 2, "YYYY-MM-DD HH:MM:SS", [](Session& s, const Call& c) { s.SetClock(c); }},
+        {"run", 1, "DURATION",
+         [](Session& s, const Call& c) { s.sim_.FastForward(Milliseconds(c.w[1])); }},
+        {"watch", 1, "DURATION", [](Session& s, const Call& c) { s.Watch(Milliseconds(c.w[1])); }},
+        {"tick", 0, "[N]",
+         [](Session& s, const Call& c) {
+           s.sim_.FastForward(200LL * (c.w.size() > 1 ? Number(c.w[1]) : 1));
+         }},
+        {"jump", 1, "DURATION",
+         [](Session& s, const Call& c) { s.sim_.clock.AdvanceMs(Milliseconds(c.w[1])); }},
+        {"until", 1, "STATE [DURATION]", [](Session& s, const Call& c) { s.Until(c); }},
+        {"mouse", 2, "X Y",
+         [](Session& s, const Call& c) {
+           s.sim_.MoveMouse({Number(c.w[1]), Number(c.w[2])});
+         }},
+        {"key", 1, "NAME [shift] [ctrl] [alt]", [](Session& s, const Call& c) { s.Key(c); }},
+        {"command", 1, "NAME",
+         [](Session& s, const Call& c) {
+           s.Command(c.w[1]);
+           s.sim_.Drain();
+         }},
+        {"navigate", 2, "SLOT ADDRESS [frame]", [](Session& s, const Call& c) { s.Navigate(c); }},
+        {"complete", 2, "SLOT ADDRESS [frame]", [](Session& s, const Call& c) { s.Navigate(c); }},
+        {"hang", 1, "ADDRESS",
+         [](Session& s, const Call& c) { s.sim_.browsers.neverComplete.insert(c.w[1]); }},
+        {"load", 2, "ADDRESS loads|silent|streams|network|http STATUS|certificate|refused|empty",
+         [](Session& s, const Call& c) {
+           s.sim_.browsers.scriptedLoads[c.w[1]] = ScriptedLoadOf(c.w);
+         }},
+        {"autocomplete", 1, "on|off",
+         [](Session& s, const Call& c) { s.sim_.browsers.autoComplete = c.w[1] == "on"; }},
+        {"network", 1, "on|off|fails", [](Session& s, const Call& c) { s.Network(c); }},
+        {"answer", 2, "password|message|open|save ...",
+         [](Session& s, const Call& c) { s.Answer(c.w); }},
+        {"close", 1, "system|user", [](Session& s, const Call& c) { s.Close(c); }},
+        {"configclose", 1, "ok|cancel|box", [](Session& s, const Call& c) { s.ConfigClose(c); }},
+        {"type", 2, "CONTROL TEXT", [](Session& s, const Call& c) { s.Type(c); }},
+        {"choose", 2, "LIST ITEM", [](Session& s, const Call& c) { s.Choose(c); }},
+        {"click", 1, "CONTROL", [](Session& s, const Call& c) { s.Click(c); }},
+        {"hidebutton", 2, "run|nav INDEX", [](Session& s, const Call& c) { s.HideButton(c); }},
+        {"mark", 0, "", [](Session& s, const Call&) { s.Mark(); }},
+        {"print", 1, "WHAT", [](Session& s, const Call& c) { s.PrintWhat(c.w); }},
+    };
+    for (const CommandSpec& spec : table) {
+      if (name == spec.name) return &spec;
+    }
+    return nullptr;
+  }
+
+  void Start(const Call& c) {
+    app::StartProgram(program_, Rest(c.line, 1));
+    sim_.Drain();
+  }
+
+  // Another copy started while this one runs: it finds this one's main window and ends.
+  void SecondCopy(const Call& c) {
+    if (!program_.frmMain.window.loaded || program_.Ended) {
+      throw ScriptError{"second needs the first copy running (start it first)"};
+    }
+    auto& others = sim_.windows.otherInstanceCaptions;
+    others.push_back(program_.frmMain.window.Caption());
+    app::Program second{sim_.Get()};
+    app::StartProgram(second, Rest(c.line, 1));
+    others.pop_back();
+    Print(std::string("second copy ") + (second.Ended ? "ended" : "still running"));
+    if (!second.Ended) throw ScriptError{"the second copy did not end"};
+  }
+
+  void WriteScriptFile(const Call& c) {
+    std::string text;
+    for (const auto& line : c.content) text += Expand(line) + "\r\n";
+    if (!sim_.Get().files->WriteFile(c.w[1], Bytes(text.begin(), text.end())) &&
+        sim_.FileEscapes().size() == escapesSeen_) {
+      throw ScriptError{"could not write " + Hide(c.w[1])};
+    }
+  }
+
+  void SetReg(const Call& c) {
+    const size_t eq = c.line.find(" = ");
+    if (eq == std::string::npos) throw ScriptError{"usage: reg ROOT KEY NAME = VALUE"};
+    settings::RegistrySetValue(sim_.Get(), RootOf(c.w[1]), c.w[2], c.w[3], c.line.substr(eq + 3),
+                               platform::RegType::Sz);
+  }
+
+  void SetClock(const Call& c) {
+    int y, mo, d, h, mi, sec;
+    if (std::sscanf((c.w[1] + " " + c.w[2]).c_str(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi,
+                    &sec) != 6)
+      throw ScriptError{"usage: clock YYYY-MM-DD HH:MM:SS"};
+    sim_.SetClock(platform::sim::LocalTimeOf(y, mo, d, h, mi, sec));
+  }
+
+  void Until(const Call& c) {
+    const app::RunState target = StateOf(c.w[1]);
+    const std::int64_t limit = c.w.size() > 2 ? Milliseconds(c.w[2]) : 3600000;
+    std::int64_t spent = 0;
+    while (program_.run.State != target && spent < limit && !program_.Ended) {
+      sim_.FastForward(200);
+      spent += 200;
+    }
+    if (program_.run.State != target) throw ScriptError{"state " + c.w[1] + " not reached"};
+  }
+
+  void Key(const Call& c) {
+    int shift = 0;
+    for (size_t i = 2; i < c.w.size(); ++i) {
+      if (c.w[i] == "shift")
+        shift |= app::kShiftMask;
+      else if (c.w[i] == "ctrl")
+        shift |= app::kCtrlMask;
+      else if (c.w[i] == "alt")
+        shift |= app::kAltMask;
+      else
+        throw ScriptError{"modifier must be shift, ctrl or alt: " + c.w[i]};
+    }
+    program_.frmMain.window.UserKeyDown(KeyCode(c.w[1]), shift);
+    sim_.Drain();
+  }
+
+  void Navigate(const Call& c) {
+    auto* control = sim_.browsers.Control(Number(c.w[1]));
+    if (!control) throw ScriptError{"no browser control " + c.w[1]};
+    const bool topLevel = !(c.w.size() > 3 && c.w[3] == "frame");
+    if (c.w[0] == "navigate") {
+      const bool cancel = control->RaiseBeforeNavigate(c.w[2], topLevel);
+      Print(std::string("cancel ") + (cancel ? "yes" : "no"));
+    } else {
+      control->RaiseDocumentComplete(c.w[2], topLevel);
+    }
+    sim_.Drain();
+  }
+
+  void Network(const Call& c) {
+    if (c.w[1] == "fails")
+      sim_.network.connected = std::nullopt;
+    else
+      sim_.network.connected = c.w[1] == "on";
+  }
+
+  void Close(const Call& c) {
+    const ui::CloseMode mode = c.w[1] == "system" ? ui::CloseMode::System
+                               : c.w[1] == "user" ? ui::CloseMode::User
+                                                  : throw ScriptError{"usage: close system|user"};
+    const bool closed = program_.frmMain.window.RequestClose(mode);
+    Print(std::string("closed ") + (closed ? "yes" : "no"));
+  }
+
+  // The dialog ends as its user ends it: OK keeps and saves, Cancel drops the edits, the
+  // close box closes it; in each case the dialog is unloaded.
+  void ConfigClose(const Call& c) {
+    if (!config::ConfigDialogLoaded(program_)) throw ScriptError{"no configuration dialog is open"};
+    if (c.w[1] == "ok")
+      config::cmdOK_Click(program_);
+    else if (c.w[1] == "cancel")
+      config::cmdCancel_Click(program_);
+    else if (c.w[1] == "box")
+      config::CloseConfigWindow(program_, "frmConfig");
+    else
+      throw ScriptError{"usage: configclose ok|cancel|box"};
+    sim_.Drain();
+  }
+
+  // A control of the dialog on top: the properties dialog while it is shown, else the
+  // configuration dialog. "name" or "name(index)" for a control array.
+  ui::Control& DialogControl(const std::string& word) {
+    std::string name = word;
+    int index = -1;
+    if (std::size_t open = word.find('('); open != std::string::npos && word.back() == ')') {
+      name = word.substr(0, open);
+      index = Number(word.substr(open + 1, word.size() - open - 2));
+    }
+    for (ui::Window* form : {static_cast<ui::Window*>(program_.config.frmProps.get()),
+                             static_cast<ui::Window*>(program_.config.frmConfig.get())}) {
+      if (form == nullptr || !form->loaded) continue;
+      if (ui::Control* control = form->Find(name, index)) return *control;
+    }
+    throw ScriptError{"no control " + word + " in an open dialog"};
+  }
+
+  void Type(const Call& c) {
+    auto* box = dynamic_cast<ui::TextBox*>(&DialogControl(c.w[1]));
+    if (box == nullptr) throw ScriptError{c.w[1] + " is not a text box"};
+    box->UserType(c.w[2]);
+    sim_.Drain();
+  }
+
+  void Choose(const Call& c) {
+    auto* list = dynamic_cast<ui::ListBox*>(&DialogControl(c.w[1]));
+    if (list == nullptr) throw ScriptError{c.w[1] + " is not a list"};
+    const auto& items = list->Items();
+    auto it = std::find(items.begin(), items.end(), c.w[2]);
+    if (it == items.end()) throw ScriptError{"no item \"" + c.w[2] + "\" in " + c.w[1]};
+    list->UserSelect(static_cast<int>(it - items.begin()));
+    sim_.Drain();
+  }
+
+  void Click(const Call& c) {
+    ui::Control& control = DialogControl(c.w[1]);
+    if (auto* button = dynamic_cast<ui::Button*>(&control)) {
+      button->Click();
+    } else if (auto* check = dynamic_cast<ui::CheckBox*>(&control)) {
+      check->UserClick();
+    } else if (auto* option = dynamic_cast<ui::OptionButton*>(&control)) {
+      option->UserClick();
+    } else if (auto* item = dynamic_cast<ui::MenuItem*>(&control)) {
+      item->Click();
+    } else {
+      throw ScriptError{c.w[1] + " cannot be clicked"};
+    }
+    sim_.Drain();
+  }
+
+  void HideButton(const Call& c) {
+    auto& list = c.w[1] == "run" ? program_.toolbars.RunButtons : program_.toolbars.NavButtons;
+    const int index = Number(c.w[2]);
+    if (index < 0 || index >= static_cast<int>(list.size()))
+      throw ScriptError{"no button " + c.w[2]};
+    list[static_cast<size_t>(index)].Visible = false;
+    program_.seams.layoutToolBars();
+  }
+
+  void Mark() {
+    // What was logged so far counts as printed.
+    browserLogPrinted_ = sim_.browsers.log.size();
+    seamLogPrinted_ = seamLog_.size();
+    programLogPrinted_ = programLog_.size();
+    shellPrinted_ = sim_.shell.log.size();
+    shutdownPrinted_ = sim_.shutdown.log.size();
+    screenSaverPrinted_ = sim_.screenSaver.log.size();
+    dialogsPrinted_ = sim_.dialogs.log.size();
   }
 
   std::string Expand(const std::string& text) const {
@@ -355,7 +489,33 @@ class Session {
       sim_.ExpectMessageBox(it->second);
       return;
     }
-    throw ScriptError{"answer password|message ..."};
+    if (w[1] == "open" || w[1] == "save") {
+      // The path the user picks in the next file dialog; "cancel" cancels it.
+      const std::string path = w[2] == "cancel" ? std::string() : w[2];
+      if (w[1] == "open")
+        sim_.ExpectOpenFile(path);
+      else
+        sim_.ExpectSaveFile(path);
+      return;
+    }
+    throw ScriptError{"answer password|message|open|save ..."};
+  }
+
+  // A file's lines (CR LF, CR or LF end a line), all or the first few.
+  void PrintFile(const std::string& path, int lines) {
+    std::optional<Bytes> bytes = sim_.Get().files->ReadFile(path);
+    if (!bytes) {
+      if (sim_.FileEscapes().size() > escapesSeen_) return;  // reported after the command
+      throw ScriptError{"no file " + Hide(path)};
+    }
+    std::string text(bytes->begin(), bytes->end());
+    std::size_t start = 0;
+    for (int printed = 0; start < text.size() && printed != lines; ++printed) {
+      std::size_t end = text.find_first_of("\r\n", start);
+      if (end == std::string::npos) end = text.size();
+      Print(text.substr(start, end - start).empty() ? "(blank)" : text.substr(start, end - start));
+      start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
   }
 
   // Lines of a log not printed before.
@@ -402,6 +562,11 @@ class Session {
       if (w.size() < 5) throw ScriptError{"print reg ROOT KEY NAME"};
       const std::string value = settings::RegistryGetValue(sim_.Get(), RootOf(w[2]), w[3], w[4]);
       Print(w[4] + " = " + (value.empty() ? "(missing)" : value));
+    } else if (what == "dialogs") {
+      PrintNew(sim_.dialogs.log, dialogsPrinted_);
+    } else if (what == "file") {
+      if (w.size() < 3) throw ScriptError{"print file PATH [LINES]"};
+      PrintFile(w[2], w.size() > 3 ? Number(w[3]) : -1);
     } else if (what == "dump") {
       Print(sim_.Dump());
     } else {
@@ -418,7 +583,8 @@ class Session {
   std::string addressBox_;
   std::vector<std::string> out_;
   size_t browserLogPrinted_ = 0, seamLogPrinted_ = 0, shellPrinted_ = 0, shutdownPrinted_ = 0,
-         screenSaverPrinted_ = 0;
+         screenSaverPrinted_ = 0, dialogsPrinted_ = 0;
+  size_t escapesSeen_ = 0;
 };
 
 struct Step {
