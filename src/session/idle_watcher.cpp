@@ -74,6 +74,7 @@ bool IdleWatcher::Start() {
   std::string reason;
   if (!session_.CanWatchIdle(reason)) {
     Log(LogLevel::Error, "idle watcher cannot watch", reason + "; the watcher ends");
+    failed_ = true;
     return false;
   }
   settings_ = ReadSaverState(p_, programPath_);
@@ -115,6 +116,7 @@ bool IdleWatcher::Reload() {
   if (!fresh.Enabled()) {
     Log(LogLevel::Notice, "idle watcher stops", "the program is no longer the active screen saver");
     Stop();
+    if (onEnded) onEnded();
     return false;
   }
   settings_ = fresh;

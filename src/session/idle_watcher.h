@@ -5,6 +5,7 @@
 // when the settings ask for it) and waits again. The settings are read afresh at each step,
 // so a change made elsewhere takes effect without a restart.
 
+#include <functional>
 #include <string>
 
 #include "platform/platform.h"
@@ -47,6 +48,11 @@ class IdleWatcher {
   WatcherState State() const { return state_; }
   // The process may end (the watcher stopped itself or never started).
   bool Done() const { return state_ == WatcherState::Ended; }
+  // Start failed for want of something the watcher needs (no display, no idle counter),
+  // not because it had nothing to do.
+  bool Failed() const { return failed_; }
+  // Called once when the watcher stops by itself (the settings no longer want it).
+  std::function<void()> onEnded;
 
  private:
   void OnIdle();
@@ -65,6 +71,7 @@ class IdleWatcher {
   WatcherState state_ = WatcherState::Ended;
   bool serverSaverTaken_ = false;
   bool recheckRunning_ = false;
+  bool failed_ = false;
   platform::Timers::TimerId recheck_ = 0;
 };
 

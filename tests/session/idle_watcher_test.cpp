@@ -162,6 +162,7 @@ TEST(IdleWatcher, StartsOnlyAsTheOneActiveRegisteredSaverOfTheDisplay) {
     EXPECT_TRUE(watcher.Done()) << c.name;
     EXPECT_FALSE(f.session.serverSaverTaken) << c.name;
     EXPECT_FALSE(f.session.armedSeconds) << c.name;
+    EXPECT_EQ(watcher.Failed(), std::string(c.name) == "no idle counter") << c.name;
     EXPECT_TRUE(log.Has(c.logged)) << c.name;
   }
 }
@@ -170,6 +171,8 @@ TEST(IdleWatcher, SettingsChangedElsewhereTakeEffectWithoutARestart) {
   SessionFixture f;
   f.Register(300);
   IdleWatcher watcher(f.sim.Get(), kProgramPath);
+  bool ended = false;
+  watcher.onEnded = [&] { ended = true; };
   ASSERT_TRUE(watcher.Start());
   f.SetDesktop("ScreenSaveTimeOut", "5");
   f.session.onSettingsChanged();
@@ -184,6 +187,7 @@ TEST(IdleWatcher, SettingsChangedElsewhereTakeEffectWithoutARestart) {
   f.SetDesktop("ScreenSaveActive", "0");
   f.session.onSettingsChanged();
   EXPECT_TRUE(watcher.Done()) << "switched off: the watcher ends";
+  EXPECT_TRUE(ended) << "and says so, so that its process can end";
   EXPECT_FALSE(f.session.serverSaverTaken);
 }
 

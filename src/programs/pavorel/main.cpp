@@ -17,7 +17,10 @@
 #include "platform/log.h"
 #include "platform/qt/end_signals.h"
 #include "platform/qt/qt_platform.h"
+#include "platform/qt/qt_session.h"
 #include "platform/real_services.h"
+#include "session/autostart.h"
+#include "session/idle_watcher.h"
 
 namespace {
 
@@ -45,6 +48,36 @@ void PrepareEngineEnvironment() {
     qputenv("QT_LOGGING_RULES", "qt.webenginecontext.info=false");
 }
 
+// "pavorel --watch-idle": no window and no browser engine, only the session services.
+int RunIdleWatcher(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  app.setApplicationName("pavorel");
+  const std::string store = pav::platform::SettingsStorePath("");
+  pav::platform::RealServices real(store);
+  pav::platform::qt::QtClock clock;
+  pav::platform::qt::QtTimers timers;
+  pav::platform::qt::QtEventQueue events;
+  pav::platform::qt::QtSession session(store);
+  pav::platform::Platform platform;
+  real.Fill(platform);
+  platform.clock = &clock;
+  platform.timers = &timers;
+  platform.events = &events;
+  platform.session = &session;
+
+  pav::session::IdleWatcher watcher(platform, real.system.ProgramFilePath());
+  pav::platform::qt::EndSignals endSignals([&](const std::string& name) {
+    pav::platform::Log(pav::platform::LogLevel::Info, "quit", "on " + name);
+    watcher.Stop();
+    app.exit(0);
+  });
+  watcher.onEnded = [&] { app.exit(0); };
+  if (!watcher.Start()) return watcher.Failed() ? 1 : 0;
+  const int status = app.exec();
+  watcher.Stop();
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,6 +97,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (early.verbose) pav::platform::SetLogThreshold(pav::platform::LogLevel::Debug);
+  if (early.watchIdle) return RunIdleWatcher(argc, argv);
 
   PrepareEngineEnvironment();
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -79,7 +113,14 @@ int main(int argc, char** argv) {
   backend.Fill(platform);
   platform.resources = &resources;
 
+  // The session services, for the registration a save applies (the idle watcher's entry).
+  pav::platform::qt::QtSession session(pav::platform::SettingsStorePath(""));
+  platform.session = &session;
+
   pav::app::Program program(platform);
+  program.seams.applySaverRegistration = [&] {
+    pav::session::ApplySaverRegistration(platform, program.facts.ProgramPath);
+  };
   // Lives while its windows do: the full-screen window, or the preview inside another's.
   auto keepsRunning = [&] { return !program.Ended && backend.windows.HasVisibleWindow(); };
   // A close request from the system ends the program whatever the Quit rule says; the

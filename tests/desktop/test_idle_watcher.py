@@ -1,0 +1,119 @@
+"""The idle watcher under a window manager, with a private session bus: registered as the
+screen saver with a 5-second delay, it starts the presentation after about 5 s without
+input, moving the pointer ends it (the quit setting) and the next idle period starts it
+again; an org.freedesktop.ScreenSaver.Inhibit held by another program keeps it off until
+that program goes; a second watcher ends at once; SIGTERM ends the watcher."""
+
+import os
+import signal
+import subprocess
+import time
+
+from harness import PROGRAM, Checks, PageServer, Program, Screen, WindowManager, hex_rgb, presentation, solid_page, \
+    wait_for, xdotool
+
+RED = "#d01010"
+DELAY = 5
+checks = Checks("idle-watcher")
+
+# A player that keeps the session awake while it runs, as a film player does.
+PLAYER = """
+import dbus, sys, time
+bus = dbus.SessionBus()
+saver = bus.get_object("org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver")
+cookie = saver.Inhibit("test-player", "playing a film", dbus_interface="org.freedesktop.ScreenSaver")
+print(cookie, flush=True)
+time.sleep(600)
+"""
+
+
+def red():
+    return Screen().is_solid(hex_rgb(RED))
+
+
+_spot = [0]
+
+
+def wiggle():
+    """Input, ending somewhere new each time: the run compares the pointer's positions."""
+    _spot[0] = (_spot[0] + 1) % 4
+    xdotool("mousemove", str(200 + 40 * _spot[0]), str(200 + 30 * _spot[0]))
+
+
+def watcher_log(program):
+    program.log.flush()
+    with open(os.path.join(program.work, "program.log"), errors="replace") as f:
+        return f.read()
+
+
+bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE,
+                       text=True)
+address = bus.stdout.readline().strip()
+server = PageServer({"/red.html": (solid_page(RED, "red"), 0)})
+wm = WindowManager()
+program = Program("idle-watcher", settings={"OnMouseMove": 2})
+player = None
+try:
+    program.env["DBUS_SESSION_BUS_ADDRESS"] = address
+    show = program.write("show.pvx", presentation([(server.url("/red.html"), 60)]))
+    program.set_setting("DefaultFile", show)
+    for name, value in (("SCRNSAVE.EXE", os.path.realpath(PROGRAM)), ("ScreenSaveActive", "1"),
+                        ("ScreenSaveTimeOut", str(DELAY))):
+        subprocess.run([program.tool, "reg", "add", "HKCU\\Control Panel\\Desktop", "/v", name, "/d", value],
+                       env=program.env, check=True, capture_output=True)
+
+    program.start("--watch-idle", "--verbose")
+    checks.check(wait_for(lambda: "idle watcher started" in watcher_log(program), 20), "the watcher starts")
+    wiggle()
+    still = time.monotonic()
+    second = subprocess.run([PROGRAM, "--watch-idle"], env=program.env, capture_output=True, text=True, timeout=30)
+    checks.check(second.returncode == 0 and "already running" in second.stderr,
+                 f"a second watcher says so and ends with 0 ({second.returncode}: {second.stderr.strip()!r})")
+
+    shown = wait_for(red, 30, step=0.25)
+    took = time.monotonic() - still
+    checks.check(shown and DELAY - 0.5 <= took <= DELAY + 15,
+                 f"the presentation comes on after about {DELAY} s without input ({took:.1f} s)")
+    Screen("idle-watcher-on")
+    wiggle()
+    checks.check(wait_for(lambda: not red(), 15), "moving the pointer ends it")
+    checks.check(wait_for(lambda: "saver run ended" in watcher_log(program), 10), "the watcher sees the run end")
+    checks.check(program.running(), "the watcher waits on")
+
+    wiggle()
+    still = time.monotonic()
+    checks.check(wait_for(red, 30, step=0.25), "the next idle period starts it again "
+                 f"({time.monotonic() - still:.1f} s)")
+    wiggle()
+    wait_for(lambda: not red(), 15)
+    wait_for(lambda: watcher_log(program).count("saver run ended") >= 2, 10)
+
+    # The system's Python, which has the D-Bus bindings (python3-dbus).
+    player = subprocess.Popen(["/usr/bin/python3", "-c", PLAYER], env=program.env, stdout=subprocess.PIPE, text=True)
+    cookie = player.stdout.readline().strip()
+    checks.check(cookie.isdigit(), f"the watcher serves org.freedesktop.ScreenSaver.Inhibit (cookie {cookie!r})")
+    wiggle()
+    time.sleep(DELAY + 4)
+    checks.check(not red(), "not while an inhibitor is held")
+    checks.check("idle start held back: screen saver inhibited by test-player (playing a film)" in watcher_log(program),
+                 "the log says what held it back")
+    player.kill()
+    player.wait()
+    player = None
+    wiggle()
+    checks.check(wait_for(red, 30, step=0.25), "once the player has gone, the next idle period starts it")
+    wiggle()
+    wait_for(lambda: not red(), 15)
+
+    program.process.send_signal(signal.SIGTERM)
+    code = program.wait_end(5)
+    checks.check(code == 0, f"SIGTERM ends the watcher with status 0 ({code})")
+finally:
+    if player:
+        player.kill()
+    program.cleanup()
+    wm.stop()
+    server.close()
+    bus.terminate()
+    bus.wait()
+checks.finish()
