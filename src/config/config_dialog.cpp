@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/program.h"
+#include "config/config_bindings.h"
 #include "config/control_groups.h"
 #include "config/dialog_links.h"
 #include "config/file_menu.h"
@@ -35,29 +36,8 @@ std::string VersionText() {
          std::to_string(kVersionRevision);
 }
 
-void ApplyScreenSaveEnabling(FrmConfig& f) {
-  SetEnabledAll(
-      {&f.lblScreenSaveTimeOut, &f.txtScreenSaveTimeOut, &f.updScreenSaveTimeOut, &f.chkLockOnEnd},
-      f.chkScreenSaveActive.Checked());
-}
-
-void ApplyRebootEnabling(FrmConfig& f, platform::OsKind osKind) {
-  bool on = f.chkReboot.Checked();
-  SetEnabledAll({&f.lblRebootTime, &f.txtRebootTimeH, &f.updRebootTimeH, &f.txtRebootTimeM,
-                 &f.updRebootTimeM, &f.chkForceReboot},
-                on);
-  f.chkAutoLogin.SetEnabled(on && osKind == platform::OsKind::WindowsNT);
-}
-
-void ApplyAutoLoginEnabling(FrmConfig& f) {
-  SetEnabledAll(
-      {&f.lblUserName, &f.txtUserName, &f.lblPassword, &f.txtPassword, &f.lblDomain, &f.txtDomain},
-      f.chkAutoLogin.Checked());
-}
-
-std::int32_t ToInt32(std::int64_t v) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-      v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+ConfigModel ModelOf(app::Program& p) {
+  return {p.presentation, p.settings, p.screenSaver, p.reboot};
 }
 
 void LayoutTabStrip(ConfigDialog& dialog) {
@@ -83,44 +63,14 @@ void FillAboutTab(app::Program& p, FrmConfig& f) {
   f.About(3).SetCaption(VersionText());
   f.cmdPavix.SetCaption(std::string("&Visit ") + kProgramName + " site");
   f.txtEMail.SetText(p.settings.EMail);
-  f.chkPrivate.SetChecked(p.settings.DontUseEMail);
   f.chkDefaultSS.SetVisible(true);
   f.chkDefaultSS.SetCaption("&Set this presentation as current screen saver");
 }
 
 void FillGeneralTab(app::Program& p, FrmConfig& f) {
-  f.txtHomePage.SetText(p.presentation.HomeURL);
-  f.chkAutoHome.SetChecked(p.presentation.AutoHome);
   f.MouseMove(MouseMoveOption(p.settings.OnMouseMove)).SetValue(true);
   f.MouseMove(2).SetCaption(std::string("&Quit ") + kProgramName);
   UpdateToolRunNote(f);
-  f.chkScreenSaveActive.SetChecked(p.screenSaver.ScreenSaveActive);
-  f.chkLockOnEnd.SetChecked(p.screenSaver.LockOnEnd);
-  ApplyScreenSaveEnabling(f);
-  std::int32_t minutes = p.screenSaver.ScreenSaveTimeOut / 60;
-  f.txtScreenSaveTimeOut.SetText(std::to_string(minutes));
-  SetSpinFromNumber(f.updScreenSaveTimeOut, kDelayRule, minutes);
-  f.chkAutoLoop.SetChecked(p.presentation.AutoLoop);
-  f.txtDefaultTime.SetText(std::to_string(p.presentation.DefaultTime));
-  SetSpinFromNumber(f.updDefaultTime, kDefaultTimeRule, p.presentation.DefaultTime);
-}
-
-void FillRebootTab(app::Program& p, FrmConfig& f) {
-  const settings::RebootSettings& r = p.reboot;
-  f.chkReboot.SetChecked(r.AutoReboot);
-  ApplyRebootEnabling(f, p.facts.OsKind);
-  // The spin first: its change writes the box, and the box then gets the stored number
-  // as it is, also when it lies outside the spin's range.
-  SetSpinFromNumber(f.updRebootTimeH, kRebootHourRule, r.RebootHour);
-  f.txtRebootTimeH.SetText(std::to_string(r.RebootHour));
-  SetSpinFromNumber(f.updRebootTimeM, kRebootMinuteRule, r.RebootMinute);
-  f.txtRebootTimeM.SetText(std::to_string(r.RebootMinute));
-  f.chkForceReboot.SetChecked(r.ForceReboot);
-  f.chkAutoLogin.SetChecked(r.AutoLogin);
-  ApplyAutoLoginEnabling(f);
-  f.txtUserName.SetText(r.NTLogin);
-  f.txtPassword.SetText(r.NTPassword);
-  f.txtDomain.SetText(r.NTDomain);
 }
 
 void FillDefaultSaver(app::Program& p, FrmConfig& f) {
@@ -134,7 +84,8 @@ void FillOnce(app::Program& p) {
   FrmConfig& f = *dialog.frmConfig;
   FillAboutTab(p, f);
   FillGeneralTab(p, f);
-  FillRebootTab(p, f);
+  FillBoundControls(ModelOf(p), f);
+  ApplyEnablingRules(f, p.facts.OsKind);
   FillDefaultSaver(p, f);
   dialog.state.ConfigTab = p.settings.EMail.empty() ? kTabAbout : kTabGeneral;
   LayoutTabStrip(dialog);
@@ -145,9 +96,6 @@ void FillOnce(app::Program& p) {
 }
 
 void KeepGeneral(app::Program& p, FrmConfig& f) {
-  p.presentation.HomeURL = f.txtHomePage.Text();
-  p.presentation.AutoHome = f.chkAutoHome.Checked();
-  p.presentation.AutoLoop = f.chkAutoLoop.Checked();
   // A stored number outside the set shows as the first option and stays as it was
   // unless another option is chosen.
   const int chosen = f.MouseMove(0).Value() ? 0 : f.MouseMove(1).Value() ? 1 : 2;
@@ -155,11 +103,6 @@ void KeepGeneral(app::Program& p, FrmConfig& f) {
     p.settings.OnMouseMove = static_cast<settings::MouseMoveAction>(chosen);
   p.presentation.IsDefaultFile = f.chkDefaultSS.Checked();
   if (p.presentation.IsDefaultFile) StoreDefaultFile(p, p.presentation.FilePath);
-  p.screenSaver.ScreenSaveActive = f.chkScreenSaveActive.Checked();
-  p.screenSaver.LockOnEnd = f.chkLockOnEnd.Checked();
-  std::int64_t minutes = document::ParseInt32(f.txtScreenSaveTimeOut.Text(), 0);
-  p.screenSaver.ScreenSaveTimeOut = ToInt32(60 * minutes);
-  p.presentation.DefaultTime = document::ParseInt32(f.txtDefaultTime.Text(), 0);
 }
 
 void KeepAbout(app::Program& p, FrmConfig& f) {
@@ -168,20 +111,6 @@ void KeepAbout(app::Program& p, FrmConfig& f) {
     p.settings.EMail = address;
     p.settings.EMailRegistered = false;
   }
-  p.settings.DontUseEMail = f.chkPrivate.Checked();
-}
-
-void KeepReboot(app::Program& p, FrmConfig& f) {
-  settings::RebootSettings& r = p.reboot;
-  r.AutoReboot = f.chkReboot.Checked();
-  r.RebootHour = document::ParseInt32(f.txtRebootTimeH.Text(), 0);
-  r.RebootMinute = document::ParseInt32(f.txtRebootTimeM.Text(), 0);
-  ComputeNextRebootNow(p);
-  r.ForceReboot = f.chkForceReboot.Checked();
-  r.AutoLogin = f.chkAutoLogin.Checked();
-  r.NTLogin = document::TrimSpaces(f.txtUserName.Text());
-  r.NTPassword = document::TrimSpaces(f.txtPassword.Text());
-  r.NTDomain = document::TrimSpaces(f.txtDomain.Text());
 }
 
 void KeepLists(app::Program& p) {
@@ -220,22 +149,16 @@ void Form_Unload(app::Program& p) {
 
 void WireCheckBoxes(app::Program& p, FrmConfig& f) {
   auto mark = [&p] { MarkChanged(p); };
-  f.chkScreenSaveActive.onClick = [&p, &f] {
-    ApplyScreenSaveEnabling(f);
-    MarkChanged(p);
-  };
-  f.chkReboot.onClick = [&p, &f] {
-    ApplyRebootEnabling(f, p.facts.OsKind);
-    MarkChanged(p);
-  };
-  f.chkAutoLogin.onClick = [&p, &f] {
-    ApplyAutoLoginEnabling(f);
-    MarkChanged(p);
-  };
-  for (ui::CheckBox* c : {&f.chkAutoHome, &f.chkAutoLoop, &f.chkForceReboot, &f.chkPrivate,
-                          &f.chkDefaultSS, &f.chkLockOnEnd}) {
-    c->onClick = mark;
+  // Every check box marks the presentation changed; one that enables others applies the
+  // enabling rules too.
+  for (const CheckBinding& row : CheckBindings()) (f.*row.box).onClick = mark;
+  for (const EnablingRule& rule : EnablingRules()) {
+    (f.*rule.box).onClick = [&p, &f] {
+      ApplyEnablingRules(f, p.facts.OsKind);
+      MarkChanged(p);
+    };
   }
+  f.chkDefaultSS.onClick = mark;
   for (int i = 0; i < 3; ++i) {
     f.MouseMove(i).onClick = [&p, &f] {
       MarkChanged(p);
@@ -252,10 +175,8 @@ void WireBoxes(app::Program& p, FrmConfig& f) {
     box->onGotFocus = [box] { SelectAllOnFocus(*box); };
     box->onChange = mark;
   }
-  BindNumberBox(f.txtScreenSaveTimeOut, f.updScreenSaveTimeOut, kDelayRule, mark);
-  BindNumberBox(f.txtDefaultTime, f.updDefaultTime, kDefaultTimeRule, mark);
-  BindNumberBox(f.txtRebootTimeH, f.updRebootTimeH, kRebootHourRule, mark);
-  BindNumberBox(f.txtRebootTimeM, f.updRebootTimeM, kRebootMinuteRule, mark);
+  for (const NumberBinding& row : NumberBindings())
+    BindNumberBox(f.*row.box, f.*row.spin, row.rule, mark);
   f.txtScreenSaveTimeOut.onLostFocus = [&f] {
     if (document::LeadingNumber(f.txtScreenSaveTimeOut.Text()) > kDelayRule.high) {
       f.txtScreenSaveTimeOut.SetText(std::to_string(kDelayRule.high));
@@ -325,9 +246,10 @@ void FillConfigDialog(app::Program& p) {
 void P_ConfigKeep(app::Program& p) {
   if (!ConfigDialogLoaded(p)) return;
   FrmConfig& f = *p.config.frmConfig;
+  KeepBoundControls(ModelOf(p), f);
+  ComputeNextRebootNow(p);
   KeepGeneral(p, f);
   KeepAbout(p, f);
-  KeepReboot(p, f);
   KeepLists(p);
 }
 

@@ -45,6 +45,7 @@ struct ScreenSaverSettings {
   bool IsCurrentSaver = false;
   // "ScreenSaveUsePassword": on Linux, lock the session when a run started on idle ends.
   bool LockOnEnd = false;
+  bool operator==(const ScreenSaverSettings&) const = default;
 };
 
 // The reboot and logon settings (declared in setting_table.cpp like Settings) and the next
