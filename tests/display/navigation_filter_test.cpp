@@ -6,6 +6,7 @@
 
 #include "app/program.h"
 #include "document/address_rules.h"
+#include "platform/log.h"
 #include "support/filter_table.h"
 #include "support/run_harness.h"
 
@@ -172,6 +173,43 @@ TEST_F(FilterInProgram, AnIncludeListThatMissesThePagesCancelsThemButNotTheProgr
   EXPECT_FALSE(Raise(1, h.Intro()));
   for (const std::string& page : h.program.help.HelpPages) EXPECT_FALSE(Raise(1, page)) << page;
   EXPECT_FALSE(Raise(1, "http://allowed.test/page"));
+}
+
+TEST_F(FilterInProgram, TheEngineAsksAboutSubresourcesOnlyWhenTheShowRestrictsAllRequests) {
+  ASSERT_TRUE(h.sim.browsers.refusesRequest) << "the program answers the engine's requests";
+  auto& refuses = h.sim.browsers.refusesRequest;
+  h.program.presentation.Includes = {{"http://allowed.test/"}};
+  struct Case {
+    bool restrictAll;
+    std::string address;
+    bool subresource;
+    bool refused;
+  };
+  for (const Case& c :
+       {Case{false, "http://other.test/a.js", true, false},
+        Case{false, "http://other.test/file.zip", false, true},
+        Case{false, "http://allowed.test/file.zip", false, false},
+        Case{true, "http://other.test/a.js", true, true},
+        Case{true, "http://allowed.test/a.js", true, false}, Case{true, h.Intro(), true, false}}) {
+    h.program.presentation.RestrictAllRequests = c.restrictAll;
+    EXPECT_EQ(refuses(c.address, c.subresource), c.refused)
+        << c.address << (c.restrictAll ? " restricting all" : "");
+  }
+  h.program.presentation.AllowRestrictions = false;
+  EXPECT_FALSE(refuses("http://other.test/a.js", true)) << "restrictions off";
+}
+
+TEST_F(FilterInProgram, ARefusedNavigationOfTheShowIsLoggedWithItsAddressAndRule) {
+  std::vector<std::string> lines;
+  platform::SetLogSink([&](platform::LogLevel, const std::string& line) { lines.push_back(line); });
+  h.program.presentation.Excludes = {{"http://allowed.test/"}, {"http://blocked.test/"}};
+  Raise(1, "http://blocked.test/x");
+  Raise(1, "http://fine.test/");
+  platform::SetLogSink(nullptr);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0],
+            "pavorel: warning: navigation refused: slot 1 http://blocked.test/x (refused by "
+            "exclude 2)");
 }
 
 TEST_F(FilterInProgram, InNavigationModeNavigationsCountAsActivityExceptTheSlotsOwnAndSpecialOnes) {

@@ -419,6 +419,24 @@ TEST_F(PresentationFileTest, APresentationSavedAndLoadedAgainIsTheSame) {
   EXPECT_EQ(LoadFile(path), saved);
 }
 
+TEST_F(PresentationFileTest, RestrictAllRequestsIsOffUnlessSetAndASaveKeepsIt) {
+  struct Case {
+    std::string line;
+    bool on;
+  };
+  for (const Case& c : {Case{"", false}, Case{"RestrictAllRequests=Yes\r\n", true},
+                        Case{"RestrictAllRequests= true \r\n", true},
+                        Case{"RestrictAllRequests=maybe\r\n", false}}) {
+    Presentation p = LoadText("[Pavix]\r\n" + c.line);
+    EXPECT_EQ(p.RestrictAllRequests, c.on) << c.line;
+    const std::string path = folder.File("saved.pvx");
+    ASSERT_TRUE(WritePresentationFile(files.Access(), p, path, {}));
+    EXPECT_EQ(folder.Read("saved.pvx").find("RestrictAllRequests") != std::string::npos, c.on)
+        << "a show that does not use it is saved as before: " << c.line;
+    EXPECT_EQ(LoadFile(path).RestrictAllRequests, c.on) << c.line;
+  }
+}
+
 TEST_F(PresentationFileTest, KeysThatAreNeverWrittenAreLostBySaving) {
   const std::string path = folder.File("show.pvx");
   Presentation p = LoadText(
