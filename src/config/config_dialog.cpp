@@ -10,6 +10,8 @@
 #include "config/control_groups.h"
 #include "config/dialog_links.h"
 #include "config/file_menu.h"
+#include "config/frm_config.h"
+#include "config/frm_props.h"
 #include "config/list_editors.h"
 #include "config/number_box.h"
 #include "document/conversions.h"
@@ -17,6 +19,9 @@
 #include "document/file_commands.h"
 
 namespace pav::config {
+
+ConfigDialog::ConfigDialog() = default;
+ConfigDialog::~ConfigDialog() = default;
 
 namespace {
 

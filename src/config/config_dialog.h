@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "config/frm_config.h"
-#include "config/frm_props.h"
+#include "config/config_tabs.h"
 #include "document/presentation.h"
 #include "toolbars/tool_buttons.h"
 
@@ -17,6 +16,9 @@ struct Program;
 }
 
 namespace pav::config {
+
+struct FrmConfig;
+struct FrmProps;
 
 // What the properties dialog edits.
 enum class PropsMode : std::int16_t {
@@ -49,6 +51,8 @@ struct ConfigState {
 };
 
 struct ConfigDialog {
+  ConfigDialog();
+  ~ConfigDialog();                       // where the forms are complete
   std::unique_ptr<FrmConfig> frmConfig;  // null while the dialog is not loaded
   std::unique_ptr<FrmProps> frmProps;    // only while the properties dialog is shown
   ConfigState state;

@@ -6,14 +6,10 @@
 #include <array>
 #include <memory>
 
+#include "config/config_tabs.h"
 #include "platform/controls.h"
 
 namespace pav::config {
-
-constexpr int kTabCount = 8;
-// Tab numbers, 1-based as the strip numbers them.
-constexpr int kTabGeneral = 1, kTabPages = 2, kTabInclude = 3, kTabExclude = 4, kTabToolRun = 5,
-              kTabToolNav = 6, kTabReboot = 7, kTabAbout = 8;
 
 // Indices of the menu items, in the numbering the File menu and FileCommand share.
 constexpr int kMenuNew = 0, kMenuOpen = 1, kMenuSave = 2, kMenuSaveAs = 3, kMenuFileSeparator = 4,

@@ -7,6 +7,8 @@
 #include "app/program.h"
 #include "app/startup.h"
 #include "config/config_dialog.h"
+#include "config/frm_config.h"
+#include "config/frm_props.h"
 #include "help/help_resources.h"
 #include "platform/sim/sim_platform.h"
 #include "settings/registry.h"

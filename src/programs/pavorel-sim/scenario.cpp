@@ -12,6 +12,8 @@
 #include "app/startup.h"
 #include "app/trace.h"
 #include "config/config_dialog.h"
+#include "config/frm_config.h"
+#include "config/frm_props.h"
 #include "display/navigation_mode.h"
 #include "display/page_cycling.h"
 #include "document/fields.h"

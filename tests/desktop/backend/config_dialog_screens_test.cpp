@@ -18,6 +18,8 @@
 
 #include "app/program.h"
 #include "config/config_dialog.h"
+#include "config/frm_config.h"
+#include "config/frm_props.h"
 #include "config/props_dialog.h"
 #include "platform/qt/qt_platform.h"
 
