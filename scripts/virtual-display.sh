@@ -4,7 +4,9 @@ start_virtual_display() {
   local fifo
   fifo=$(mktemp -u "${TMPDIR:-/tmp}/pavorel-display.XXXXXX")
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  # -noreset: without it the server resets whenever its last client leaves, and a program
+  # that connects during the reset fails to open the display.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
   virtual_display_pid=$!
   local number
   read -r -t 20 number <"$fifo" || number=""
