@@ -108,14 +108,22 @@ std::string LinuxSystemInfo::ProgramFilePath() {
   return ExecutablePath();
 }
 
+// As "xdg-user-dir DOCUMENTS" answers: the user-dirs.dirs line, else the environment's
+// XDG_DOCUMENTS_DIR, else the home folder; never the process's current folder, where a
+// default presentation would land wherever the program happened to be started.
 std::string LinuxSystemInfo::DocumentsFolder() {
-  std::string config = XdgConfigFolder();
-  if (config.empty()) return {};
-  std::ifstream file(config + "/user-dirs.dirs");
-  if (!file) return {};
-  std::stringstream text;
-  text << file.rdbuf();
-  return DocumentsFolderFromUserDirs(text.str(), HomeFolder());
+  const std::string home = HomeFolder();
+  const std::string config = XdgConfigFolder();
+  std::ifstream file(config.empty() ? std::string() : config + "/user-dirs.dirs");
+  if (file) {
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string folder = DocumentsFolderFromUserDirs(text.str(), home);
+    if (!folder.empty()) return folder;
+  }
+  const std::string fromEnvironment = Environment("XDG_DOCUMENTS_DIR");
+  if (!fromEnvironment.empty() && fromEnvironment.front() == '/') return fromEnvironment;
+  return !home.empty() && home.front() == '/' ? home : std::string();
 }
 
 // Asked each time, as the registry would be: the user may change the default browser while

@@ -44,10 +44,22 @@ TEST(LinuxSystemInfo, FoldersComeFromTheXdgConfigurationFolder) {
   TempFolder folder;
   ScopedEnvironment config("XDG_CONFIG_HOME", folder.Path().c_str());
   ScopedEnvironment home("HOME", "/home/ada");
+  ScopedEnvironment documents("XDG_DOCUMENTS_DIR", nullptr);
   LinuxSystemInfo system;
-  EXPECT_EQ(system.DocumentsFolder(), "");
+  EXPECT_EQ(system.DocumentsFolder(), "/home/ada") << "no user-dirs.dirs: the home folder";
+  folder.Write("user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n");
+  EXPECT_EQ(system.DocumentsFolder(), "/home/ada") << "no documents line: the home folder";
+  {
+    ScopedEnvironment set("XDG_DOCUMENTS_DIR", "/srv/papers");
+    EXPECT_EQ(system.DocumentsFolder(), "/srv/papers");
+  }
   folder.Write("user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
   EXPECT_EQ(system.DocumentsFolder(), "/home/ada/Dokumente");
+  {
+    ScopedEnvironment relative("HOME", "relative/home");
+    folder.Write("user-dirs.dirs", "");
+    EXPECT_EQ(system.DocumentsFolder(), "") << "a relative home would name the current folder";
+  }
   EXPECT_EQ(system.WindowsDirectory(), folder.File("pavorel/"));
   EXPECT_EQ(ModeOf(folder.File("pavorel")), 0700u);
 }
