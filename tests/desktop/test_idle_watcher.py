@@ -46,6 +46,19 @@ def watcher_log(program):
         return f.read()
 
 
+# A store that is not a database: said in the log, and left as it was.
+broken = Program("idle-broken-store")
+try:
+    with open(broken.env["PAVOREL_SETTINGS_DB"], "w") as f:
+        f.write("not a database " * 20)
+    done = subprocess.run([PROGRAM, "--watch-idle"], env=broken.env, capture_output=True, text=True, timeout=30)
+    checks.check(done.returncode == 0 and "settings store unusable" in done.stderr,
+                 f"a broken store is named in the log ({done.returncode}: {done.stderr.strip()!r})")
+    with open(broken.env["PAVOREL_SETTINGS_DB"]) as f:
+        checks.check(f.read() == "not a database " * 20, "the broken store is kept as it was")
+finally:
+    broken.cleanup()
+
 bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE,
                        text=True)
 address = bus.stdout.readline().strip()
@@ -104,6 +117,24 @@ try:
     checks.check(wait_for(red, 30, step=0.25), "once the player has gone, the next idle period starts it")
     wiggle()
     wait_for(lambda: not red(), 15)
+    wait_for(lambda: watcher_log(program).count("saver run ended") >= 3, 10)
+
+    # Lock on end: the run holds the keyboard, so the window manager's desktop switch does
+    # not reach it, and the watcher hands the lock to the session's locker as it ends.
+    subprocess.run([program.tool, "reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "ScreenSaveUsePassword",
+                    "/d", "1"], env=program.env, check=True, capture_output=True)
+    wiggle()
+    checks.check(wait_for(red, 30, step=0.25), "a run that ends locked comes on")
+    time.sleep(1.0)
+    xdotool("key", "ctrl+alt+Right")
+    time.sleep(1.0)
+    desktop = subprocess.run(["xdotool", "get_desktop"], capture_output=True, text=True).stdout.strip()
+    checks.check(red() and desktop == "0", f"the window manager's shortcut does not reach the desktop (desktop {desktop})")
+    wiggle()
+    checks.check(wait_for(lambda: not red(), 15), "moving the pointer ends the locked run")
+    locked = wait_for(lambda: "session locked" in watcher_log(program) or "session not locked" in watcher_log(program), 15)
+    checks.check(locked, "the log says whether the session was locked")
+    xdotool("set_desktop", "0")
 
     program.process.send_signal(signal.SIGTERM)
     code = program.wait_end(5)

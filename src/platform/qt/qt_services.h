@@ -9,6 +9,7 @@
 
 #include "platform/linux_gaps.h"
 #include "platform/platform.h"
+#include "platform/qt/input_grab.h"
 
 namespace pav::platform::qt {
 
@@ -56,14 +57,23 @@ class QtNetwork : public LinuxNetworkShares {
   bool available_ = false;
 };
 
-// The running flag is only recorded; the password is one of the gaps (linux_gaps.h).
+// A run that ends in a locked session holds the keyboard and the pointer while it plays;
+// the password is the desktop's lock screen's (linux_gaps.h).
 class QtScreenSaverServices : public LinuxScreenSaverPassword {
  public:
-  void SetScreenSaverRunning(bool running) override { running_ = running; }
+  void SetScreenSaverRunning(bool running) override {
+    running_ = running;
+    if (running)
+      grab_.Hold();
+    else
+      grab_.Release();
+  }
   bool Running() const { return running_; }
+  bool InputHeld() const { return grab_.Held(); }
 
  private:
   bool running_ = false;
+  InputGrab grab_;
 };
 
 // The restart goes to the login manager over D-Bus (the privilege steps: linux_gaps.h).

@@ -48,12 +48,23 @@ void PrepareEngineEnvironment() {
     qputenv("QT_LOGGING_RULES", "qt.webenginecontext.info=false");
 }
 
+// A store that cannot be opened leaves the program on its defaults: said, not silent.
+void SayWhenTheStoreFailed(const pav::platform::SqliteRegistry& store, const std::string& path) {
+  if (store.IsOpen()) return;
+  const auto& failure = store.LastFailure();
+  pav::platform::Log(pav::platform::LogLevel::Error,
+                     failure.locked ? "settings store locked" : "settings store unusable",
+                     (path.empty() ? std::string("(no path)") : path) + ": " + failure.reason +
+                         "; this run uses the defaults and keeps no setting");
+}
+
 // "pavorel --watch-idle": no window and no browser engine, only the session services.
 int RunIdleWatcher(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   app.setApplicationName("pavorel");
   const std::string store = pav::platform::SettingsStorePath("");
   pav::platform::RealServices real(store);
+  SayWhenTheStoreFailed(real.store, store);
   pav::platform::qt::QtClock clock;
   pav::platform::qt::QtTimers timers;
   pav::platform::qt::QtEventQueue events;
@@ -105,7 +116,9 @@ int main(int argc, char** argv) {
   app.setApplicationName("pavorel");
   app.setQuitOnLastWindowClosed(false);
 
-  pav::platform::RealServices real(pav::platform::SettingsStorePath(""));
+  const std::string store = pav::platform::SettingsStorePath("");
+  pav::platform::RealServices real(store);
+  SayWhenTheStoreFailed(real.store, store);
   pav::platform::qt::QtPlatform backend;
   pav::help::EmbeddedResources resources;
   pav::platform::Platform platform;
@@ -114,7 +127,7 @@ int main(int argc, char** argv) {
   platform.resources = &resources;
 
   // The session services, for the registration a save applies (the idle watcher's entry).
-  pav::platform::qt::QtSession session(pav::platform::SettingsStorePath(""));
+  pav::platform::qt::QtSession session(store);
   platform.session = &session;
 
   pav::app::Program program(platform);

@@ -1,0 +1,81 @@
+#include "platform/qt/input_grab.h"
+
+#include <xcb/xcb.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QWidget>
+#include <cstdlib>
+
+namespace pav::platform::qt {
+
+namespace {
+
+xcb_connection_t* Connection() {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  return x11 ? x11->connection() : nullptr;
+}
+
+// The largest visible top-level window: the full-screen show.
+xcb_window_t ShowWindow() {
+  QWidget* best = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && (!best || w->width() * w->height() > best->width() * best->height()))
+      best = w;
+  return best ? static_cast<xcb_window_t>(best->winId()) : 0;
+}
+
+}  // namespace
+
+InputGrab::InputGrab() {
+  retry_.setInterval(200);
+  QObject::connect(&retry_, &QTimer::timeout, [this] { Try(); });
+}
+
+InputGrab::~InputGrab() {
+  Release();
+}
+
+void InputGrab::Hold() {
+  wanted_ = true;
+  Try();
+  if (!Held()) retry_.start();
+}
+
+void InputGrab::Try() {
+  xcb_connection_t* c = Connection();
+  const xcb_window_t window = ShowWindow();
+  if (!wanted_ || !c || !window) return;
+  if (!keyboard_) {
+    xcb_grab_keyboard_reply_t* reply = xcb_grab_keyboard_reply(
+        c,
+        xcb_grab_keyboard(c, 1, window, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+        nullptr);
+    keyboard_ = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+    std::free(reply);
+  }
+  if (!pointer_) {
+    const std::uint16_t events =
+        XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE;
+    xcb_grab_pointer_reply_t* reply = xcb_grab_pointer_reply(
+        c,
+        xcb_grab_pointer(c, 1, window, events, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE,
+                         XCB_NONE, XCB_CURRENT_TIME),
+        nullptr);
+    pointer_ = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+    std::free(reply);
+  }
+  if (Held()) retry_.stop();
+}
+
+void InputGrab::Release() {
+  wanted_ = false;
+  retry_.stop();
+  xcb_connection_t* c = Connection();
+  if (c && keyboard_) xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+  if (c && pointer_) xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+  if (c && (keyboard_ || pointer_)) xcb_flush(c);
+  keyboard_ = pointer_ = false;
+}
+
+}  // namespace pav::platform::qt
