@@ -122,15 +122,19 @@ class Desktop:
 class Dialog:
     """A dialog window whose controls are found from their model positions in twips."""
 
+    SIDE = 3  # pixels of the frame the program draws on each side of a dialog
+
     def __init__(self, found, client_twips):
         self.wid, (self.x, self.y, self.width, self.height) = found
-        # Around the client area: the sides, and above it the caption and the menu bar.
-        self.side = (self.width - client_twips[0] // TWIPS) // 2
-        self.top = self.height - client_twips[1] // TWIPS - self.side
+        # A dialog grows in proportion until its text fits the desktop's type: its client
+        # area tells by how much. Above the client area are the caption and the menu bar.
+        self.side = self.SIDE
+        self.zoom = (self.width - 2 * self.side) / (client_twips[0] / TWIPS)
+        self.top = self.height - round(client_twips[1] / TWIPS * self.zoom) - self.side
 
     def click(self, left, top, width, height):
-        x = self.x + self.side + (left + width // 2) // TWIPS
-        y = self.y + self.top + (top + height // 2) // TWIPS
+        x = self.x + self.side + round((left + width / 2) / TWIPS * self.zoom)
+        y = self.y + self.top + round((top + height / 2) / TWIPS * self.zoom)
         xdotool("mousemove", str(x), str(y), "click", "1")
         time.sleep(0.4)
 

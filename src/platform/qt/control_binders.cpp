@@ -334,6 +334,7 @@ void ControlBinder::Render(ui::Prop prop) {
   RenderKind(prop);
   if (prop == ui::Prop::Caption || prop == ui::Prop::Geometry) FitCaption(control_, Widget());
   rendering_ = false;
+  if (prop == ui::Prop::Caption && onCaptionChanged) onCaptionChanged();
 }
 
 void ControlBinder::RenderAll() {

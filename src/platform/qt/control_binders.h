@@ -4,6 +4,7 @@
 // that the binder itself applies is never sent back into the model (the echo guard).
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "platform/controls.h"
@@ -27,6 +28,8 @@ class ControlBinder {
   // Applies every property (after creation).
   void RenderAll();
   void WireCommonInput();  // mouse moves and focus changes into the model
+  // Called after the model gave the control a new caption.
+  std::function<void()> onCaptionChanged;
 
  protected:
   virtual void RenderKind(ui::Prop prop) = 0;

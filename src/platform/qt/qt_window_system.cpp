@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -65,7 +66,7 @@ QRect ScreenRect() {
 // ---- WindowWidget -----------------------------------------------------------------------
 
 WindowWidget::WindowWidget(ui::Window& model, QtWindowSystem& system)
-    : model_(model), system_(system) {
+    : model_(model), system_(system), scale_(system.GetScale()) {
   setAttribute(Qt::WA_DeleteOnClose, false);
   setMouseTracking(true);
   auto* layout = new QVBoxLayout(this);
@@ -83,6 +84,7 @@ WindowWidget::WindowWidget(ui::Window& model, QtWindowSystem& system)
   if (model.showWithoutActivating) setAttribute(Qt::WA_ShowWithoutActivating);
   ApplyFlags();
   BindControls();
+  GrowToFit();
   for (ui::Prop p : {ui::Prop::Caption, ui::Prop::Geometry, ui::Prop::Style}) RenderWindow(p);
   model.onRender = [this](ui::Window&, ui::Prop p) { RenderWindow(p); };
   RenderWindow(ui::Prop::Visible);
@@ -102,11 +104,49 @@ void WindowWidget::BindControls() {
   for (ui::Control* c : controls) {
     QWidget* parent = client_;
     if (c->Container() && widgets.count(c->Container())) parent = widgets[c->Container()];
-    auto binder = BindControl(*c, parent, menuBar_, system_.GetScale());
+    auto binder = BindControl(*c, parent, menuBar_, scale_);
     if (binder->Widget()) widgets[c] = binder->Widget();
+    if (model_.dialog) {
+      binder->onCaptionChanged = [this] {
+        if (growPending_) return;
+        growPending_ = true;
+        QTimer::singleShot(0, this, [this] { GrowToFit(); });
+      };
+    }
     binders_.push_back(std::move(binder));
   }
   FinishWindowLook(model_.Controls(), widgets);
+}
+
+void WindowWidget::GrowToFit() {
+  growPending_ = false;
+  if (!model_.dialog) return;
+  constexpr double kStep = 0.05, kLargest = 2.0;
+  auto allFit = [this] {
+    return std::all_of(binders_.begin(), binders_.end(),
+                       [](const auto& b) { return TextFits(b->Model(), b->Widget()); });
+  };
+  const double before = scale_.zoom;
+  for (bool fits = allFit(); !fits && scale_.zoom < kLargest; fits = allFit()) {
+    scale_.zoom = std::min(kLargest, scale_.zoom + kStep);
+    for (const auto& b : binders_) b->Render(ui::Prop::Geometry);
+  }
+  // What fits no longer gets smaller type; what still does not gets it again.
+  for (const auto& b : binders_) FitCaption(b->Model(), b->Widget());
+  if (scale_.zoom == before) return;
+  const QRect old = frameGeometry();
+  RenderWindow(ui::Prop::Geometry);
+  if (isVisible()) move(old.center() - QPoint(width() / 2, height() / 2));  // stays centred
+}
+
+QSize WindowWidget::PixelSize() const {
+  const Scale& s = system_.GetScale();
+  if (scale_.zoom == 1.0) return {s.X(model_.Width()), s.Y(model_.Height()) + MenuHeight()};
+  // The frame as it is, the client area grown.
+  const int frameX = model_.Width() - model_.ClientWidth();
+  const int frameY = model_.Height() - model_.ClientHeight();
+  return {s.X(frameX) + scale_.X(model_.ClientWidth()),
+          s.Y(frameY) + scale_.Y(model_.ClientHeight()) + MenuHeight()};
 }
 
 ui::Control* WindowWidget::ControlAt(const QWidget* w) const {
@@ -153,8 +193,9 @@ void WindowWidget::RenderWindow(ui::Prop prop) {
       break;
     case ui::Prop::Geometry:
       if (model_.WindowState() == 0) {
-        setGeometry(s.X(model_.Left()), s.Y(model_.Top()), std::max(1, s.X(model_.Width())),
-                    std::max(1, s.Y(model_.Height()) + MenuHeight()));
+        const QSize size = PixelSize();
+        setGeometry(s.X(model_.Left()), s.Y(model_.Top()), std::max(1, size.width()),
+                    std::max(1, size.height()));
       }
       break;
     case ui::Prop::Visible:
@@ -195,14 +236,15 @@ void WindowWidget::RenderWindow(ui::Prop prop) {
 void WindowWidget::SyncModelGeometry() {
   const Scale& s = system_.GetScale();
   QRect g = geometry();
-  int h = g.height() - MenuHeight();
-  if (s.X(model_.Left()) == g.x() && s.Y(model_.Top()) == g.y() &&
-      s.X(model_.Width()) == g.width() && s.Y(model_.Height()) == h) {
-    return;
-  }
+  const QSize size = PixelSize();
+  if (s.X(model_.Left()) == g.x() && s.Y(model_.Top()) == g.y() && size == g.size()) return;
+  // A dialog that grew keeps its designed size in the model: only its place is the screen's.
+  const bool grown = scale_.zoom != 1.0;
+  const int width = grown ? model_.Width() : s.TwipsX(g.width());
+  const int height = grown ? model_.Height() : s.TwipsY(g.height() - MenuHeight());
   bool was = rendering_;
   rendering_ = true;
-  model_.Move(s.TwipsX(g.x()), s.TwipsY(g.y()), s.TwipsX(g.width()), s.TwipsY(h));
+  model_.Move(s.TwipsX(g.x()), s.TwipsY(g.y()), width, height);
   rendering_ = was;
 }
 
@@ -228,9 +270,8 @@ void WindowWidget::moveEvent(QMoveEvent* e) {
 void WindowWidget::mouseMoveEvent(QMouseEvent* e) {
   // A control that ignores a move passes it up here; it was the control's, not the form's.
   if (ControlAt(childAt(e->position().toPoint()))) return QWidget::mouseMoveEvent(e);
-  const Scale& s = system_.GetScale();
   QPoint p = client_->mapFrom(this, e->position().toPoint());
-  model_.UserMouseMove(s.TwipsX(p.x()), s.TwipsY(p.y()));
+  model_.UserMouseMove(scale_.TwipsX(p.x()), scale_.TwipsY(p.y()));
   QWidget::mouseMoveEvent(e);
 }
 
@@ -254,6 +295,7 @@ QtWindowSystem::QtWindowSystem() {
   scale_.twipsPerPixelX = std::max(1, static_cast<int>(std::lround(1440.0 / dpiX)));
   scale_.twipsPerPixelY = std::max(1, static_cast<int>(std::lround(1440.0 / dpiY)));
   qApp->installEventFilter(this);
+  UseDesktopStyle();
 }
 
 QtWindowSystem::~QtWindowSystem() {

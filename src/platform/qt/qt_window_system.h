@@ -34,6 +34,7 @@ class WindowWidget : public QWidget {
   void RenderWindow(ui::Prop prop);
   void ApplyFlags();
   bool Frameless() const;
+  double Zoom() const { return scale_.zoom; }
   // The height of the caption the program draws on this window, in pixels; 0 for none.
   int CaptionHeight() const;
 
@@ -47,15 +48,22 @@ class WindowWidget : public QWidget {
 
  private:
   void BindControls();
+  // A dialog laid out for a narrower type than the desktop's grows, all its controls in
+  // proportion, until every control's text fits (up to twice its designed size).
+  void GrowToFit();
   void SyncModelGeometry();
+  QSize PixelSize() const;
   int MenuHeight() const;
 
   ui::Window& model_;
   QtWindowSystem& system_;
   QMenuBar* menuBar_ = nullptr;
   QWidget* client_ = nullptr;
+  // The scale of the client area: the system's, with the zoom of a dialog that grew.
+  Scale scale_;
   std::vector<std::unique_ptr<ControlBinder>> binders_;
   bool rendering_ = false;
+  bool growPending_ = false;
 };
 
 class QtWindowSystem : public QObject, public WindowSystem {

@@ -24,10 +24,9 @@ class CaptionStrip : public QLabel {
   CaptionStrip(QWidget& window, int height) : QLabel(&window), window_(window) {
     setFixedHeight(height);
     setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0x00, 0x00, 0x80));
-    pal.setColor(QPalette::WindowText, Qt::white);
-    setPalette(pal);
+    // The desktop's colours for a selection: the active caption of most current themes.
+    setBackgroundRole(QPalette::Highlight);
+    setForegroundRole(QPalette::HighlightedText);
     QFont f = font();
     f.setBold(true);
     f.setPixelSize(std::max(8, height - 4));
@@ -84,15 +83,16 @@ class FramePainter : public QObject {
   void Paint() {
     QPainter p(&window_);
     const QRect r = window_.rect().adjusted(0, 0, -1, -1);
+    const QPalette& pal = window_.palette();
     if (thin_) {
-      p.setPen(QColor(0, 0, 0));
+      p.setPen(pal.color(QPalette::WindowText));
       p.drawRect(r);
       return;
     }
-    p.setPen(QColor(0xDF, 0xDF, 0xDF));
+    p.setPen(pal.color(QPalette::Light));
     p.drawLine(r.topLeft(), r.topRight());
     p.drawLine(r.topLeft(), r.bottomLeft());
-    p.setPen(QColor(0x40, 0x40, 0x40));
+    p.setPen(pal.color(QPalette::Dark));
     p.drawLine(r.bottomLeft(), r.bottomRight());
     p.drawLine(r.topRight(), r.bottomRight());
   }
@@ -177,11 +177,15 @@ void InstallOwnFrame(QWidget& window, QVBoxLayout& layout, const ui::Window& mod
   layout.insertWidget(0, strip);
   if (model.controlBox) AddCloseBox(*strip, window);
   window.setAutoFillBackground(true);
+  // The desktop's palette, light or dark, with disabled text halfway between the text and
+  // the background: some themes' disabled grey all but vanishes on a window.
   QPalette pal = window.palette();
-  pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
-  // The default grey of disabled text would vanish on this background.
+  const QColor text = pal.color(QPalette::Active, QPalette::WindowText);
+  const QColor back = pal.color(QPalette::Active, QPalette::Window);
+  const QColor disabled((text.red() + back.red()) / 2, (text.green() + back.green()) / 2,
+                        (text.blue() + back.blue()) / 2);
   for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-    pal.setColor(QPalette::Disabled, role, QColor(0x80, 0x80, 0x80));
+    pal.setColor(QPalette::Disabled, role, disabled);
   window.setPalette(pal);
   new FramePainter(window, side, model.borderStyle == ui::BorderStyle::SizableToolWindow, false);
 }

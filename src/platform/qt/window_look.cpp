@@ -3,11 +3,15 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QStyleOption>
 #include <QTabBar>
 #include <QToolButton>
@@ -144,27 +148,70 @@ void DrawTabStrips(const std::vector<ui::Control*>& controls, const WidgetsOfCon
 bool CaptionFits(QWidget* w) {
   const QFontMetrics metrics = w->fontMetrics();
   if (auto* label = qobject_cast<QLabel*>(w)) {
-    const bool oneLine = label->height() < 2 * metrics.lineSpacing();
-    return !oneLine ||
-           metrics.horizontalAdvance(PlainCaption(label->text())) <= label->contentsRect().width();
+    const QRect area = label->contentsRect();
+    if (label->text().isEmpty()) return true;
+    if (!label->wordWrap())
+      return metrics.horizontalAdvance(PlainCaption(label->text())) <= area.width() &&
+             metrics.height() <= area.height() + 2;
+    return label->heightForWidth(area.width()) <= area.height() + 2;
   }
   auto* button = qobject_cast<QAbstractButton*>(w);
   if (!button) return true;
   const int text = metrics.horizontalAdvance(PlainCaption(button->text()));
-  if (button->inherits("QPushButton")) return text + 6 <= button->width();
+  if (button->inherits("QPushButton"))
+    return text + 6 <= button->width() && metrics.height() + 4 <= button->height();
   QStyle* style = button->style();
-  return style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, button) +
-             style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, button) + text <=
-         button->width();
+  const int indicator = style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, button);
+  return indicator + style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, button) + text <=
+             button->width() &&
+         std::max(metrics.height(), indicator) <= button->height() + 2;
 }
 
-// The black cross of a close box, as wide as it is high.
-QPixmap CrossPicture(int size) {
-  QPixmap picture(size, size);
+// Whether a frame's title and a text box's line of text are shown whole.
+bool BoxFits(QWidget* w) {
+  const QFontMetrics metrics = w->fontMetrics();
+  if (auto* box = qobject_cast<QGroupBox*>(w))
+    return metrics.horizontalAdvance(PlainCaption(box->title())) + 16 <= box->width();
+  if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+    const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+    return metrics.height() + 2 * frame <= edit->height();
+  }
+  return true;
+}
+
+// Back to the inherited font; a label one line high no longer wraps, which would only hide
+// the end of its caption.
+void InheritFont(QWidget* w) {
+  const QFont inherited = w->parentWidget() ? w->parentWidget()->font() : QApplication::font();
+  if (w->font() != inherited) w->setFont(QFont());
+  if (auto* label = qobject_cast<QLabel*>(w);
+      label && label->height() < 2 * label->fontMetrics().lineSpacing())
+    label->setWordWrap(false);
+}
+
+bool FitsCaption(const ui::Control& control) {
+  switch (control.GetKind()) {
+    case ui::Kind::Label:
+      // A label sized to its text is sized by its binder, not given a size to fit into.
+      return !static_cast<const ui::Label&>(control).autoSize;
+    case ui::Kind::Button:
+    case ui::Kind::CheckBox:
+    case ui::Kind::OptionButton:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The cross of a close box in the buttons' text colour, as wide as it is high, drawn for
+// the screen's pixel ratio so that it stays sharp when scaled.
+QPixmap CrossPicture(int size, const QColor& colour, qreal ratio) {
+  QPixmap picture(QSize(size, size) * ratio);
+  picture.setDevicePixelRatio(ratio);
   picture.fill(Qt::transparent);
   QPainter painter(&picture);
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(QPen(Qt::black, 1.6));
+  painter.setPen(QPen(colour, 1.6));
   painter.drawLine(QPointF(1, 1), QPointF(size - 1, size - 1));
   painter.drawLine(QPointF(size - 1, 1), QPointF(1, size - 1));
   return picture;
@@ -173,31 +220,21 @@ QPixmap CrossPicture(int size) {
 }  // namespace
 
 void FitCaption(const ui::Control& control, QWidget* w) {
-  if (!w) return;
-  switch (control.GetKind()) {
-    case ui::Kind::Label:
-      // A label sized to its text is sized by its binder, not given a size to fit into.
-      if (static_cast<const ui::Label&>(control).autoSize) return;
-      break;
-    case ui::Kind::Button:
-    case ui::Kind::CheckBox:
-    case ui::Kind::OptionButton:
-      break;
-    default:
-      return;
-  }
-  const QFont inherited = w->parentWidget() ? w->parentWidget()->font() : QApplication::font();
-  if (w->font() != inherited) w->setFont(QFont());  // back to the inherited font
-  // On a label one line high a wrap only hides the end of the caption.
-  if (auto* label = qobject_cast<QLabel*>(w);
-      label && label->height() < 2 * label->fontMetrics().lineSpacing())
-    label->setWordWrap(false);
+  if (!w || !FitsCaption(control)) return;
+  InheritFont(w);
   QFont font = w->font();
   for (qreal size = font.pointSizeF() - 0.5; size >= kSmallestPointSize && !CaptionFits(w);
        size -= 0.5) {
     font.setPointSizeF(size);
     w->setFont(font);
   }
+}
+
+bool TextFits(const ui::Control& control, QWidget* w) {
+  if (!w) return true;
+  if (!FitsCaption(control)) return BoxFits(w);
+  InheritFont(w);
+  return CaptionFits(w);
 }
 
 void GiveToolWindowFrame(ui::Window& w, const SystemMetrics& m) {
@@ -219,7 +256,8 @@ void AddCloseBox(QWidget& caption, QWidget& window) {
   box->setFocusPolicy(Qt::NoFocus);
   const int side = std::max(8, caption.height() - 2);
   box->setFixedSize(side + 2, side);
-  box->setIcon(QIcon(CrossPicture(side - 5)));
+  box->setIcon(QIcon(CrossPicture(side - 5, box->palette().color(QPalette::ButtonText),
+                                  window.devicePixelRatioF())));
   box->setIconSize(QSize(side - 5, side - 5));
   box->setToolTip("Close");
   QObject::connect(box, &QToolButton::clicked, &window, &QWidget::close);
@@ -233,6 +271,19 @@ QString PlainCaption(const QString& caption) {
     plain += caption[i];
   }
   return plain;
+}
+
+void UseDesktopStyle() {
+  if (!qEnvironmentVariableIsEmpty("QT_STYLE_OVERRIDE")) return;
+  const QStringList arguments = QCoreApplication::arguments();
+  if (arguments.contains("-style") || arguments.filter(QRegularExpression("^-style=")).size())
+    return;
+  QStyle* style = QApplication::style();
+  if (style && style->name().compare("windows", Qt::CaseInsensitive) != 0) return;
+  if (QStyle* fusion = QStyleFactory::create("Fusion")) {
+    QApplication::setStyle(fusion);
+    QApplication::setPalette(fusion->standardPalette());
+  }
 }
 
 void FinishWindowLook(const std::vector<ui::Control*>& controls, const WidgetsOfControls& widgets) {

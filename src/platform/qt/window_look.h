@@ -22,6 +22,10 @@ void FinishWindowLook(const std::vector<ui::Control*>& controls, const WidgetsOf
 // Smaller type, down to a floor, for a caption (of a label, button, check box or option
 // button) that does not fit the size its model gives it; nothing for other controls.
 void FitCaption(const ui::Control& control, QWidget* widget);
+// Whether the control's text is shown whole, without clipping, at the inherited font:
+// captions of labels, buttons, check boxes, option buttons and frames, and the line of a
+// text box. Puts a caption back at the inherited font.
+bool TextFits(const ui::Control& control, QWidget* widget);
 
 // A tool window that sets no frame of its own (the dialogs; the tool bars set theirs) gets
 // the sides and small caption that a window system gives its border style; its client area
@@ -31,6 +35,11 @@ void GiveToolWindowFrame(ui::Window& window, const SystemMetrics& metrics);
 // A close box at the right end of a caption drawn by the program: it asks the window to
 // close, as a window manager's close box does.
 void AddCloseBox(QWidget& caption, QWidget& window);
+
+// The desktop's look: the style and palette of its Qt platform theme (QT_QPA_PLATFORMTHEME:
+// GTK, qt6ct, ...); Fusion with its own palette when the theme offers only the old
+// "Windows" style. A style named by QT_STYLE_OVERRIDE or -style is left as it is.
+void UseDesktopStyle();
 
 // The caption without its access-key marks ("&&" is a plain "&").
 QString PlainCaption(const QString& caption);
