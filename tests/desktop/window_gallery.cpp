@@ -23,6 +23,8 @@
 
 #include "app/program.h"
 #include "config/config_dialog.h"
+#include "config/frm_config.h"
+#include "config/frm_props.h"
 #include "config/props_dialog.h"
 #include "help/help_resources.h"
 #include "platform/posix_file_system.h"
