@@ -70,11 +70,16 @@ std::string LinuxSystemInfo::WindowsDirectory() {
 
 std::string LinuxSystemInfo::TempPath() {
   if (!tempPath_.empty() && IsPrivateFolder(tempPath_)) return tempPath_;
-  tempPath_ = RuntimeTempFolder();
-  if (!tempPath_.empty()) return tempPath_;
+  if (!ownTempFolder_) {
+    tempPath_ = RuntimeTempFolder();
+    if (!tempPath_.empty()) return tempPath_;
+  }
   // Never a fixed name in a shared folder: mkdtemp makes a fresh one only this user owns.
   std::string base = Environment("TMPDIR");
   if (base.empty() || base.front() != '/') base = "/tmp";
+  const std::string runtime = Environment("XDG_RUNTIME_DIR");
+  if (ownTempFolder_ && !runtime.empty() && runtime.front() == '/' && IsPrivateFolder(runtime))
+    base = runtime;
   std::string pattern = base + "/pavorel-XXXXXX";
   if (!mkdtemp(pattern.data()) || !IsPrivateFolder(pattern)) return {};
   tempPath_ = pattern + "/";

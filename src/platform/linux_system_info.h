@@ -20,6 +20,10 @@ class LinuxSystemInfo : public SystemInfo {
   std::string WindowsDirectory() override;
   // A private folder of this user (mode 0700, owned, checked), with a trailing "/".
   std::string TempPath() override;
+  // A copy that plays beside others of the same user (a screen-saver daemon's hacks, one
+  // per monitor) takes a fresh folder of its own, so one ending does not remove the help
+  // pages the others show. Called before the first TempPath.
+  void UseOwnTempFolder() { ownTempFolder_ = true; }
   // Linux paths have no short form: the path itself when the file exists, else empty.
   std::string ShortPathName(const std::string& path) override;
   void SetNormalPriority() override;
@@ -34,6 +38,7 @@ class LinuxSystemInfo : public SystemInfo {
  private:
   std::string tempPath_;
   bool madeTempFolder_ = false;
+  bool ownTempFolder_ = false;
 };
 
 // The documents folder named in the text of a "user-dirs.dirs" file, "$HOME" expanded

@@ -100,6 +100,33 @@ finally:
     host.close()
     program.cleanup()
 
+# The daemon starts one hack per monitor: two copies side by side, in one session (one
+# runtime folder). One ending leaves the other's help pages and its show alone.
+program = hosted_program("host-two-copies")
+left, right = HostWindow(0, 0, 600, 500), HostWindow(640, 0, 600, 500)
+second = None
+try:
+    runtime = os.path.join(program.work, "runtime")
+    os.makedirs(runtime, mode=0o700)
+    program.env["XDG_RUNTIME_DIR"] = runtime
+    program.start("--window-id", left.id, program.show)
+    second = program.spawn("--window-id", right.id, program.show)
+    both = wait_for(lambda: inside(Screen(), 0, 0, 600, 500, RED) and inside(Screen(), 640, 0, 600, 500, RED), 40)
+    checks.check(both, "two copies play side by side, neither looking for the other")
+    checks.check(len(help_folders(runtime)) == 2, "each has a help folder of its own")
+    second.send_signal(signal.SIGTERM)
+    checks.check(second.wait(timeout=10) == 0, "one copy ends on SIGTERM")
+    checks.check(len(help_folders(runtime)) == 1 and program.running(),
+                 "the other keeps its help pages and plays on")
+    ends_on_sigterm(program, "the second of two copies")
+    checks.check(help_folders(runtime) == [], "no help folder is left behind")
+finally:
+    if second and second.poll() is None:
+        second.kill()
+    left.close()
+    right.close()
+    program.cleanup()
+
 # -root: the whole screen.
 program = hosted_program("host-root")
 try:

@@ -92,6 +92,29 @@ TEST(LinuxSystemInfo, TheTemporaryFolderIsPrivateAndNeverAFixedSharedName) {
   EXPECT_EQ(ModeOf(made), 0u) << "an empty folder it made is removed at the end";
 }
 
+TEST(LinuxSystemInfo, CopiesPlayingSideBySideEachGetAFolderOfTheirOwn) {
+  TempFolder folder;
+  std::string runtime = folder.File("runtime");
+  mkdir(runtime.c_str(), 0700);
+  ScopedEnvironment env("XDG_RUNTIME_DIR", runtime.c_str());
+  std::string first, second;
+  {
+    LinuxSystemInfo one, two;
+    one.UseOwnTempFolder();
+    two.UseOwnTempFolder();
+    first = one.TempPath();
+    second = two.TempPath();
+    EXPECT_NE(first, second);
+    for (const std::string& made : {first, second}) {
+      EXPECT_EQ(made.rfind(runtime + "/pavorel-", 0), 0u) << made;
+      EXPECT_EQ(ModeOf(made), 0700u) << made;
+    }
+    EXPECT_EQ(one.TempPath(), first) << "the same folder for the whole run";
+  }
+  EXPECT_EQ(ModeOf(first), 0u) << "each removes its own empty folder at the end";
+  EXPECT_EQ(ModeOf(second), 0u);
+}
+
 TEST(LinuxSystemInfo, ReportsALinuxSystemAndItsOwnProgram) {
   LinuxSystemInfo system;
   OsVersion version = system.Version();

@@ -119,6 +119,7 @@ int main(int argc, char** argv) {
   const std::string store = pav::platform::SettingsStorePath("");
   pav::platform::RealServices real(store);
   SayWhenTheStoreFailed(real.store, store);
+  if (early.host) real.system.UseOwnTempFolder();
   pav::platform::qt::QtPlatform backend;
   pav::help::EmbeddedResources resources;
   pav::platform::Platform platform;
