@@ -77,16 +77,21 @@ TEST(IniKills, TwoHundredKilledWritesLoseNoContentAndLeaveNoTemporaryFile) {
   std::string committed = "1";
 
   std::mt19937 random(13);
-  std::uniform_int_distribution<long> delay(
-      0, std::chrono::duration_cast<std::chrono::microseconds>(oneWrite).count() * 5 / 4);
+  // Kills land at random moments up to a little past a whole write; the range follows the
+  // machine's speed, so that a load that comes or goes does not let every write finish.
+  double limitUs =
+      std::chrono::duration_cast<std::chrono::microseconds>(oneWrite).count() * 5.0 / 4.0;
   int killedMidway = 0;
   for (int i = 2; i < 202; ++i) {
     const std::string value = std::to_string(i);
     pid_t pid = StartSet(file, value);
     ASSERT_GT(pid, 0);
-    std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+    std::uniform_real_distribution<double> delay(0, limitUs);
+    std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long>(delay(random))));
     kill(pid, SIGKILL);
-    killedMidway += Wait(pid) != 0;
+    const bool killed = Wait(pid) != 0;
+    killedMidway += killed;
+    limitUs *= killed ? 1.05 : 0.75;
 
     const std::string disk = folder.Read("show.pvx");
     const bool old = disk == BigFile(committed), now = disk == BigFile(value);
