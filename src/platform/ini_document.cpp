@@ -1,5 +1,6 @@
 #include "platform/ini_document.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace pav::platform {
@@ -16,8 +17,39 @@ std::string_view Trim(std::string_view s) {
   return s.substr(first, last - first);
 }
 
+// Names compare as the system's text functions fold them; an ASCII name, the usual
+// kind, is folded without making a string.
 std::string Fold(std::string_view name) {
   return ToUpperText(Trim(name));
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  a = Trim(a);
+  b = Trim(b);
+  if (IsAscii(a) && IsAscii(b)) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+    }
+    return true;
+  }
+  return Fold(a) == Fold(b);
+}
+
+// FNV-1a over the folded name.
+std::uint64_t HashOfName(std::string_view name) {
+  name = Trim(name);
+  std::uint64_t hash = 1469598103934665603ull;
+  auto add = [&](char c) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ull;
+  };
+  if (IsAscii(name)) {
+    for (char c : name) add(AsciiUpper(c));
+  } else {
+    for (char c : Fold(name)) add(c);
+  }
+  return hash;
 }
 
 bool HasLineBreak(std::string_view s) {
@@ -36,33 +68,81 @@ char32_t UnitAt(std::string_view body, std::size_t i, TextEncoding encoding) {
 
 IniDocument::IniDocument() = default;
 
-IniDocument::IniDocument(std::string_view fileBytes) : encoding_(DetectEncoding(fileBytes)) {
-  Split(fileBytes.substr(ByteOrderMark(encoding_).size()));
-  Section* current = nullptr;
-  for (auto line = lines_.begin(); line != lines_.end(); ++line) Index(line, current);
+IniDocument::IniDocument(std::string_view fileBytes) {
+  Parse(fileBytes);
+}
+
+std::unique_ptr<IniDocument> IniDocument::Adopt(std::string fileBytes) {
+  return std::unique_ptr<IniDocument>(new IniDocument(std::move(fileBytes), Adopting{}));
+}
+
+IniDocument::IniDocument(std::string fileBytes, Adopting) {
+  if (DetectEncoding(fileBytes) != TextEncoding::Utf8) {
+    Parse(fileBytes);
+    return;
+  }
+  // Plain UTF-8 without a byte-order mark: its text is its bytes, taken as they are.
+  encoding_ = TextEncoding::Utf8;
+  text_ = std::move(fileBytes);
+  Split(text_);
+  BuildIndex();
+}
+
+void IniDocument::Parse(std::string_view fileBytes) {
+  encoding_ = DetectEncoding(fileBytes);
+  std::string_view body = fileBytes.substr(ByteOrderMark(encoding_).size());
+  // A file read as plain UTF-8 was found valid as a whole: its text is its bytes.
+  rawKept_ = encoding_ != TextEncoding::Utf8 && encoding_ != TextEncoding::Utf8Bom;
+  if (rawKept_) {
+    raw_ = std::string(body);
+  } else {
+    text_ = std::string(body);
+  }
+  Split(rawKept_ ? std::string_view(raw_) : std::string_view(text_));
+  BuildIndex();
 }
 
 void IniDocument::Split(std::string_view body) {
   const std::size_t unit = static_cast<std::size_t>(CodeUnitSize(encoding_));
   bool endingSeen = false;
   std::size_t start = 0, i = 0;
+  if (unit == 1) {
+    // The exact number of lines: a vector that grows by doubling would, for a moment, hold
+    // three times the lines it needs.
+    // (exact for CR LF, LF or CR alone; a file that mixes them may grow once).
+    const auto lf = std::count(body.begin(), body.end(), '\n');
+    const auto cr = std::count(body.begin(), body.end(), '\r');
+    const std::size_t count = static_cast<std::size_t>(std::max(lf, cr)) + 1;
+    lines_.reserve(count);
+  }
   auto finish = [&](std::size_t end, std::size_t next) {
-    std::string ending(body.substr(end, next - end));
-    std::string raw(body.substr(start, end - start));
+    std::string_view ending = body.substr(end, next - end);
+    std::string_view raw = body.substr(start, end - start);
     if (!ending.empty() && !endingSeen) {
-      newline_ = DecodeText(ending, encoding_);
+      newline_ = rawKept_ ? DecodeText(ending, encoding_) : std::string(ending);
       endingSeen = true;
     }
-    Line line;
-    // A file read as plain UTF-8 was found valid as a whole: its lines need no decoding.
-    line.text = encoding_ == TextEncoding::Utf8 ? raw : DecodeText(raw, encoding_);
-    line.raw = std::move(raw);
-    line.ending = std::move(ending);
-    Classify(line);
-    lines_.push_back(std::move(line));
+    RawLine rawLine{static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(raw.size()),
+                    static_cast<std::uint8_t>(ending.size())};
+    if (rawKept_) {
+      AddLine(DecodeText(raw, encoding_), DecodeText(ending, encoding_), rawLine);
+    } else {
+      AddLine(raw, ending, rawLine);
+    }
     start = next;
   };
-  while (i + unit <= body.size()) {
+  if (unit == 1) {
+    while (i < body.size()) {
+      const char c = body[i];
+      if (c == '\n') {
+        finish(i, i + 1);
+      } else if (c == '\r') {
+        finish(i, i + (i + 1 < body.size() && body[i + 1] == '\n' ? 2 : 1));
+      }
+      i = start > i ? start : i + 1;
+    }
+  }
+  while (unit == 2 && i + unit <= body.size()) {
     char32_t u = UnitAt(body, i, encoding_);
     if (u == '\n') {
       finish(i, i + unit);
@@ -75,42 +155,104 @@ void IniDocument::Split(std::string_view body) {
   if (start < body.size()) finish(body.size(), body.size());
 }
 
-void IniDocument::Classify(Line& line) const {
-  std::string_view text = line.text;
+// For a plain UTF-8 file text and ending already stand in text_ at the raw offsets; a
+// decoded file's lines are appended to it.
+void IniDocument::AddLine(std::string_view text, std::string_view ending, RawLine raw) {
+  Line line;
+  if (rawKept_) {
+    line.start = static_cast<std::uint32_t>(text_.size());
+    text_ += text;
+    text_ += ending;
+    rawLines_.push_back(raw);
+  } else {
+    line.start = raw.start;
+  }
+  line.length = static_cast<std::uint32_t>(text.size());
+  line.endingLength = static_cast<std::uint8_t>(ending.size());
+  Classify(line, text);
+  lines_.push_back(line);
+}
+
+void IniDocument::Classify(Line& line, std::string_view text) const {
   std::string_view trimmed = Trim(text);
   line.kind = Kind::Other;
-  line.name.clear();
   if (trimmed.empty()) {
     line.kind = Kind::Blank;
   } else if (trimmed[0] == ';') {
     line.kind = Kind::Comment;
   } else if (trimmed[0] == '[') {
     std::size_t close = trimmed.find(']');
-    if (close != std::string_view::npos && close >= 2) {
-      line.kind = Kind::Header;
-      line.name = Trim(trimmed.substr(1, close - 1));
-    }
+    if (close != std::string_view::npos && close >= 2) line.kind = Kind::Header;
   } else if (std::size_t eq = text.find('='); eq != std::string_view::npos) {
-    std::string_view key = Trim(text.substr(0, eq));
-    if (!key.empty()) {
+    if (!Trim(text.substr(0, eq)).empty()) {
       line.kind = Kind::Key;
-      line.name = key;
       std::size_t value = eq + 1;
       while (value < text.size() && IsBlank(text[value])) ++value;
-      line.valueStart = value == text.size() ? eq + 1 : value;
+      line.valueStart = static_cast<std::uint32_t>(value == text.size() ? eq + 1 : value);
     }
   }
 }
 
-void IniDocument::Index(LineList::iterator line, Section*& current) {
-  if (line->kind == Kind::Header) {
-    sections_.push_back(Section{line, line, {}});
-    byName_[Fold(line->name)].push_back(std::prev(sections_.end()));
-    current = &sections_.back();
-  } else if (line->kind == Kind::Key && current != nullptr) {
-    current->keys.try_emplace(Fold(line->name), line);
-    current->lastKey = line;
+std::string_view IniDocument::Text(const Line& line) const {
+  if (line.edit >= 0) return edits_[static_cast<std::size_t>(line.edit)].text;
+  return std::string_view(text_).substr(line.start, line.length);
+}
+
+// The trimmed section name of a header, or key of a key line.
+std::string_view IniDocument::Name(const Line& line) const {
+  std::string_view text = Text(line);
+  if (line.kind == Kind::Header) {
+    std::string_view trimmed = Trim(text);
+    return Trim(trimmed.substr(1, trimmed.find(']') - 1));
   }
+  return Trim(text.substr(0, text.find('=')));
+}
+
+void IniDocument::BuildIndex() {
+  sections_.clear();
+  for (std::uint32_t i = 0; i < lines_.size(); ++i) {
+    if (lines_[i].kind == Kind::Header) {
+      if (!sections_.empty()) sections_.back().end = i;
+      sections_.push_back(Section{i, i, static_cast<std::uint32_t>(lines_.size())});
+    } else if (lines_[i].kind == Kind::Key && !sections_.empty()) {
+      sections_.back().lastKey = i;
+    }
+  }
+  std::size_t capacity = 16;
+  while (capacity < sections_.size() * 2) capacity *= 2;
+  buckets_.assign(capacity, 0);
+  for (std::uint32_t s = 0; s < sections_.size(); ++s) {
+    std::string_view name = Name(lines_[sections_[s].header]);
+    // The first section of a name is the one read and written.
+    for (std::uint32_t b = Bucket(name);; b = (b + 1) & (buckets_.size() - 1)) {
+      if (buckets_[b] == 0) {
+        buckets_[b] = s + 1;
+        break;
+      }
+      if (SameName(Name(lines_[sections_[buckets_[b] - 1].header]), name)) break;
+    }
+  }
+}
+
+std::uint32_t IniDocument::Bucket(std::string_view name) const {
+  return static_cast<std::uint32_t>(HashOfName(name) & (buckets_.size() - 1));
+}
+
+const IniDocument::Section* IniDocument::FindSection(std::string_view section) const {
+  if (buckets_.empty()) return nullptr;
+  for (std::uint32_t b = Bucket(section); buckets_[b] != 0; b = (b + 1) & (buckets_.size() - 1)) {
+    const Section& s = sections_[buckets_[b] - 1];
+    if (SameName(Name(lines_[s.header]), section)) return &s;
+  }
+  return nullptr;
+}
+
+std::optional<std::uint32_t> IniDocument::FindKey(const Section& section,
+                                                  std::string_view key) const {
+  for (std::uint32_t i = section.header + 1; i < section.end; ++i) {
+    if (lines_[i].kind == Kind::Key && SameName(Name(lines_[i]), key)) return i;
+  }
+  return std::nullopt;
 }
 
 bool IniDocument::CanStore(std::string_view section, std::string_view key, std::string_view value) {
@@ -133,88 +275,96 @@ std::string_view IniDocument::WhyNotStorable(std::string_view section, std::stri
   return {};
 }
 
-const IniDocument::Section* IniDocument::FindSection(std::string_view section) const {
-  auto found = byName_.find(Fold(section));
-  return found == byName_.end() ? nullptr : &*found->second.front();
-}
-
-IniDocument::Section* IniDocument::FindSection(std::string_view section) {
-  return const_cast<Section*>(std::as_const(*this).FindSection(section));
-}
-
 std::optional<std::string> IniDocument::Value(std::string_view section,
                                               std::string_view key) const {
   const Section* s = FindSection(section);
   if (s == nullptr) return std::nullopt;
-  auto line = s->keys.find(Fold(key));
-  if (line == s->keys.end()) return std::nullopt;
-  const std::string& text = line->second->text;
-  return std::string(Trim(std::string_view(text).substr(line->second->valueStart)));
+  std::optional<std::uint32_t> line = FindKey(*s, key);
+  if (!line) return std::nullopt;
+  const Line& l = lines_[*line];
+  return std::string(Trim(Text(l).substr(l.valueStart)));
+}
+
+void IniDocument::SetLineText(std::uint32_t index, std::string text) {
+  Line& line = lines_[index];
+  std::string raw = Encode(text);
+  Classify(line, text);
+  if (line.edit < 0) {
+    line.edit = static_cast<std::int32_t>(edits_.size());
+    edits_.push_back({});
+  }
+  Edit& edit = edits_[static_cast<std::size_t>(line.edit)];
+  edit.text = std::move(text);
+  edit.raw = std::move(raw);
 }
 
 bool IniDocument::Set(std::string_view section, std::string_view key, std::string_view value) {
-  Section* s = FindSection(section);
-  if (s == nullptr) {
-    AppendSection(section, key, value);
+  const Section* found = FindSection(section);
+  if (found == nullptr) {
+    if (!lines_.empty()) EnsureEnding(static_cast<std::uint32_t>(lines_.size() - 1));
+    // Appended piece by piece: GCC 12's optimiser warns falsely (-Wrestrict) about
+    // "[" + std::string(...), which inserts at the front of a temporary.
+    std::string header(1, '[');
+    header.append(Trim(section));
+    header += ']';
+    InsertLine(static_cast<std::uint32_t>(lines_.size()), header);
+    InsertLine(static_cast<std::uint32_t>(lines_.size()),
+               std::string(Trim(key)) + "=" + std::string(value));
+    BuildIndex();
     return true;
   }
-  auto found = s->keys.find(Fold(key));
-  if (found != s->keys.end()) {
-    Line& line = *found->second;
-    std::string text = line.text.substr(0, line.valueStart) + std::string(value);
-    if (text == line.text) return false;
-    line.raw = Encode(text);
-    line.text = std::move(text);
+  if (std::optional<std::uint32_t> line = FindKey(*found, key)) {
+    std::string_view old = Text(lines_[*line]);
+    std::string text = std::string(old.substr(0, lines_[*line].valueStart)) + std::string(value);
+    if (text == old) return false;
+    SetLineText(*line, std::move(text));
     return true;
   }
-  EnsureEnding(*s->lastKey);
-  auto line = InsertLine(std::next(s->lastKey), std::string(Trim(key)) + "=" + std::string(value));
-  s->keys.emplace(Fold(key), line);
-  s->lastKey = line;
+  const std::uint32_t after = found->lastKey;
+  EnsureEnding(after);
+  InsertLine(after + 1, std::string(Trim(key)) + "=" + std::string(value));
+  BuildIndex();
   return true;
-}
-
-void IniDocument::AppendSection(std::string_view section, std::string_view key,
-                                std::string_view value) {
-  if (!lines_.empty()) EnsureEnding(lines_.back());
-  Section* current = nullptr;
-  // Appended piece by piece: GCC 12's optimiser warns falsely (-Wrestrict) about
-  // "[" + std::string(...), which inserts at the front of a temporary.
-  std::string header(1, '[');
-  header.append(Trim(section));
-  header += ']';
-  Index(InsertLine(lines_.end(), header), current);
-  Index(InsertLine(lines_.end(), std::string(Trim(key)) + "=" + std::string(value)), current);
 }
 
 bool IniDocument::RemoveSection(std::string_view section) {
-  auto found = byName_.find(Fold(section));
-  if (found == byName_.end()) return false;
-  for (SectionList::iterator s : found->second) {
-    auto line = s->header;
-    do line = lines_.erase(line);
-    while (line != lines_.end() && line->kind != Kind::Header);
-    sections_.erase(s);
+  bool removed = false;
+  std::vector<Line> kept;
+  std::vector<RawLine> keptRaw;
+  kept.reserve(lines_.size());
+  bool inside = false;
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    if (lines_[i].kind == Kind::Header) inside = SameName(Name(lines_[i]), section);
+    if (inside) {
+      removed = true;
+      continue;
+    }
+    kept.push_back(lines_[i]);
+    if (rawKept_) keptRaw.push_back(rawLines_[i]);
   }
-  byName_.erase(found);
+  if (!removed) return false;
+  lines_ = std::move(kept);
+  rawLines_ = std::move(keptRaw);
+  BuildIndex();
   return true;
 }
 
-IniDocument::LineList::iterator IniDocument::InsertLine(LineList::iterator before,
-                                                        const std::string& text) {
+void IniDocument::InsertLine(std::uint32_t before, const std::string& text) {
   Line line;
-  line.raw = Encode(text);
-  line.ending = Encode(newline_);
-  line.text = text;
-  Classify(line);
-  return lines_.insert(before, std::move(line));
+  line.newEnding = true;
+  lines_.insert(lines_.begin() + before, line);
+  if (rawKept_) rawLines_.insert(rawLines_.begin() + before, RawLine{});
+  SetLineText(before, text);
 }
 
-void IniDocument::EnsureEnding(Line& line) {
-  if (!line.ending.empty()) return;
+void IniDocument::EnsureEnding(std::uint32_t index) {
+  Line& line = lines_[index];
+  if (line.endingLength > 0 || line.newEnding) return;
   // A UTF-16 file cut after an odd byte: what follows must start on a whole code unit.
-  if (line.raw.size() % CodeUnitSize(encoding_) != 0) line.raw = Encode(line.text);
-  line.ending = Encode(newline_);
+  if (rawKept_ && line.edit < 0 && rawLines_[index].length % CodeUnitSize(encoding_) != 0) {
+    SetLineText(index, std::string(Text(line)));
+  }
+  lines_[index].newEnding = true;
 }
 
 std::string IniDocument::Encode(const std::string& text) {
@@ -224,19 +374,42 @@ std::string IniDocument::Encode(const std::string& text) {
 }
 
 void IniDocument::ConvertToUtf8() {
-  for (Line& line : lines_) {
-    line.raw = line.text;
-    line.ending = DecodeText(line.ending, encoding_);
-  }
+  for (Edit& edit : edits_) edit.raw = edit.text;
   encoding_ = TextEncoding::Utf8;
+  rawKept_ = false;
+  raw_.clear();
+  raw_.shrink_to_fit();
+  rawLines_.clear();
+}
+
+void IniDocument::AppendRendered(std::string& out, std::uint32_t index) const {
+  const Line& line = lines_[index];
+  if (line.edit >= 0) {
+    out += edits_[static_cast<std::size_t>(line.edit)].raw;
+  } else if (rawKept_) {
+    out.append(raw_, rawLines_[index].start, rawLines_[index].length);
+  } else {
+    out.append(text_, line.start, line.length);
+  }
+  if (line.newEnding) {
+    out += rawKept_ ? EncodeText(newline_, encoding_).value_or(newline_) : newline_;
+  } else if (rawKept_ && line.edit < 0) {
+    out.append(raw_, rawLines_[index].start + rawLines_[index].length,
+               rawLines_[index].endingLength);
+  } else if (rawKept_) {
+    // A changed line of a decoded file keeps its ending's bytes, re-encoded.
+    std::string_view ending =
+        std::string_view(text_).substr(line.start + line.length, line.endingLength);
+    out += EncodeText(ending, encoding_).value_or(std::string(ending));
+  } else {
+    out.append(text_, line.start + line.length, line.endingLength);
+  }
 }
 
 std::string IniDocument::Render() {
   std::string out(ByteOrderMark(encoding_));
-  for (const Line& line : lines_) {
-    out += line.raw;
-    out += line.ending;
-  }
+  out.reserve(text_.size() + raw_.size() + 16);
+  for (std::uint32_t i = 0; i < lines_.size(); ++i) AppendRendered(out, i);
   // Bytes that happen to be valid UTF-8 would be read back as UTF-8, not as this code page.
   if (encoding_ == TextEncoding::Windows1252 && !IsAscii(out) && IsValidUtf8(out)) {
     ConvertToUtf8();

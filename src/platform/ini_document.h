@@ -1,18 +1,19 @@
 #pragma once
-// One INI file in memory: its lines as they stand in the file (bytes and decoded text),
-// with an index of sections and keys. Reading is a lookup; a change re-renders only the
-// lines it touches, and every other line keeps its bytes.
+// One INI file in memory: its text once, its lines as offsets into it, and a hash index of
+// its sections (a key is found by a scan of its section's few lines). Reading is a
+// lookup; a change re-renders only the lines it touches, and every other line keeps its
+// bytes. Memory: the file's text plus about 20 bytes a line.
 //
 // Rules (docs/ini-files.md): lines end at CR LF, LF or CR; names and values are trimmed
 // of blanks (spaces, tabs); names match without regard to case; the first occurrence of
 // a section or of a key within it is the one read and written; lines outside sections,
 // blank lines, ";" comments and lines without "=" are kept and ignored.
 
-#include <list>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/text_encoding.h"
@@ -24,6 +25,8 @@ class IniDocument {
   // A file that does not exist yet: UTF-8, lines ended with CR LF.
   IniDocument();
   explicit IniDocument(std::string_view fileBytes);
+  // The same, taking over the bytes, so that a plain UTF-8 file is held once, not twice.
+  static std::unique_ptr<IniDocument> Adopt(std::string fileBytes);
   IniDocument(const IniDocument&) = delete;
   IniDocument& operator=(const IniDocument&) = delete;
 
@@ -47,40 +50,64 @@ class IniDocument {
   TextEncoding Encoding() const { return encoding_; }
 
  private:
-  enum class Kind { Other, Blank, Comment, Header, Key };
+  struct Adopting {};
+  IniDocument(std::string fileBytes, Adopting);
+  void Parse(std::string_view fileBytes);
+  enum class Kind : std::uint8_t { Other, Blank, Comment, Header, Key };
+  // A line as offsets into text_ (its decoded text and, right after it, its ending), or,
+  // once changed, the index of its new text in edits_. 20 bytes, so that a file costs
+  // about its own size again in lines.
   struct Line {
-    std::string raw;     // the line's bytes in the file's encoding, without its ending
-    std::string ending;  // the ending's bytes; empty for a last line without one
-    std::string text;    // decoded
+    std::uint32_t start = 0;
+    std::uint32_t length = 0;
+    std::uint32_t valueStart = 0;  // key lines: where the value begins, from start of text
+    std::int32_t edit = -1;        // index in edits_, or -1
+    std::uint8_t endingLength = 0;
+    bool newEnding = false;  // ends with the file's newline now (it had none)
     Kind kind = Kind::Other;
-    std::string name;            // trimmed section name or key
-    std::size_t valueStart = 0;  // key lines: where the value begins in text
   };
-  using LineList = std::list<Line>;
+  // Where a line's bytes stand in raw_ (only for files that are not plain UTF-8).
+  struct RawLine {
+    std::uint32_t start = 0;
+    std::uint32_t length = 0;
+    std::uint8_t endingLength = 0;
+  };
+  struct Edit {
+    std::string text;  // decoded
+    std::string raw;   // in the file's encoding
+  };
   struct Section {
-    LineList::iterator header;
-    LineList::iterator lastKey;  // the header while the section has no key
-    std::unordered_map<std::string, LineList::iterator> keys;  // folded key -> first line
+    std::uint32_t header;   // line index
+    std::uint32_t lastKey;  // the header while the section has no key
+    std::uint32_t end;      // the line after the section's last
   };
-  using SectionList = std::list<Section>;
 
   void Split(std::string_view body);
-  void Index(LineList::iterator line, Section*& current);
-  Line MakeLine(std::string text, std::string ending);
-  void Classify(Line& line) const;
+  void AddLine(std::string_view text, std::string_view ending, RawLine raw);
+  void Classify(Line& line, std::string_view text) const;
+  std::string_view Text(const Line& line) const;
+  std::string_view Name(const Line& line) const;
+  void BuildIndex();
+  std::uint32_t Bucket(std::string_view foldedName) const;
+  const Section* FindSection(std::string_view section) const;
+  std::optional<std::uint32_t> FindKey(const Section& section, std::string_view key) const;
   std::string Encode(const std::string& text);
   void ConvertToUtf8();
-  Section* FindSection(std::string_view section);
-  const Section* FindSection(std::string_view section) const;
-  void EnsureEnding(Line& line);
-  LineList::iterator InsertLine(LineList::iterator before, const std::string& text);
-  void AppendSection(std::string_view section, std::string_view key, std::string_view value);
+  void SetLineText(std::uint32_t index, std::string text);
+  void EnsureEnding(std::uint32_t index);
+  void InsertLine(std::uint32_t before, const std::string& text);
+  void AppendRendered(std::string& out, std::uint32_t index) const;
 
   TextEncoding encoding_ = TextEncoding::Utf8;
+  bool rawKept_ = false;          // raw_ holds the file's bytes (not plain UTF-8)
   std::string newline_ = "\r\n";  // decoded; the first ending of the file
-  LineList lines_;
-  SectionList sections_;
-  std::unordered_map<std::string, std::vector<SectionList::iterator>> byName_;
+  std::string text_;              // every line's decoded text and ending, in order
+  std::string raw_;               // the file's bytes after the byte-order mark
+  std::vector<Line> lines_;
+  std::vector<RawLine> rawLines_;  // parallel to lines_ while rawKept_
+  std::vector<Edit> edits_;
+  std::vector<Section> sections_;
+  std::vector<std::uint32_t> buckets_;  // open addressing: section index + 1, 0 for none
 };
 
 }  // namespace pav::platform
