@@ -22,11 +22,14 @@ std::string FirstCharacters(const std::string& text, std::size_t maxChars) {
   return text.substr(0, pos);
 }
 
-// A header is "[" first and the first "]" at the third character or later.
-bool SectionName(const std::string& line, std::string& name) {
-  if (line.empty() || line[0] != '[') return false;
+// A header is "[" first and the first "]" at the third character or later; spaces
+// around the line do not count.
+bool SectionName(std::string_view line, std::string_view& name) {
+  std::size_t first = line.find_first_not_of(' ');
+  if (first == std::string_view::npos || line[first] != '[') return false;
+  line.remove_prefix(first);
   std::size_t close = line.find(']');
-  if (close == std::string::npos || close < 2) return false;
+  if (close == std::string_view::npos || close < 2) return false;
   name = line.substr(1, close - 1);
   return true;
 }
@@ -36,7 +39,10 @@ bool SectionName(const std::string& line, std::string& name) {
 std::string IniRead(platform::Platform& p, const std::string& section, const std::string& key,
                     const std::string& file) {
   if (p.profiles == nullptr) return "";
-  return FirstCharacters(p.profiles->ReadString(section, key, file), kReadBufferChars - 1);
+  std::string value = p.profiles->ReadString(section, key, file);
+  // No character is shorter than a byte: a value of fewer bytes needs no cut.
+  if (value.size() < kReadBufferChars) return value;
+  return FirstCharacters(value, kReadBufferChars - 1);
 }
 
 void IniWrite(platform::Platform& p, const std::string& section, const std::string& key,
@@ -53,17 +59,23 @@ std::string IniListSections(platform::Platform& p, const std::string& file,
                             const std::string& separator) {
   std::optional<Bytes> bytes = p.files != nullptr ? p.files->ReadFile(file) : std::nullopt;
   if (!bytes) return "";
-  std::string text = platform::DecodeFile(
-      std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
-  std::string result, name;
-  for (std::size_t start = 0; start < text.size();) {
-    std::size_t end = text.find('\r', start);
-    if (end == std::string::npos) end = text.size();
-    if (SectionName(TrimSpaces(text.substr(start, end - start)), name)) {
-      result += name + separator;
+  const std::string_view raw(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  // Plain UTF-8 is read where it stands; other encodings are decoded first.
+  std::string decoded;
+  if (platform::DetectEncoding(raw) != platform::TextEncoding::Utf8) {
+    decoded = platform::DecodeFile(raw);
+  }
+  std::string result;
+  std::string_view all = decoded.empty() ? raw : std::string_view(decoded), name;
+  for (std::size_t start = 0; start < all.size();) {
+    std::size_t end = all.find('\r', start);
+    if (end == std::string::npos) end = all.size();
+    if (SectionName(all.substr(start, end - start), name)) {
+      result += name;
+      result += separator;
     }
     start = end + 1;
-    if (start < text.size() && text[start] == '\n') ++start;
+    if (start < all.size() && all[start] == '\n') ++start;
   }
   return result;
 }

@@ -31,11 +31,21 @@ bool IniEngine::Apply(IniDocument& document, const Change& change) {
 }
 
 IniEngine::CachedFile& IniEngine::Current(const std::string& file) {
-  std::string key = CacheKey(file);
-  EndHoldingElsewhere(key);
-  CachedFile& cached = cache_[key];
+  // A load asks for one file many thousand times in a row: its entry is kept at hand.
+  if (lastCached_ == nullptr || file != lastFile_) {
+    std::string key = CacheKey(file);
+    EndHoldingElsewhere(key);
+    lastCached_ = &cache_[key];
+    lastFile_ = file;
+  }
+  CachedFile& cached = *lastCached_;
+  // Reading the clock costs as much as the lookup: between two readings of it a few
+  // accesses pass on the last look (they come microseconds apart).
+  const bool fresh = cached.document && cached.lookedAt && recheckAfter_.count() > 0;
+  if (fresh && ++cached.readsSinceClock < kReadsPerClock) return cached;
+  cached.readsSinceClock = 0;
   auto now = std::chrono::steady_clock::now();
-  if (cached.document && cached.lookedAt && now - *cached.lookedAt < recheckAfter_) return cached;
+  if (fresh && now - *cached.lookedAt < recheckAfter_) return cached;
   std::optional<FileStamp> stamp = files_.Stamp(file);
   if (!cached.document || stamp != cached.stamp) Load(cached, file, stamp);
   cached.lookedAt = now;
@@ -46,8 +56,14 @@ void IniEngine::Load(CachedFile& cached, const std::string& file, std::optional<
   std::optional<Bytes> bytes;
   if (stamp) bytes = files_.ReadFile(file);
   cached.readable = !stamp || bytes.has_value();
-  cached.document =
-      bytes ? std::make_unique<IniDocument>(View(*bytes)) : std::make_unique<IniDocument>();
+  if (bytes) {
+    // The bytes go before the lines are indexed: a file costs about twice its size.
+    std::string text(View(*bytes));
+    bytes.reset();
+    cached.document = IniDocument::Adopt(std::move(text));
+  } else {
+    cached.document = std::make_unique<IniDocument>();
+  }
   cached.stamp = stamp;
   for (const Change& change : cached.held) Apply(*cached.document, change);
 }
@@ -104,6 +120,7 @@ bool IniEngine::WriteBackEntry(const std::string& key, const std::string& file) 
   std::optional<FileStamp> stamp = files_.Stamp(file);
   // A file removed since it was read stays removed: the changes to it go with it.
   if (cached.stamp && !stamp) {
+    lastCached_ = nullptr;
     cache_.erase(found);
     return false;
   }
@@ -111,6 +128,7 @@ bool IniEngine::WriteBackEntry(const std::string& key, const std::string& file) 
   bool written =
       cached.readable && files_.ReplaceFileAtomically(file, ToBytes(cached.document->Render()));
   if (!written) {
+    lastCached_ = nullptr;
     cache_.erase(found);  // the file is as it was; so is what the next read sees
     return false;
   }
@@ -122,6 +140,7 @@ bool IniEngine::WriteBackEntry(const std::string& key, const std::string& file) 
 void IniEngine::Flush(const std::string& file) {
   std::string key = CacheKey(file);
   WriteBackEntry(key, file);
+  lastCached_ = nullptr;
   cache_.erase(key);
 }
 

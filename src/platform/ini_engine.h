@@ -4,7 +4,8 @@
 //
 // Reading: a file is parsed when first asked for and again only when its stamp changed
 // or after Flush; a read is then a lookup. The stamp is looked at again when the last
-// look is older than recheckAfter (2 ms by default, so a load's 100,000 reads cost a few
+// look is older than recheckAfter (the clock read every 16th access; 2 ms by default, so a
+// load's 100,000 reads cost a few
 // dozen looks, not 100,000), and at once after a write through CoherentFileSystem.
 // Writing: the first change to a file after a Flush is written at once (so a file that
 // cannot be created or replaced reports false); further changes are held in memory and
@@ -16,6 +17,7 @@
 // top of what is on disk.
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,8 +68,10 @@ class IniEngine : public ProfileFiles {
     std::vector<Change> held;  // applied to document, not yet on disk
     bool holding = false;      // a change went to disk since the last Flush: hold the next
     std::optional<std::chrono::steady_clock::time_point> lookedAt;  // last stamp comparison
+    std::uint32_t readsSinceClock = 0;
   };
 
+  static constexpr std::uint32_t kReadsPerClock = 16;
   static std::string CacheKey(const std::string& file);
   static bool Apply(IniDocument& document, const Change& change);
   CachedFile& Current(const std::string& file);
@@ -79,7 +83,9 @@ class IniEngine : public ProfileFiles {
   FileSystem& files_;
   std::chrono::microseconds recheckAfter_;
   std::unordered_map<std::string, CachedFile> cache_;
-  std::string heldKey_, heldFile_;  // the one file with held changes
+  std::string heldKey_, heldFile_;    // the one file with held changes
+  std::string lastFile_;              // the file of the last access, as given
+  CachedFile* lastCached_ = nullptr;  // its entry; cleared whenever an entry is erased
 };
 
 // A file system that first writes the engine's held changes of a path before touching

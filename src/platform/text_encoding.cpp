@@ -1,6 +1,7 @@
 #include "platform/text_encoding.h"
 
 #include <array>
+#include <cstring>
 
 namespace pav::platform {
 namespace {
@@ -171,11 +172,29 @@ std::optional<std::string> EncodeText(std::string_view utf8, TextEncoding encodi
 
 std::string DecodeFile(std::string_view bytes) {
   TextEncoding encoding = DetectEncoding(bytes);
+  // Plain UTF-8 was found valid as a whole: nothing to decode.
+  if (encoding == TextEncoding::Utf8) return std::string(bytes);
   return DecodeText(bytes.substr(ByteOrderMark(encoding).size()), encoding);
 }
 
+namespace {
+
+// Past the ASCII bytes from pos, eight at a time: most of a file's text is ASCII.
+std::size_t SkipAscii(std::string_view text, std::size_t pos) {
+  while (pos + 8 <= text.size()) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + pos, sizeof word);
+    if (word & 0x8080808080808080ull) break;
+    pos += 8;
+  }
+  while (pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80) ++pos;
+  return pos;
+}
+
+}  // namespace
+
 bool IsValidUtf8(std::string_view text) {
-  for (std::size_t pos = 0; pos < text.size();) {
+  for (std::size_t pos = SkipAscii(text, 0); pos < text.size(); pos = SkipAscii(text, pos)) {
     std::size_t len = Utf8SequenceLength(text, pos);
     if (len == 0) return false;
     pos += len;
@@ -184,10 +203,7 @@ bool IsValidUtf8(std::string_view text) {
 }
 
 bool IsAscii(std::string_view text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
+  return SkipAscii(text, 0) == text.size();
 }
 
 char32_t ToUpperChar(char32_t c) {
