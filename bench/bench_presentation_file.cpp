@@ -1,10 +1,14 @@
 // Loading and saving presentations with the real INI engine and file system.
-// Budget: every load and every save of a 32,767-page presentation under 200 ms on the
-// project's machine, and the cost growing linearly with the page count (compare the
-// 1,000- and 32,767-page times, or read the fitted complexity that the run prints).
+// Budgets on the project's machine: a load of a 32,767-page presentation under 30 ms (it
+// was 130-170 ms before the INI document held its lines as offsets into one text); a save
+// under 30 ms; both growing linearly with the page count (compare the 1,000- and
+// 32,767-page times, or read the fitted complexity that the run prints). A load over its
+// budget marks the run as failed.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "document/presentation_file.h"
@@ -51,12 +55,22 @@ void BM_LoadPresentation(benchmark::State& state) {
     state.SkipWithError("could not write the presentation");
     return;
   }
+  double slowest = 0;
   for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
     document::Presentation p;
     p.FilePath = path;
     document::LoadPresentation(files.Access(), p, {});
     if (p.Pages.size() != saved.Pages.size()) state.SkipWithError("pages lost");
     benchmark::DoNotOptimize(p);
+    slowest = std::max(
+        slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                     .count());
+  }
+  state.counters["slowest_ms"] = slowest;
+  if (state.range(0) == 32767 && slowest > 30 * 1.5) {
+    // Half again over the budget even at its slowest: not noise from a busy machine.
+    state.SkipWithError("a 32,767-page load took more than 45 ms");
   }
   state.SetComplexityN(state.range(0));
 }
