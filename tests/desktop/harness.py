@@ -220,6 +220,33 @@ def wait_for(predicate, timeout, step=0.1):
     return predicate()
 
 
+def holds(predicate, seconds, step=0.1):
+    """Whether predicate stays true for the whole time; False as soon as it fails."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        if not predicate():
+            return False
+        time.sleep(step)
+    return bool(predicate())
+
+
+def visible_windows(name_pattern):
+    """The ids of the visible windows whose name matches the pattern."""
+    return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name_pattern], capture_output=True,
+                          text=True).stdout.split()
+
+
+def focused_window():
+    """The id of the window that has the keyboard focus, as xdotool prints window ids."""
+    return subprocess.run(["xdotool", "getwindowfocus"], capture_output=True, text=True).stdout.strip()
+
+
+def window_manager_running():
+    """A window manager that follows the desktop conventions names itself on the root window."""
+    done = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True)
+    return done.returncode == 0 and "window id" in done.stdout
+
+
 def xdotool(*args):
     subprocess.run(["xdotool", *args], check=True)
 
@@ -227,7 +254,8 @@ def xdotool(*args):
 class WindowManager:
     def __init__(self):
         self.process = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(1.0)
+        if not wait_for(window_manager_running, 10):
+            raise RuntimeError("openbox did not start")
 
     def stop(self):
         self.process.terminate()

@@ -11,7 +11,7 @@ import subprocess
 import sys
 import time
 
-from harness import ARTEFACTS, Checks, Program, Screen, close, hex_rgb, wait_for, xdotool
+from harness import ARTEFACTS, Checks, Program, Screen, close, hex_rgb, holds, wait_for, xdotool
 
 BLACK, PAGE, BAND = (0, 0, 0), hex_rgb("#f4f6fa"), hex_rgb("#1f4fd8")
 checks = Checks("help-pages")
@@ -31,6 +31,13 @@ def help_page_on_show(s):
     w, h = s.width, s.height
     return close(s.pixel(int(w * 0.85), int(h * 0.95)), PAGE, 16) and s.pixel(4, h // 2)[2] > 180 \
         and s.pixel(4, h // 2)[0] < 120
+
+
+def settled():
+    """Two grabs in a row show the same picture."""
+    first = Screen()
+    time.sleep(0.2)
+    return not differs(Screen(), first)
 
 
 def differs(a, b):
@@ -62,7 +69,7 @@ def run(size, keys):
         checks.check(len(files) == 72, f"{size}: the help folder holds the 72 pages and pictures ({len(files)})")
         # The product page follows for its display time (10 s); F1 replaces it at once.
         checks.check(wait_for(lambda: help_page_on_show(Screen()), 10), f"{size}: the product page follows")
-        time.sleep(1.0)
+        wait_for(settled, 3)  # its pictures painted
         product = Screen(f"help-product-{size}")
         if keys:
             xdotool("key", "F1")
@@ -72,8 +79,9 @@ def run(size, keys):
         shown = wait_for(lambda: (lambda s: s if help_page_on_show(s) and differs(s, product) else None)(Screen()), 5)
         checks.check(bool(shown), f"{size}: {how} shows the documentation page")
         documentation = Screen(f"help-documentation-{size}")
-        time.sleep(12)  # help is navigation mode: the pages no longer change
-        checks.check(not differs(Screen(), documentation), f"{size}: the documentation page stays on show")
+        # Help is navigation mode: the pages no longer change (the product page showed 10 s).
+        checks.check(holds(lambda: not differs(Screen(), documentation), 12, step=0.5),
+                     f"{size}: the documentation page stays on show")
         if keys:
             xdotool("key", "Escape")
         else:

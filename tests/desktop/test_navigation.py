@@ -1,9 +1,8 @@
 """In navigation mode a click on a link to an excluded address is refused and the page on
 show stays; a link to an allowed address is followed."""
 
-import time
-
-from harness import Checks, PageServer, Program, Screen, hex_rgb, presentation, solid_page, wait_for, xdotool
+from harness import (Checks, PageServer, Program, Screen, hex_rgb, holds, presentation, solid_page, visible_windows,
+                     wait_for, xdotool)
 
 RED, GREEN, BLUE = "#d01010", "#10c010", "#1010d0"
 LINKS = ("<a href='/blocked/page.html' style='position:absolute;left:0;top:0;width:50%;height:100%'></a>"
@@ -22,12 +21,12 @@ try:
     program.start(path)
     checks.check(wait_for(lambda: Screen().is_solid(hex_rgb(RED)), 20), "the page with the links shows")
     width, height = Screen().width, Screen().height
-    xdotool("mousemove", str(width // 4), str(height // 2))
-    time.sleep(1.0)  # the next tick enters navigation mode
-    xdotool("mousemove", str(width // 4 + 5), str(height // 2 + 5), "click", "1")
-    time.sleep(2.0)
-    s = Screen("navigation-refused")
-    checks.check(s.is_solid(hex_rgb(RED)), "after a click on the excluded link the page stays")
+    xdotool("mousemove", "--sync", str(width // 4), str(height // 2))
+    # The next tick enters navigation mode: its tool bar shows.
+    checks.check(bool(wait_for(lambda: visible_windows("^Pavix$"), 5)), "moving the mouse enters navigation mode")
+    xdotool("mousemove", "--sync", str(width // 4 + 5), str(height // 2 + 5), "click", "1")
+    checks.check(holds(lambda: Screen().is_solid(hex_rgb(RED)), 2.0), "after a click on the excluded link the page stays")
+    Screen("navigation-refused")
     checks.check("/blocked/page.html" not in server.requests, "the excluded address was never requested")
     xdotool("mousemove", str(3 * width // 4), str(height // 2), "click", "1")
     checks.check(wait_for(lambda: Screen().is_solid(hex_rgb(GREEN)), 10), "an allowed link is followed")

@@ -3,7 +3,6 @@ not stay blank."""
 
 import os
 import signal
-import time
 
 from harness import Checks, PageServer, Program, Screen, hex_rgb, presentation, solid_page, wait_for
 
@@ -45,7 +44,8 @@ try:
     requests = server.requests.count("/red.html")
     for pid in before:
         os.kill(pid, signal.SIGKILL)
-    time.sleep(0.5)
+    checks.check(wait_for(lambda: not set(renderers(program.process.pid)) & set(before), 5),
+                 "the killed renderers are gone")
     Screen("renderer-killed")
     checks.check(wait_for(lambda: Screen().is_solid(hex_rgb(RED)), 8), "the page on show comes back")
     Screen("renderer-recovered")

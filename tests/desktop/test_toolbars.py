@@ -8,7 +8,7 @@ import os
 import subprocess
 import time
 
-from harness import (ARTEFACTS, Checks, PageServer, Program, Screen, WindowManager, close, hex_rgb,
+from harness import (ARTEFACTS, Checks, PageServer, Program, Screen, WindowManager, close, focused_window, hex_rgb, holds,
                      presentation, solid_page, wait_for, xdotool)
 
 RED, GREEN, BLUE, YELLOW = "#d01010", "#10c010", "#1010d0", "#e0e000"
@@ -71,8 +71,7 @@ def one_bar(address_box):
 
 
 def click(point):
-    xdotool("mousemove", str(point[0]), str(point[1]))
-    time.sleep(0.15)
+    xdotool("mousemove", "--sync", str(point[0]), str(point[1]))
     xdotool("click", "1")
 
 
@@ -167,7 +166,7 @@ def screen_saver_bar(checks, label, server, program):
 
 def type_address(nav, text):
     click(nav.address())
-    time.sleep(0.3)
+    wait_for(lambda: focused_window() == nav.window, 3)
     xdotool("key", "ctrl+a")
     xdotool("type", "--delay", "5", text)
     xdotool("key", "Return")
@@ -193,8 +192,9 @@ def navigation_bar(checks, label, server, nav):
     checks.check(reloaded and shows(BLUE, 5), f"{label}: Reload loads the page on show again")
 
     type_address(nav, server.url("/private/4.html"))
-    time.sleep(2.0)
-    checks.check(page(Screen(f"{label}-refused")) == BLUE, f"{label}: an excluded address is refused and the page stays")
+    checks.check(holds(lambda: page(Screen()) == BLUE, 2.0),
+                 f"{label}: an excluded address is refused and the page stays")
+    Screen(f"{label}-refused")
     checks.check("/private/4.html" not in server.requests, f"{label}: the excluded address was never requested")
     return True
 
@@ -232,8 +232,7 @@ def hidden_quit(checks, label, window_manager):
                 checks.check(shows(RED, 20), f"{label}: the kiosk shows its page")
                 # A person comes to the screen: the pointer rests on the page (moving it does
                 # nothing in this presentation).
-                xdotool("mousemove", "400", "500")
-                time.sleep(1.0)
+                xdotool("mousemove", "--sync", "400", "500")
                 if quit_shown:
                     xdotool("key", "alt+F4")
                     checks.check(program.wait_end(10) is not None, f"{label}: with a Quit button Alt+F4 ends it")
@@ -245,11 +244,9 @@ def hidden_quit(checks, label, window_manager):
                     Screen(f"{label}-kiosk")
                     run.crop(os.path.join(ARTEFACTS, f"{label}-kiosk.png"), f"{label}-toolrun-kiosk")
                 xdotool("key", "Escape")
-                time.sleep(1.0)
-                checks.check(program.running(), f"{label}: Escape leaves the kiosk running")
+                checks.check(holds(program.running, 1.0), f"{label}: Escape leaves the kiosk running")
                 xdotool("key", "alt+F4")
-                time.sleep(1.0)
-                checks.check(program.running() and page(Screen()) == RED,
+                checks.check(holds(lambda: program.running() and page(Screen()) == RED, 1.0),
                              f"{label}: Alt+F4 leaves the kiosk running and on show")
                 # The keys did reach the program: F1 still opens the help.
                 xdotool("key", "F1")
