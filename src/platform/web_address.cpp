@@ -40,7 +40,8 @@ bool Unreserved(int c) {
 }
 
 // Escapes of unreserved characters decoded ("%7Euser" is "~user", "%2e" a dot); every
-// other escape stays, since decoding it would change what the server receives.
+// other escape stays, since decoding it would change what the server receives, and a "%"
+// that begins no escape is written as one ("%25").
 std::string DecodeUnreserved(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -49,8 +50,28 @@ std::string DecodeUnreserved(std::string_view text) {
     if (c >= 0 && Unreserved(c)) {
       out += static_cast<char>(c);
       i += 2;
+    } else if (c < 0 && text[i] == '%') {
+      out += "%25";  // a stray "%" cannot join what follows into a new escape
     } else {
       out += text[i];
+    }
+  }
+  return out;
+}
+
+// Control characters and spaces in a path or query escaped, as the engine sends them.
+std::string EscapeControls(std::string text) {
+  static const char* const kHex = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u <= 0x20 || u == 0x7f) {
+      out += '%';
+      out += kHex[u >> 4];
+      out += kHex[u & 15];
+    } else {
+      out += c;
     }
   }
   return out;
@@ -318,19 +339,22 @@ std::optional<WebAddress> ParseWebAddress(std::string_view text) {
       a.anySubdomain = true;
       host.erase(0, 2);
     }
-    if (!host.empty() && host.back() == '.') host.pop_back();
-    if (host.empty() || std::any_of(host.begin(), host.end(), ForbiddenHostChar))
-      return std::nullopt;
+    // IDNA maps first (a full-width dot is a dot), then the name is checked as the engine
+    // checks it.
+    std::vector<std::string> encoded = EncodedHosts(host);
+    for (std::string& h : encoded) {
+      while (!h.empty() && h.back() == '.') h.pop_back();
+      if (h.empty() || std::any_of(h.begin(), h.end(), ForbiddenHostChar)) return std::nullopt;
+    }
+    if (encoded.empty()) return std::nullopt;
     bool isIpv4 = false;
-    auto v4 = Ipv4Host(host, isIpv4);
+    auto v4 = Ipv4Host(encoded.front(), isIpv4);
     if (isIpv4) {
       if (!v4 || a.anySubdomain) return std::nullopt;
       a.host = *v4;
     } else {
-      const std::vector<std::string> encoded = EncodedHosts(host);
-      if (encoded.empty()) return std::nullopt;
       a.host = encoded.front();
-      if (encoded.size() > 1) a.transitionalHost = encoded[1];
+      if (encoded.size() > 1 && encoded[1] != a.host) a.transitionalHost = encoded[1];
     }
   }
 
@@ -338,9 +362,9 @@ std::optional<WebAddress> ParseWebAddress(std::string_view text) {
   if (tail.empty()) return a;
   a.pathWritten = true;
   const std::size_t q = tail.find('?');
-  std::string path = DecodeUnreserved(tail.substr(0, q));
+  std::string path = EscapeControls(DecodeUnreserved(tail.substr(0, q)));
   a.path = path.empty() ? "/" : ResolvePath(path);
-  if (q != std::string_view::npos) a.path += DecodeUnreserved(tail.substr(q));
+  if (q != std::string_view::npos) a.path += EscapeControls(DecodeUnreserved(tail.substr(q)));
   return a;
 }
 

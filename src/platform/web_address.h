@@ -13,7 +13,7 @@ namespace pav::platform {
 
 struct WebAddress {
   std::string scheme;  // lower case: http, https, ws, wss or ftp
-  // Lower case, IDNA encoded ("xn--"), without a trailing dot; an IPv4 address in dotted
+  // Lower case, IDNA encoded ("xn--"), without trailing dots; an IPv4 address in dotted
   // decimal, an IPv6 address compressed in brackets. Empty only in an entry ("https://").
   std::string host;
   // The host under IDNA's transitional processing ("fass.de" for "faß.de") when that
