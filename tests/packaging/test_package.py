@@ -88,6 +88,34 @@ try:
         checks.check("application/x-pavorel-presentation=pavorel.desktop" in cache and
                      os.path.exists("/usr/share/mime/application/x-pavorel-presentation.xml"),
                      "a .pvx file opens in the program (MIME type and desktop database)")
+        # The kiosk: the unit as the service manager reads it, and the session entry
+        # starting that unit (never a second copy of the program).
+        runtime = os.path.join(work, "runtime")
+        os.makedirs(runtime, mode=0o700)
+        verify = run("systemd-analyze", "verify", "--user", "/usr/lib/systemd/user/pavorel-kiosk.service",
+                     env=dict(os.environ, XDG_RUNTIME_DIR=runtime))
+        checks.check(verify.returncode == 0 and verify.stderr.strip() == "",
+                     f"systemd-analyze verify accepts the kiosk unit ({verify.stderr.strip()})")
+        unit = open("/usr/lib/systemd/user/pavorel-kiosk.service").read()
+        checks.check(all(line in unit.splitlines() for line in
+                         ("Type=notify", "Restart=on-failure", "ExecStart=/usr/bin/pavorel")) and
+                     "WatchdogSec=" in unit, "the unit waits for READY=1, has a watchdog and restarts on failure")
+        session = open("/usr/share/xsessions/pavorel-kiosk.desktop").read()
+        exec_line = [line[5:] for line in session.splitlines() if line.startswith("Exec=")]
+        fake = os.path.join(work, "fakebin")
+        os.makedirs(fake)
+        calls = os.path.join(work, "calls")
+        for name in ("systemctl", "pavorel", "dbus-update-activation-environment", "xset"):
+            with open(os.path.join(fake, name), "w") as f:
+                f.write(f"#!/bin/sh\necho \"{name} $*\" >> '{calls}'\n")
+            os.chmod(os.path.join(fake, name), 0o755)
+        done = run(*exec_line, env=dict(os.environ, PATH=fake + ":/usr/bin:/bin"))
+        said = open(calls).read().splitlines() if os.path.exists(calls) else []
+        checks.check(done.returncode == 0 and "systemctl --user import-environment DISPLAY XAUTHORITY" in said and
+                     said[-1] == "systemctl --user start --wait pavorel-kiosk.service" and
+                     not any(line.startswith("pavorel") for line in said),
+                     f"the kiosk session hands the display over and starts the unit ({said})")
+
         # A short run of the installed program.
         harness.PROGRAM = "/usr/bin/pavorel"
         server = PageServer({"/red.html": (solid_page("#d01010", "red"), 0)})
