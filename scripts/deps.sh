@@ -8,7 +8,7 @@ if [ "$what" = test ]; then
   packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev
              xdotool openbox python3 python3-dbus dbus-daemon imagemagick x11-utils clang-format-14 clang-tidy-14
              desktop-file-utils lintian dpkg-dev fakeroot shared-mime-info file man-db
-             xscreensaver qt6ct)
+             xscreensaver qt6ct systemd)
 fi
 missing=()
 for p in "${packages[@]}"; do
