@@ -130,7 +130,15 @@ QtSession::~QtSession() {
     bus.unregisterObject("/ScreenSaver");
     bus.unregisterService(kScreenSaverName);
   }
-  if (run_) run_->disconnect();
+  if (run_) {
+    run_->disconnect();
+    // A run outliving its watcher would play on unwatched: it is asked to end, as a
+    // signal asks, and so removes its own help folder.
+    if (run_->state() != QProcess::NotRunning) {
+      run_->terminate();
+      run_->waitForFinished(3000);
+    }
+  }
   xEvents_.reset();
   if (connection_) xcb_disconnect(connection_);
   if (claimFd_ >= 0) {
