@@ -28,7 +28,8 @@ RUNS = int(sys.argv[2]) if len(sys.argv) > 2 else 3
 harness.PROGRAM = os.path.join(BUILD, "src/programs/pavorel")
 os.environ.setdefault("PAVOREL_TOOL", os.path.join(BUILD, "pavorel-tool"))
 BASELINE = os.path.join(BUILD, "bench/desktop/baseline_kiosk")
-PIXEL_WATCH = os.path.join(BUILD, "bench/desktop/pixel_watch")
+os.environ.setdefault("PAVOREL_FRAME_SAMPLER", os.path.join(BUILD, "tests/desktop/frame_sampler/frame_sampler"))
+from frames import FrameSampler  # noqa: E402
 
 COLOURS = ["#c02020", "#20a020", "#2020c0", "#c0a020"]
 WHITE = (255, 255, 255)
@@ -138,7 +139,6 @@ def spread(values, unit, digits=0):
 def run_program_switches():
     """Loading seen at switches (whole-screen grabs), then switch delays: from the moment the
     program brings a view to the front to the first change of a watched pixel."""
-    import subprocess
     loading, delays = [], []
     for run in range(RUNS):
         server = page_server(image_delay=1.0)
@@ -152,10 +152,11 @@ def run_program_switches():
             seen = watch(14)
             loading.append(loading_time(seen))
             w, h = harness.screen_size()
-            out = subprocess.run([PIXEL_WATCH, str(w // 3), str(h // 2), "12"], capture_output=True, text=True).stdout
-            changes = [int(line.split()[0]) / 1000 for line in out.splitlines()]
+            sampler = FrameSampler(points=[(w // 3, h // 2)])
+            time.sleep(12)
+            changes = [t for t, _ in sampler.stop().samples]
             with open(log) as f:
-                switches = [int(line) / 1000 for line in f if line.strip()]
+                switches = [int(line.split()[0]) / 1000 for line in f if " raise " in line]
             for s in switches[1:]:  # the first is the start-up arrangement, before any page
                 later = [c for c in changes if c >= s]
                 if later and later[0] - s < 1.5:
