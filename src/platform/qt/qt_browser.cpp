@@ -15,8 +15,8 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <algorithm>
-#include <chrono>
 
+#include "platform/qt/front_stage.h"
 #include "platform/qt/qt_fence.h"
 #include "platform/qt/qt_window_system.h"
 #include "platform/web_address.h"
@@ -24,25 +24,6 @@
 namespace pav::platform::qt {
 
 namespace {
-
-// A page behind the one on show stays visible to the engine while it loads and a moment
-// after, then it is hidden and runs nothing. Before its view comes to the front it is made
-// visible and given a moment to paint, so that no switch shows a page unfinished.
-constexpr int kPaintAfterLoadMs = 500;
-constexpr int kRevealDelayMs = 120;
-constexpr int kHideDelayMs = 400;
-
-// A measurement aid: with PAVOREL_SWITCH_LOG naming a file, each switch of the view in
-// front appends the moment (milliseconds of the monotonic clock) when the program made it.
-void LogSwitch() {
-  static const QString path = qEnvironmentVariable("PAVOREL_SWITCH_LOG");
-  if (path.isEmpty()) return;
-  QFile log(path);
-  if (!log.open(QIODevice::Append | QIODevice::Text)) return;
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-      std::chrono::steady_clock::now().time_since_epoch());
-  log.write(QByteArray::number(static_cast<qint64>(ms.count())) + "\n");
-}
 
 // The engine reports some progress as soon as a load starts; more only comes with an
 // answer from the server.
@@ -171,21 +152,30 @@ QWebEnginePage* BrowserPage::createWindow(WebWindowType) {
   return nullptr;
 }
 
+void BrowserPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level,
+                                           const QString& message, int line,
+                                           const QString& source) {
+  if (onConsoleMessage && onConsoleMessage(message)) return;
+  QWebEnginePage::javaScriptConsoleMessage(level, message, line, source);
+}
+
 // ---- QtBrowserControl -------------------------------------------------------------------
 
-QtBrowserControl::QtBrowserControl(QtBrowsers& owner, QWidget* host, int index,
+QtBrowserControl::QtBrowserControl(QtBrowsers& owner, FrontStage& stage, QWidget* host, int index,
                                    QWebEngineProfile* profile)
-    : owner_(owner), index_(index) {
+    : owner_(owner), stage_(&stage), index_(index) {
   view_ = new QWebEngineView(host);
   page_ = new BrowserPage(profile, view_);
   view_->setPage(page_);
   FenceContextMenu(*view_, *page_);
   view_->hide();
   Connect();
+  stage_->Add(*this);
 }
 
 QtBrowserControl::~QtBrowserControl() {
   owner_.Removed(*this);
+  if (stage_) stage_->Remove(*this);
   delete view_.data();
 }
 
@@ -207,6 +197,12 @@ void QtBrowserControl::Connect() {
     }
     return !cancel;
   };
+  page_->onConsoleMessage = [this](const QString& message) {
+    return stage_ && stage_->ConsoleMessage(*this, message);
+  };
+  QObject::connect(page_, &QWebEnginePage::loadStarted, view_, [this] {
+    if (stage_) stage_->LoadStarted(*this);
+  });
   QObject::connect(page_, &QWebEnginePage::loadFinished, view_,
                    [this](bool ok) { LoadFinished(ok); });
   QObject::connect(page_, &QWebEnginePage::loadingChanged, view_,
@@ -224,7 +220,7 @@ void QtBrowserControl::Connect() {
 }
 
 void QtBrowserControl::LoadFinished(bool ok) {
-  owner_.Loaded(*this);
+  if (stage_) stage_->LoadFinished(*this);
   // A refused request reports no loading information of its own, only this failure.
   if (!ok && refused_) EndLoad(LoadOutcome{LoadFailure::Refused, 0});
 }
@@ -295,14 +291,12 @@ void QtBrowserControl::Navigate(const std::string& address) {
   loading_ = true;
   committed_ = false;
   refused_ = false;
-  painted_ = false;
-  SetPageShown(true);
   page_->load(UrlOfAddress(address));
 }
 
 bool QtBrowserControl::OnScreen() {
-  // A view is raised only after it has had its moment to paint.
-  return painted_ && owner_.front_ == View() && View()->isVisible();
+  // A view is raised only once its page has painted.
+  return stage_ && stage_->Front() == this && View()->isVisible();
 }
 
 void QtBrowserControl::Stop() {
@@ -330,7 +324,7 @@ bool QtBrowserControl::Visible() {
 }
 
 void QtBrowserControl::BringToFront() {
-  owner_.BroughtToFront(*this);
+  if (stage_) stage_->Want(*this);
 }
 
 bool QtBrowserControl::SetFocus() {
@@ -342,10 +336,6 @@ bool QtBrowserControl::SetFocus() {
 void QtBrowserControl::Move(int left, int top, int width, int height) {
   const Scale& s = owner_.GetScale();
   view_->setGeometry(s.X(left), s.Y(top), std::max(0, s.X(width)), std::max(0, s.Y(height)));
-}
-
-void QtBrowserControl::SetPageShown(bool shown) {
-  if (page_->isVisible() != shown) page_->setVisible(shown);
 }
 
 // ---- QtBrowsers -------------------------------------------------------------------------
@@ -385,54 +375,20 @@ QWebEngineProfile* QtBrowsers::Profile() {
 std::unique_ptr<BrowserControl> QtBrowsers::Create(ui::Window& host, int index) {
   WindowWidget* w = windows_.WidgetOf(host);
   if (!w) return nullptr;
-  auto control = std::make_unique<QtBrowserControl>(*this, w->Client(), index, Profile());
+  auto control = std::make_unique<QtBrowserControl>(*this, StageOf(w->Client()), w->Client(), index,
+                                                    Profile());
   controls_.push_back(control.get());
   return control;
 }
 
+FrontStage& QtBrowsers::StageOf(QWidget* host) {
+  QPointer<FrontStage>& stage = stages_[host];
+  if (!stage) stage = new FrontStage(host);
+  return *stage;
+}
+
 void QtBrowsers::Removed(QtBrowserControl& control) {
   controls_.erase(std::remove(controls_.begin(), controls_.end(), &control), controls_.end());
-}
-
-void QtBrowsers::Loaded(QtBrowserControl& control) {
-  QPointer<QWebEngineView> view = control.View();
-  QTimer::singleShot(kPaintAfterLoadMs, view, [this, view] {
-    for (QtBrowserControl* c : controls_) {
-      if (c->View() != view) continue;
-      c->MarkPainted();
-      if (view != front_) c->SetPageShown(false);
-    }
-  });
-}
-
-void QtBrowsers::BroughtToFront(QtBrowserControl& control) {
-  LogSwitch();
-  // A hidden page has lost its picture's tiles, and a page that only just finished has not
-  // painted yet: either gets a moment to paint before its view covers the one on show.
-  bool unpainted = !control.Page()->isVisible() || !control.Painted();
-  control.SetPageShown(true);
-  QPointer<QWebEngineView> view = control.View();
-  auto raise = [this, view] {
-    if (!view) return;
-    view->raise();
-    front_ = view;
-    QTimer::singleShot(kHideDelayMs, view, [this] { HideBehindFront(); });
-  };
-  if (unpainted) {
-    QTimer::singleShot(kRevealDelayMs, view, raise);
-  } else {
-    raise();
-  }
-}
-
-void QtBrowsers::HideBehindFront() {
-  // Pages of views that are not in front run no animations and paint nothing.
-  for (QtBrowserControl* other : controls_) {
-    if (front_ && other->View() != front_ &&
-        other->View()->parentWidget() == front_->parentWidget()) {
-      other->SetPageShown(false);
-    }
-  }
 }
 
 }  // namespace pav::platform::qt

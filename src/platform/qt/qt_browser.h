@@ -2,13 +2,14 @@
 // The browser controls: a QWebEngineView each, with its own page, sharing one persistent
 // profile in the user's cache folder. Navigation requests (with their main-frame flag)
 // become the before-navigation event; a finished top-level load that was not refused
-// becomes the top-level document-complete event. Only the view in front shows its page
-// as visible, so a page preloading behind it runs no animations.
+// becomes the top-level document-complete event. Which view is in front, and when a view
+// may come up, is the front stage's (front_stage.h).
 
 #include <QPointer>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,7 @@ namespace pav::platform::qt {
 
 class QtWindowSystem;
 class QtBrowsers;
+class FrontStage;
 
 class BrowserPage : public QWebEnginePage {
   Q_OBJECT
@@ -29,6 +31,8 @@ class BrowserPage : public QWebEnginePage {
   bool silent = false;
   // Returns true to let the navigation go on.
   std::function<bool(const QUrl& url, bool isMainFrame)> onNavigationRequest;
+  // Returns true when the message was the program's own and is not to be logged.
+  std::function<bool(const QString& message)> onConsoleMessage;
 
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
@@ -37,11 +41,14 @@ class BrowserPage : public QWebEnginePage {
   bool javaScriptPrompt(const QUrl& origin, const QString& text, const QString& value,
                         QString* result) override;
   QWebEnginePage* createWindow(WebWindowType type) override;
+  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                int line, const QString& source) override;
 };
 
 class QtBrowserControl : public BrowserControl {
  public:
-  QtBrowserControl(QtBrowsers& owner, QWidget* host, int index, QWebEngineProfile* profile);
+  QtBrowserControl(QtBrowsers& owner, FrontStage& stage, QWidget* host, int index,
+                   QWebEngineProfile* profile);
   ~QtBrowserControl() override;
 
   void Navigate(const std::string& address) override;
@@ -65,12 +72,7 @@ class QtBrowserControl : public BrowserControl {
   QWebEngineView* View() const { return view_; }
   BrowserPage* Page() const { return page_; }
   int Index() const { return index_; }
-  // Whether the page counts as visible to its scripts (runs animations, paints).
-  void SetPageShown(bool shown);
-  // The page has painted since its last load finished, so its view has a picture of it.
-  bool Painted() const { return painted_; }
   bool OnScreen() override;
-  void MarkPainted() { painted_ = true; }
 
  private:
   void Connect();
@@ -81,12 +83,12 @@ class QtBrowserControl : public BrowserControl {
   void Lost();
 
   QtBrowsers& owner_;
+  QPointer<FrontStage> stage_;  // goes with the window's client widget
   int index_;
   QPointer<QWebEngineView> view_;
   BrowserPage* page_ = nullptr;
   bool offline_ = false;
   int tabIndex_ = 0;
-  bool painted_ = false;
   std::string lastRequested_;
   // The top-level load in progress: whether its document has begun, and whether the
   // navigation filter refused it (the engine then reports a plain failure).
@@ -102,21 +104,18 @@ class QtBrowsers : public Browsers {
   ~QtBrowsers() override;
   std::unique_ptr<BrowserControl> Create(ui::Window& host, int index) override;
 
-  // The view brought to the front shows its page; the others hide theirs once it does.
-  void BroughtToFront(QtBrowserControl& control);
-  void Loaded(QtBrowserControl& control);
   void Removed(QtBrowserControl& control);
   QWebEngineProfile* Profile();
   const Scale& GetScale() const;
 
  private:
-  void HideBehindFront();
+  FrontStage& StageOf(QWidget* host);
 
   QtWindowSystem& windows_;
   QWebEngineProfile* profile_ = nullptr;
   std::vector<QtBrowserControl*> controls_;
-  QPointer<QWebEngineView> front_;
-  friend class QtBrowserControl;
+  // One stage for the views of each window, living as long as the window's client widget.
+  std::map<QWidget*, QPointer<FrontStage>> stages_;
 };
 
 // Addresses as the engine loads them: a local path becomes a file URL ("\" taken as "/"),

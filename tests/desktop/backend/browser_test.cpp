@@ -3,6 +3,7 @@
 // hidden pages behind the one in front.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
@@ -209,18 +210,80 @@ TEST_F(BrowserTest, AKilledRendererIsNoticedAndThePageRequestedAgain) {
   EXPECT_NE(Control(0).Page()->renderProcessPid(), pid);
 }
 
-TEST_F(BrowserTest, OnlyTheViewInFrontKeepsItsPageVisible) {
+// Whose picture a person sees in the middle of the window: the view on top there.
+int ViewInFront(QtBrowserControl& a, QtBrowserControl& b) {
+  QWidget* host = a.View()->parentWidget();
+  QWidget* top = host->childAt(host->rect().center());
+  if (top && (top == a.View() || a.View()->isAncestorOf(top))) return a.Index();
+  if (top && (top == b.View() || b.View()->isAncestorOf(top))) return b.Index();
+  return -1;
+}
+
+TEST_F(BrowserTest, AViewComesToTheFrontOnlyOnceItsPageIsVisibleLoadedAndPaintedAndThenStays) {
+  // The switch arrives at moments around the end of the next page's load, among them one in
+  // the 380 to 500 ms after it where a page once came up hidden and stayed white.
+  struct Case {
+    const char* name;
+    int switchAfterLoadMs;  // negative: the switch comes while the page still loads
+  } cases[] = {{"while loading", -400}, {"at once", 0}, {"after 450 ms", 450}, {"after 2 s", 2000}};
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Pages of their own each time, so that a view's earlier picture never looks like them.
+    QColor green(0, 255, 40 * k), red(255, 0, 40 * k);
+    QString a = QString("/a%1.html").arg(k), b = QString("/b%1.html").arg(k++);
+    server_.Add(a, "<body style='background:" + red.name().toUtf8() + "'>a</body>");
+    server_.Add(b, "<body style='background:" + green.name().toUtf8() + "'>b</body>", 600);
+    events_.clear();
+    controls_[0]->Navigate(Url(a));
+    ASSERT_TRUE(WaitForCompletions(0, 1));
+    controls_[0]->BringToFront();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ViewInFront(Control(0), Control(1)) == 0; }, 5000));
+    controls_[1]->Navigate(Url(b));
+    if (c.switchAfterLoadMs < 0) {
+      QTest::qWait(600 + c.switchAfterLoadMs);
+      controls_[1]->BringToFront();
+      QTest::qWait(100);
+      EXPECT_EQ(ViewInFront(Control(0), Control(1)), 0) << "a page still loading came up";
+      ASSERT_TRUE(WaitForCompletions(1, 1));
+    } else {
+      ASSERT_TRUE(WaitForCompletions(1, 1));
+      QTest::qWait(c.switchAfterLoadMs);
+      controls_[1]->BringToFront();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ViewInFront(Control(0), Control(1)) == 1; }, 5000));
+    EXPECT_TRUE(Control(1).Page()->isVisible()) << "raised hidden: it would stay white";
+    QImage picture = Control(1).View()->grab().toImage();
+    QPoint middle = picture.rect().center();
+    EXPECT_EQ(picture.pixelColor(middle), green) << "raised before it painted";
+    // Long after every timer of the switch, the page in front is still visible and the one
+    // behind it hidden and frozen.
+    QTest::qWait(800);
+    EXPECT_TRUE(Control(1).Page()->isVisible());
+    EXPECT_FALSE(Control(0).Page()->isVisible());
+    EXPECT_EQ(Control(0).Page()->lifecycleState(), QWebEnginePage::LifecycleState::Frozen);
+  }
+}
+
+TEST_F(BrowserTest, APageLoadedBehindTheFrontWaitsHiddenAndFrozen) {
   server_.Add("/a.html", "<body>a</body>");
   server_.Add("/b.html", "<body>b</body>");
   controls_[0]->Navigate(Url("/a.html"));
-  controls_[1]->Navigate(Url("/b.html"));
-  ASSERT_TRUE(WaitForCompletions(0, 1) && WaitForCompletions(1, 1));
+  ASSERT_TRUE(WaitForCompletions(0, 1));
   controls_[0]->BringToFront();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !Control(1).Page()->isVisible(); }, 2000));
+  controls_[1]->Navigate(Url("/b.html"));
+  ASSERT_TRUE(WaitForCompletions(1, 1));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        return !Control(1).Page()->isVisible() &&
+               Control(1).Page()->lifecycleState() == QWebEnginePage::LifecycleState::Frozen;
+      },
+      2000));
   EXPECT_TRUE(Control(0).Page()->isVisible());
   controls_[1]->BringToFront();
-  EXPECT_TRUE(Control(1).Page()->isVisible());  // at once: the switch must not wait
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !Control(0).Page()->isVisible(); }, 2000));
+  EXPECT_TRUE(Control(1).Page()->isVisible());  // at once: it paints while the other is up
+  EXPECT_EQ(Control(1).Page()->lifecycleState(), QWebEnginePage::LifecycleState::Active);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !Control(0).Page()->isVisible(); }, 3000));
 }
 
 TEST(AddressForms, AddressesBecomeUrlsAndComeBackInTheFormTheProgramCompares) {
