@@ -220,6 +220,17 @@ def wait_for(predicate, timeout, step=0.1):
     return predicate()
 
 
+def screen_settled(gap=0.2, fraction=0.005):
+    """Two grabs gap seconds apart show the same picture (a blinking caret aside): what was
+    drawn has been painted."""
+    first = Screen()
+    time.sleep(gap)
+    second = Screen()
+    step = 7
+    changed = sum(1 for i in range(0, len(first.raw) - 2, 3 * step) if first.raw[i:i + 3] != second.raw[i:i + 3])
+    return changed <= fraction * len(first.raw) / (3 * step)
+
+
 def holds(predicate, seconds, step=0.1):
     """Whether predicate stays true for the whole time; False as soon as it fails."""
     end = time.monotonic() + seconds

@@ -6,11 +6,11 @@ on the screen at once. A picture of every tab of the real dialog is kept. Starte
 the program ends when the dialog is closed."""
 
 import re
-import time
 
 from dialog_windows import (CONFIG_CANCEL, CONFIG_CLIENT, CONFIG_OK, DOWN, GRAB, INSERT, PROPS_CLIENT, PROPS_OK,
                             PROPS_URL, Dialog, list_button, list_line, tab, window_of)
-from harness import Checks, PageServer, Program, Screen, hex_rgb, presentation, solid_page, wait_for, xdotool
+from harness import (Checks, PageServer, Program, Screen, hex_rgb, presentation, screen_settled, solid_page, wait_for,
+                     xdotool)
 
 PURPLE, GREEN = "#8010a0", "#10c010"
 
@@ -44,7 +44,7 @@ try:
     if not found:
         raise SystemExit(checks.finish())
     dialog = Dialog(found, CONFIG_CLIENT)
-    time.sleep(1.0)
+    wait_for(screen_settled, 5)  # the dialog painted
     names = ["general", "pages", "include", "exclude", "tool-run", "tool-nav", "reboot", "about"]
     for i, name in enumerate(names, 1):
         dialog.click(*tab(i))
@@ -87,7 +87,7 @@ for how in ("Cancel", "Escape", "the close box"):
         found = window_of("^Pavorel - ", 20)
         checks.check(bool(found), f"/c opens the dialog ({how})")
         if found:
-            time.sleep(1.0)
+            wait_for(screen_settled, 5)  # the dialog painted
             dialog = Dialog(found, CONFIG_CLIENT)
             if how == "Cancel":
                 dialog.click(*CONFIG_CANCEL)

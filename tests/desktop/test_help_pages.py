@@ -9,9 +9,8 @@ runs and gone, with the unchanged default presentation, when it ends. Screenshot
 import os
 import subprocess
 import sys
-import time
 
-from harness import ARTEFACTS, Checks, Program, Screen, close, hex_rgb, holds, wait_for, xdotool
+from harness import ARTEFACTS, Checks, Program, Screen, close, hex_rgb, holds, screen_settled, wait_for, xdotool
 
 BLACK, PAGE, BAND = (0, 0, 0), hex_rgb("#f4f6fa"), hex_rgb("#1f4fd8")
 checks = Checks("help-pages")
@@ -31,13 +30,6 @@ def help_page_on_show(s):
     w, h = s.width, s.height
     return close(s.pixel(int(w * 0.85), int(h * 0.95)), PAGE, 16) and s.pixel(4, h // 2)[2] > 180 \
         and s.pixel(4, h // 2)[0] < 120
-
-
-def settled():
-    """Two grabs in a row show the same picture."""
-    first = Screen()
-    time.sleep(0.2)
-    return not differs(Screen(), first)
 
 
 def differs(a, b):
@@ -69,7 +61,7 @@ def run(size, keys):
         checks.check(len(files) == 72, f"{size}: the help folder holds the 72 pages and pictures ({len(files)})")
         # The product page follows for its display time (10 s); F1 replaces it at once.
         checks.check(wait_for(lambda: help_page_on_show(Screen()), 10), f"{size}: the product page follows")
-        wait_for(settled, 3)  # its pictures painted
+        wait_for(screen_settled, 3)  # its pictures painted
         product = Screen(f"help-product-{size}")
         if keys:
             xdotool("key", "F1")
