@@ -81,6 +81,8 @@ void CreateBrowsers(Program& p) {
       platform::BrowserControl* c = p.frmMain.WebBrowser[i].get();
       if (p.Ended || !c || p.slots.SlotAddress[i].empty()) return;
       ++p.health.counters.lostRenderers;
+      platform::Log(platform::LogLevel::Warning, "renderer lost",
+                    "slot " + std::to_string(i) + "; reloading " + p.slots.SlotAddress[i]);
       if (p.seams.log) p.seams.log("renderer lost; reloading " + p.slots.SlotAddress[i]);
       display::MarkRequested(p.slots, p.platform, i);
       c->Navigate(p.slots.SlotAddress[i]);

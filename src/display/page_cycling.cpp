@@ -1,6 +1,7 @@
 #include "display/page_cycling.h"
 
 #include "app/program.h"
+#include "platform/log.h"
 
 namespace pav::display {
 
@@ -96,6 +97,8 @@ void ShowSlot(app::Program& p, int slot) {
                     (active && p.seams.isToolBarWindow && p.seams.isToolBarWindow(active));
   if (ours && control) control->SetFocus();
   p.slots.SlotShownAt[slot] = p.platform.clock->Now();
+  if (platform::LogWanted(platform::LogLevel::Info))
+    platform::Log(platform::LogLevel::Info, "page shown", p.slots.SlotAddress[slot]);
 }
 
 void DocumentCompleteHandler(SlotTable& slots, BrowserControls& controls,

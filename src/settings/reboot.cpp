@@ -1,5 +1,6 @@
 #include "settings/reboot.h"
 
+#include "platform/log.h"
 #include "settings/registry.h"
 
 namespace pav::settings {
@@ -37,6 +38,8 @@ bool RebootIfDue(platform::Platform& p, const RebootSettings& reboot, platform::
     if (reboot.AutoLogin) ArmAutoLogon(p, reboot);
     EnableShutdownPrivilege(p);
   }
+  platform::Log(platform::LogLevel::Notice, "reboot requested",
+                reboot.ForceReboot ? "the daily restart, forced" : "the daily restart");
   if (p.shutdown) p.shutdown->RequestRestart(reboot.ForceReboot);
   return true;
 }

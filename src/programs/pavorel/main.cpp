@@ -132,6 +132,11 @@ int main(int argc, char** argv) {
   platform.session = &session;
 
   pav::app::Program program(platform);
+  // The run's own account of an unattended screen (pages failing, loading again) goes to
+  // the log, where an administrator looks for it.
+  program.seams.log = [](const std::string& line) {
+    pav::platform::Log(pav::platform::LogLevel::Notice, line);
+  };
   program.seams.applySaverRegistration = [&] {
     pav::session::ApplySaverRegistration(platform, program.facts.ProgramPath);
   };
