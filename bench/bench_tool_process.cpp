@@ -89,8 +89,9 @@ void BM_IniGetIn220MegabyteFile(benchmark::State& state) {
   }
   state.counters["peak_ratio"] = ratio;
   if (ratio > 2.2) {
-    state.SkipWithError(("reading took " + std::to_string(ratio) +
-                         " times the file's size, more than about twice").c_str());
+    state.SkipWithError(
+        ("reading took " + std::to_string(ratio) + " times the file's size, more than about twice")
+            .c_str());
   }
   std::filesystem::remove(file);
 }

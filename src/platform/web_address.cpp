@@ -60,7 +60,7 @@ std::string DecodeUnreserved(std::string_view text) {
 }
 
 // Control characters and spaces in a path or query escaped, as the engine sends them.
-std::string EscapeControls(std::string text) {
+std::string EscapeControls(std::string_view text) {
   static const char* const kHex = "0123456789ABCDEF";
   std::string out;
   out.reserve(text.size());
