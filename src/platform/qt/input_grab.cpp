@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <cstdlib>
 
@@ -16,13 +17,15 @@ xcb_connection_t* Connection() {
   return x11 ? x11->connection() : nullptr;
 }
 
-// The largest visible top-level window: the full-screen show.
+// The visible top-level window that covers its screen: the show. Nothing else (the
+// configuration dialog of a "/c" start) takes the keyboard from the desktop.
 xcb_window_t ShowWindow() {
-  QWidget* best = nullptr;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->isVisible() && (!best || w->width() * w->height() > best->width() * best->height()))
-      best = w;
-  return best ? static_cast<xcb_window_t>(best->winId()) : 0;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    const QScreen* screen = w->screen();
+    if (w->isVisible() && screen && w->frameGeometry().contains(screen->geometry()))
+      return static_cast<xcb_window_t>(w->winId());
+  }
+  return 0;
 }
 
 }  // namespace
