@@ -1,21 +1,19 @@
 // Random file bytes, then a random series of reads, writes, deletes, listings and
-// flushes. Checked: a stored key reads back (in memory and from disk), and a write
-// changes no line but the one it replaces (a delete only removes lines).
+// flushes, on a file system in memory (the same interface as the disk's). Checked: a stored key
+// reads back (in memory and from disk), and a write changes no line but the one it replaces (a
+// delete only removes lines).
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "document/ini.h"
 #include "platform/ini_engine.h"
-#include "platform/posix_file_system.h"
+#include "platform/memory_file_system.h"
 
 namespace {
 
@@ -44,19 +42,10 @@ struct Input {
   }
 };
 
-const std::string& Folder() {
-  static const std::string folder = [] {
-    auto path =
-        std::filesystem::temp_directory_path() / ("pavorel-fuzz-" + std::to_string(getpid()));
-    std::filesystem::create_directories(path);
-    return path.string();
-  }();
-  return folder;
-}
-
-std::string Disk(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// The files live in memory: no disk, no fsync, thousands of inputs a second.
+std::string Disk(platform::FileSystem& files, const std::string& path) {
+  std::optional<Bytes> bytes = files.ReadFile(path);
+  return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
 
 std::string Trim(const std::string& s) {
@@ -107,15 +96,15 @@ void Check(bool condition, const char* what) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 8192) return 0;
   Input in{data, size};
-  const std::string file = Folder() + "/f.ini";
-  const std::string other = Folder() + "/g.ini";
-  std::filesystem::remove(other);
+  const std::string file = "/f.ini";
+  const std::string other = "/g.ini";
+  platform::MemoryFileSystem memory;
   std::size_t fileSize = in.Byte() | (std::size_t(in.Byte()) << 8);
-  { std::ofstream(file, std::ios::binary | std::ios::trunc) << in.Bytes(fileSize); }
+  const std::string initial = in.Bytes(fileSize);
+  memory.WriteFile(file, Bytes(initial.begin(), initial.end()));
 
-  platform::PosixFileSystem posix;
-  platform::IniEngine engine(posix, std::chrono::microseconds(0));
-  platform::CoherentFileSystem coherent(posix, engine);
+  platform::IniEngine engine(memory, std::chrono::microseconds(0));
+  platform::CoherentFileSystem coherent(memory, engine);
   platform::Platform p;
   p.files = &coherent;
   p.profiles = &engine;
@@ -129,11 +118,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else if (op == 1 || op == 2) {
       std::string value = op == 1 ? in.Name() : in.Bytes(in.Byte() % 32);
       engine.Flush(target);
-      std::string before = Disk(target);
+      std::string before = Disk(memory, target);
       if (!engine.WriteString(section, key, value, target)) continue;
       Check(engine.ReadString(section, key, target) == Trim(value), "written value in memory");
       engine.Flush(target);
-      std::string after = Disk(target);
+      std::string after = Disk(memory, target);
       Check(engine.ReadString(section, key, target) == Trim(value), "written value on disk");
       if (LinesComparable(before, after)) {
         auto old = Pieces(before);
@@ -141,11 +130,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     } else if (op == 3) {
       engine.Flush(target);
-      std::string before = Disk(target);
+      std::string before = Disk(memory, target);
       engine.DeleteSection(section, target);
       Check(engine.ReadString(section, key, target).empty(), "deleted section is gone");
       engine.Flush(target);
-      std::string after = Disk(target);
+      std::string after = Disk(memory, target);
       if (LinesComparable(before, after)) {
         auto now = Pieces(after);
         Check(CommonLines(Pieces(before), now) == now.size(), "delete only removed lines");

@@ -49,8 +49,17 @@ for fuzzer in build-fuzz/fuzz/fuzz_*; do
   corpus="$root/fuzz/corpus/${name#fuzz_}"
   work=$(mktemp -d)
   [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
+  dict="$root/fuzz/dict/${name#fuzz_}.dict"
+  dict_option=()
+  [ -f "$dict" ] && dict_option=(-dict="$dict")
   echo "-- $name"
-  "$fuzzer" -max_total_time="$fuzz_seconds" -timeout=5 -rss_limit_mb=2048 "$work" 2>&1 | tail -n 3
-  rm -rf "$work"
+  log=$(mktemp)
+  "$fuzzer" -max_total_time="$fuzz_seconds" -timeout=5 -rss_limit_mb=2048 -print_final_stats=1 \
+    "${dict_option[@]}" "$work" >"$log" 2>&1 || { tail -n 40 "$log"; exit 1; }
+  # The inputs per second, from libFuzzer's final statistics.
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
+  echo "   ${runs:-?} inputs in ${fuzz_seconds} s: ${rate:-?} inputs/s"
+  rm -rf "$work" "$log"
 done
 echo "== all tests passed"

@@ -91,8 +91,11 @@ IniDocument::IniDocument(std::string fileBytes, Adopting) {
 void IniDocument::Parse(std::string_view fileBytes) {
   encoding_ = DetectEncoding(fileBytes);
   std::string_view body = fileBytes.substr(ByteOrderMark(encoding_).size());
-  // A file read as plain UTF-8 was found valid as a whole: its text is its bytes.
-  rawKept_ = encoding_ != TextEncoding::Utf8 && encoding_ != TextEncoding::Utf8Bom;
+  // A file read as plain UTF-8 was found valid as a whole: its text is its bytes. After a
+  // UTF-8 byte-order mark the bytes may still be malformed: then they are decoded (each
+  // bad sequence read as U+FFFD) and kept for the lines no change touches.
+  rawKept_ = encoding_ != TextEncoding::Utf8 &&
+             !(encoding_ == TextEncoding::Utf8Bom && IsValidUtf8(body));
   if (rawKept_) {
     raw_ = std::string(body);
   } else {

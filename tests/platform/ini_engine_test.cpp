@@ -322,6 +322,24 @@ TEST_F(IniEngineFiles, ChangesHeldWhileSomeoneElseRewroteTheFileGoOnTopOfTheirs)
   EXPECT_EQ(temp.Read("show.pvx"), ";theirs\r\n[Other]\r\nX=1\r\n[Pavix]\r\nB=2\r\nC=3\r\n");
 }
 
+TEST_F(IniEngineFiles, MalformedBytesAfterAUtf8MarkReadAsReplacementsAndStayOnDisk) {
+  // Found by the presentation fuzzer: such a value must read the same before and after a
+  // save, and the lines no change touches keep their bytes.
+  const std::string bytes =
+      "\xEF\xBB\xBF[Pavix]\r\nHomeURL=a\x88"
+      "b\r\n";
+  std::string file = temp.Write("show.pvx", bytes);
+  EXPECT_EQ(engine->ReadString("Pavix", "HomeURL", file),
+            "a\xEF\xBF\xBD"
+            "b");
+  ASSERT_TRUE(engine->WriteString("Pavix", "Other", "1", file));
+  engine->Flush(file);
+  EXPECT_EQ(temp.Read("show.pvx"), bytes + "Other=1\r\n");
+  EXPECT_EQ(engine->ReadString("Pavix", "HomeURL", file),
+            "a\xEF\xBF\xBD"
+            "b");
+}
+
 TEST_F(IniEngineFiles, AFileRemovedWhileChangesAreHeldIsNotBroughtBack) {
   std::string file = temp.Write("show.pvx", "[Pavix]\r\nA=0\r\n");
   ASSERT_TRUE(engine->WriteString("Pavix", "A", "1", file));  // at once
