@@ -94,8 +94,8 @@ void IniDocument::Parse(std::string_view fileBytes) {
   // A file read as plain UTF-8 was found valid as a whole: its text is its bytes. After a
   // UTF-8 byte-order mark the bytes may still be malformed: then they are decoded (each
   // bad sequence read as U+FFFD) and kept for the lines no change touches.
-  rawKept_ = encoding_ != TextEncoding::Utf8 &&
-             !(encoding_ == TextEncoding::Utf8Bom && IsValidUtf8(body));
+  rawKept_ =
+      encoding_ != TextEncoding::Utf8 && !(encoding_ == TextEncoding::Utf8Bom && IsValidUtf8(body));
   if (rawKept_) {
     raw_ = std::string(body);
   } else {
