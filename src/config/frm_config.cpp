@@ -126,6 +126,19 @@ FrmConfig::FrmConfig() : ui::Window("frmConfig") {
   txtDefaultTime.SetMaxLength(3);
   Place(updDefaultTime, &fraScreenSaver, 2880, 1260, 255, 315);
   Spin(updDefaultTime, 1, 1000, 1);
+  // Beside the first and third rows: how long a page may take, and when pages load again.
+  Place(lblMaxTime, &fraScreenSaver, 3600, 315, 3135, 255);
+  lblMaxTime.SetCaption("Wait at &most :" + std::string(17, ' ') + "seconds");
+  Place(txtMaxTime, &fraScreenSaver, 4980, 270, 540, 315);
+  txtMaxTime.SetMaxLength(4);
+  Place(updMaxTime, &fraScreenSaver, 5520, 270, 255, 315);
+  Spin(updMaxTime, 1, 9999, 9700);
+  Place(lblRefresh, &fraScreenSaver, 3600, 1005, 3135, 255);
+  lblRefresh.SetCaption("&Reload after :" + std::string(17, ' ') + "minutes");
+  Place(txtRefresh, &fraScreenSaver, 4980, 960, 420, 315);
+  txtRefresh.SetMaxLength(3);
+  Place(updRefresh, &fraScreenSaver, 5400, 960, 255, 315);
+  Spin(updRefresh, 1, 1000, 990);
   Place(lblMouseMove, &fraScreenSaver, 240, 1650, 3600, 255);
   lblMouseMove.SetCaption("&What to do if mouse move?");
   const char* moveCaptions[] = {"&Nothing", "&Enter navigation mode", "&Quit Pavorel"};

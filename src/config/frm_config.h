@@ -54,6 +54,12 @@ struct FrmConfig : ui::Window {
   ui::Label lblDefaultTime{*this, "lblDefaultTime"};
   ui::TextBox txtDefaultTime{*this, "txtDefaultTime"};
   ui::ScrollBar updDefaultTime{*this, "updDefaultTime"};
+  ui::Label lblMaxTime{*this, "lblMaxTime"};
+  ui::TextBox txtMaxTime{*this, "txtMaxTime"};
+  ui::ScrollBar updMaxTime{*this, "updMaxTime"};
+  ui::Label lblRefresh{*this, "lblRefresh"};
+  ui::TextBox txtRefresh{*this, "txtRefresh"};
+  ui::ScrollBar updRefresh{*this, "updRefresh"};
   ui::Label lblMouseMove{*this, "lblMouseMove"};
   std::array<std::unique_ptr<ui::OptionButton>, 3> optMouseMove;
 

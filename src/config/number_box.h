@@ -18,6 +18,8 @@ struct NumberBoxRule {
 
 constexpr NumberBoxRule kDelayRule{61, 1, 60, true};
 constexpr NumberBoxRule kDefaultTimeRule{1000, 0, 999, true};
+constexpr NumberBoxRule kMaxTimeRule{10000, 1, 9999, true};  // seconds
+constexpr NumberBoxRule kRefreshRule{1000, 0, 999, true};    // minutes; 0 never
 constexpr NumberBoxRule kRebootHourRule{24, 0, 23, false};
 constexpr NumberBoxRule kRebootMinuteRule{60, 0, 59, false};
 

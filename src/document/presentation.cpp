@@ -8,10 +8,14 @@ void ResetPresentationFields(Presentation& p) {
   p.AutoLoop = true;
   p.DefaultTime = 10;
   p.WaitComplete = true;
+  p.Refresh = 10;
+  p.PlayOffline = false;
   p.CurrentPage = 1;
   p.Pages.clear();
   p.Includes.clear();
   p.Excludes.clear();
+  p.OtherOptions.clear();
+  p.OtherSections.clear();
   p.Changed = false;
 }
 

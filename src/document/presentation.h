@@ -5,19 +5,32 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pav::document {
 
+// Keys of a section that the program does not know, in file order: a save writes them back
+// as they were, so that a newer program's or a person's settings survive.
+using OtherKeys = std::vector<std::pair<std::string, std::string>>;
+
 struct PageItem {
+  PageItem() = default;
+  PageItem(std::string url, bool useDefaultTime = true, std::int32_t time = 0)
+      : URL(std::move(url)), UseDefaultTime(useDefaultTime), Time(time) {}
   std::string URL;
   bool UseDefaultTime = true;
   std::int32_t Time = 0;  // seconds
+  OtherKeys Other;
   bool operator==(const PageItem&) const = default;
 };
 
 struct AddressItem {
+  AddressItem() = default;
+  // NOLINTNEXTLINE(google-explicit-constructor): lists are written as {address, ...}
+  AddressItem(std::string url) : URL(std::move(url)) {}
   std::string URL;  // an address prefix
+  OtherKeys Other;
   bool operator==(const AddressItem&) const = default;
 };
 
@@ -31,7 +44,9 @@ struct Presentation {
   bool AutoLoop = true;
   std::int32_t DefaultTime = 10;
   bool WaitComplete = true;
-  std::int32_t MaxTime = 300;
+  std::int32_t MaxTime = 300;  // seconds a page may take before it is given up
+  std::int32_t Refresh = 10;   // minutes after which a page is loaded again; 0 never
+  bool PlayOffline = false;    // pages with a saved copy are shown from it, unasked
   bool AllowRestrictions = true;
   // The lists decide every request a page makes (images, scripts, fetches), not only
   // its navigations: for a closed kiosk.
@@ -40,6 +55,11 @@ struct Presentation {
   std::vector<PageItem> Pages;
   std::vector<AddressItem> Includes;
   std::vector<AddressItem> Excludes;
+  // The options section's keys that a save does not write itself (WaitComplete, FirstPage,
+  // PlayOffline, unknown ones), and whole sections that are neither options, entries nor
+  // tool bar sections.
+  OtherKeys OtherOptions;
+  std::vector<std::pair<std::string, OtherKeys>> OtherSections;
   bool Changed = false;
   bool IsDefaultFile = false;
   bool operator==(const Presentation&) const = default;

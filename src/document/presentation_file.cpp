@@ -62,6 +62,8 @@ void ReadOptions(FileAccess fs, Presentation& p, const LoadOptions& options) {
       ParseBool(TrimSpaces(ReadKey(fs, kOptionsSection, "AllowRestrictions", file)), true);
   p.RestrictAllRequests =
       ParseBool(TrimSpaces(ReadKey(fs, kOptionsSection, "RestrictAllRequests", file)), false);
+  p.Refresh = ParseInt32(TrimSpaces(ReadKey(fs, kOptionsSection, "Refresh", file)), 10);
+  p.PlayOffline = ParseBool(TrimSpaces(ReadKey(fs, kOptionsSection, "PlayOffline", file)), false);
 }
 
 PageItem ReadPage(FileAccess fs, const std::string& section, const Presentation& p) {
@@ -91,6 +93,67 @@ void ReadLists(FileAccess fs, Presentation& p, const std::vector<std::string>& s
   }
 }
 
+// The options a save writes from the model; every other key of the section is kept.
+constexpr std::string_view kWrittenOptions[] = {
+    "HOMEURL", "AUTOHOME", "AUTOLOOP",    "DEFAULTTIME",
+    "MAXTIME", "REFRESH",  "ONMOUSEMOVE", "RESTRICTALLREQUESTS"};
+// The keys of an entry that the model holds.
+constexpr std::string_view kPageKeys[] = {"URL", "DEFAULTTIME", "TIME"};
+constexpr std::string_view kAddressKeys[] = {"URL"};
+
+template <std::size_t N>
+OtherKeys KeysBut(const IniSectionText& section, const std::string_view (&known)[N]) {
+  OtherKeys other;
+  for (const auto& [key, value] : section.keys) {
+    const std::string upper = ToUpper(key);
+    bool isKnown = false;
+    for (std::string_view k : known) isKnown = isKnown || upper == k;
+    if (!isKnown) other.emplace_back(key, value);
+  }
+  return other;
+}
+
+// Gives the options, each entry and the model the keys and sections a save would not
+// write, so that they survive it. Entries are matched to sections as ReadLists took them.
+void ReadOtherKeys(FileAccess fs, Presentation& p, const std::vector<std::string>& names) {
+  p.OtherOptions.clear();
+  p.OtherSections.clear();
+  const std::vector<IniSectionText> sections = IniReadSections(fs.platform, p.FilePath);
+  auto find = [&sections](const std::string& name) -> const IniSectionText* {
+    const std::string upper = ToUpper(TrimSpaces(name));
+    for (const IniSectionText& s : sections)
+      if (ToUpper(s.name) == upper) return &s;
+    return nullptr;
+  };
+  std::size_t page = 0, include = 0, exclude = 0;
+  for (const std::string& name : names) {
+    const IniSectionText* section = find(name);
+    if (HasPrefixIgnoreCase(name, "PAGE")) {
+      if (page < p.Pages.size() && section) p.Pages[page].Other = KeysBut(*section, kPageKeys);
+      ++page;
+    } else if (HasPrefixIgnoreCase(name, "INCLUDE")) {
+      if (include < p.Includes.size() && section)
+        p.Includes[include].Other = KeysBut(*section, kAddressKeys);
+      ++include;
+    } else if (HasPrefixIgnoreCase(name, "EXCLUDE")) {
+      if (exclude < p.Excludes.size() && section)
+        p.Excludes[exclude].Other = KeysBut(*section, kAddressKeys);
+      ++exclude;
+    }
+  }
+  for (const IniSectionText& section : sections) {
+    const std::string upper = ToUpper(section.name);
+    if (upper == ToUpper(std::string(kOptionsSection))) {
+      p.OtherOptions = KeysBut(section, kWrittenOptions);
+    } else if (!HasPrefixIgnoreCase(section.name, "PAGE") &&
+               !HasPrefixIgnoreCase(section.name, "INCLUDE") &&
+               !HasPrefixIgnoreCase(section.name, "EXCLUDE") &&
+               !HasPrefixIgnoreCase(section.name, "TOOL")) {
+      p.OtherSections.emplace_back(section.name, section.keys);
+    }
+  }
+}
+
 void AppendLine(std::string& text, std::string_view line) {
   text += line;
   text += kLineEnd;
@@ -107,13 +170,16 @@ IniSection PageSection(const PageItem& page, std::size_t number, std::int32_t de
     section.keys.push_back({"DefaultTime", "False"});
     if (page.Time != defaultTime) section.keys.push_back({"Time", std::to_string(page.Time)});
   }
+  section.keys.insert(section.keys.end(), page.Other.begin(), page.Other.end());
   return section;
 }
 
 void AppendAddressSections(std::string& text, const std::vector<AddressItem>& list,
                            const std::string& prefix) {
   for (std::size_t i = 0; i < list.size(); ++i) {
-    AppendSection(text, {prefix + std::to_string(i + 1), {{"URL", list[i].URL}}});
+    IniSection section{prefix + std::to_string(i + 1), {{"URL", list[i].URL}}};
+    section.keys.insert(section.keys.end(), list[i].Other.begin(), list[i].Other.end());
+    AppendSection(text, section);
   }
 }
 
@@ -133,9 +199,12 @@ std::string PresentationFileText(const Presentation& p, const SaveContent& conte
                       {"AutoHome", YesNo(p.AutoHome)},
                       {"AutoLoop", YesNo(p.AutoLoop)},
                       {"DefaultTime", std::to_string(p.DefaultTime)},
+                      {"MaxTime", std::to_string(p.MaxTime)},
+                      {"Refresh", std::to_string(p.Refresh)},
                       {"OnMouseMove", std::to_string(content.onMouseMove)}}};
   // Written only when set: the files of shows that never use it stay as they were.
   if (p.RestrictAllRequests) options.keys.push_back({"RestrictAllRequests", YesNo(true)});
+  options.keys.insert(options.keys.end(), p.OtherOptions.begin(), p.OtherOptions.end());
   AppendSection(text, options);
   for (std::size_t i = 0; i < p.Pages.size(); ++i) {
     AppendSection(text, PageSection(p.Pages[i], i + 1, p.DefaultTime));
@@ -143,6 +212,7 @@ std::string PresentationFileText(const Presentation& p, const SaveContent& conte
   AppendAddressSections(text, p.Includes, "Include");
   AppendAddressSections(text, p.Excludes, "Exclude");
   for (const IniSection& section : content.toolSections) AppendSection(text, section);
+  for (const auto& [name, keys] : p.OtherSections) AppendSection(text, {name, keys});
   return text;
 }
 
@@ -159,7 +229,9 @@ void LoadPresentation(FileAccess fs, Presentation& p, const LoadOptions& options
     }
   }
   ReadOptions(fs, p, options);
-  ReadLists(fs, p, SectionNames(sectionList));
+  const std::vector<std::string> names = SectionNames(sectionList);
+  ReadLists(fs, p, names);
+  ReadOtherKeys(fs, p, names);
   p.CurrentPage = ParseInt32(TrimSpaces(ReadKey(fs, kOptionsSection, "FirstPage", p.FilePath)), 1);
   if (options.afterLoad) options.afterLoad();
   p.Changed = false;

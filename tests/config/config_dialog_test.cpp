@@ -157,6 +157,34 @@ TEST_F(ConfigDialogTest, TheDefaultTimeSpinStepsTheNumberAndTypingMovesTheSpin) 
   EXPECT_EQ(program.presentation.DefaultTime, 0);  // keeping wants the whole text a number
 }
 
+// The page wait (seconds) and the reload time (minutes, 0 never) are shown, stepped and
+// kept: a typed number moves the spin, which brings it into range.
+TEST_F(ConfigDialogTest, PageWaitAndReloadTimeAreShownSteppedAndKeptInRange) {
+  program.presentation.MaxTime = 45;
+  program.presentation.Refresh = 0;
+  Open();
+  EXPECT_EQ(Form().txtMaxTime.Text(), "45");
+  EXPECT_EQ(Form().txtRefresh.Text(), "0");
+  Form().updRefresh.UserArrowUp();
+  EXPECT_EQ(Form().txtRefresh.Text(), "1");
+  Form().updMaxTime.UserArrowDown();
+  EXPECT_EQ(Form().txtMaxTime.Text(), "44");
+  struct Case {
+    const char* maxTime;
+    const char* refresh;
+    std::int32_t keptMaxTime, keptRefresh;
+  };
+  const Case cases[] = {
+      {"120", "15", 120, 15}, {"0", "0", 1, 0}, {"99999", "999", 9999, 999}, {"2.5", "x", 2, 0}};
+  for (const Case& c : cases) {
+    Type(Form().txtMaxTime, c.maxTime);
+    Type(Form().txtRefresh, c.refresh);
+    P_ConfigKeep(program);
+    EXPECT_EQ(program.presentation.MaxTime, c.keptMaxTime) << c.maxTime;
+    EXPECT_EQ(program.presentation.Refresh, c.keptRefresh) << c.refresh;
+  }
+}
+
 TEST_F(ConfigDialogTest, AStoredDefaultTimeAboveTheRangeStaysInTheBox) {
   program.presentation.DefaultTime = 1500;
   Open();

@@ -347,6 +347,8 @@ TEST_F(PresentationFileTest, ASavedFileHoldsExactlyTheDocumentedLayout) {
             "AutoHome=No\r\n"
             "AutoLoop=Yes\r\n"
             "DefaultTime=10\r\n"
+            "MaxTime=300\r\n"
+            "Refresh=10\r\n"
             "OnMouseMove=1\r\n"
             "[Page1]\r\n"
             "URL=C:\\Pages\\news.html\r\n"
@@ -437,24 +439,45 @@ TEST_F(PresentationFileTest, RestrictAllRequestsIsOffUnlessSetAndASaveKeepsIt) {
   }
 }
 
-TEST_F(PresentationFileTest, KeysThatAreNeverWrittenAreLostBySaving) {
+// Keys that a save does not write itself survive it: the options' keys in the options
+// section, an entry's keys with that entry (also when the entries are reordered), other
+// sections whole; a removed entry's keys go with it.
+TEST_F(PresentationFileTest, KeysThatASaveDoesNotWriteSurviveItWithTheirEntries) {
   const std::string path = folder.File("show.pvx");
   Presentation p = LoadText(
-      "[Pavix]\r\nWaitComplete=No\r\nMaxTime=30\r\nAllowRestrictions=No\r\nFirstPage=2\r\nSnap="
-      "Yes\r\n"
-      "[Page1]\r\nURL=u\r\nDefaultTime=No\r\n[Notes]\r\nText=mine\r\n");
+      "[Pavix]\r\nWaitComplete=No\r\nMaxTime=30\r\nAllowRestrictions=No\r\nFirstPage=2\r\n"
+      "Future=on\r\nRefresh=0\r\nPlayOffline=Yes\r\n"
+      "[Page1]\r\nURL=a\r\nDefaultTime=No\r\nZoom=150\r\n"
+      "[Page2]\r\nURL=b\r\nColour=red\r\nZoom=80\r\n"
+      "[Page3]\r\nURL=c\r\nGone=yes\r\n"
+      "[Include1]\r\nURL=http://x/\r\nNote=kept\r\n"
+      "[Notes]\r\nText=mine\r\n");
+  EXPECT_EQ(p.MaxTime, 30);
+  EXPECT_EQ(p.Refresh, 0);
+  EXPECT_TRUE(p.PlayOffline);
+  std::swap(p.Pages[0], p.Pages[1]);
+  p.Pages.pop_back();
   ASSERT_TRUE(WritePresentationFile(files.Access(), p, path, {}));
   const std::string text = folder.Read("show.pvx");
-  for (const char* lost :
-       {"WaitComplete", "MaxTime", "AllowRestrictions", "FirstPage", "Snap", "Notes"}) {
-    EXPECT_EQ(text.find(lost), std::string::npos) << lost;
-  }
-  EXPECT_NE(text.find("[Page1]\r\nURL=u\r\nDefaultTime=False\r\n"), std::string::npos);
+  EXPECT_NE(text.find("MaxTime=30\r\nRefresh=0\r\nOnMouseMove=0\r\nWaitComplete=No\r\n"
+                      "AllowRestrictions=No\r\nFirstPage=2\r\nFuture=on\r\nPlayOffline=Yes\r\n"
+                      "[Page1]\r\nURL=b\r\nColour=red\r\nZoom=80\r\n"
+                      "[Page2]\r\nURL=a\r\nDefaultTime=False\r\nZoom=150\r\n"
+                      "[Include1]\r\nURL=http://x/\r\nNote=kept\r\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("[Notes]\r\nText=mine\r\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Gone"), std::string::npos) << text;
   EXPECT_EQ(text.find("\r\nTime="), std::string::npos);
 
   Presentation again = LoadFile(path);
-  EXPECT_TRUE(again.WaitComplete);
-  EXPECT_EQ(again.CurrentPage, 1);
+  EXPECT_FALSE(again.WaitComplete);
+  EXPECT_EQ(again.MaxTime, 30);
+  EXPECT_EQ(again.CurrentPage, 2);
+  EXPECT_EQ(again.Pages[1].Other, (OtherKeys{{"Zoom", "150"}}));
+  // Saved twice, the file stays the same: nothing is doubled.
+  ASSERT_TRUE(WritePresentationFile(files.Access(), again, path, {}));
+  EXPECT_EQ(folder.Read("show.pvx"), text);
 }
 
 TEST_F(PresentationFileTest, WithSnapshotsOnAnOwnDefaultTimeIsSavedAsOne) {

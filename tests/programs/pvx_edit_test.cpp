@@ -37,7 +37,8 @@ std::string Saved(const Lines& options, const Lines& kept, const Lines& sections
   return CrLf(lines);
 }
 
-const Lines kOptions = {"HomeURL=http://home/", "AutoHome=No", "AutoLoop=Yes", "DefaultTime=10"};
+const Lines kOptions = {"HomeURL=http://home/", "AutoHome=No", "AutoLoop=Yes",
+                        "DefaultTime=10",       "MaxTime=300", "Refresh=10"};
 const Lines kKept = {"WaitComplete=No", "FirstPage=2", "Snap=Yes"};
 const Lines kPageA = {"[Page1]", "URL=http://a/"};
 const Lines kLists = {"[Include1]", "URL=http://in/", "[Exclude1]", "URL=http://out/"};
@@ -118,15 +119,19 @@ TEST_F(PvxEditTest, EachVerbLeavesTheFileTheProgramWouldSave) {
       {"set a key of the model",
        {"set", "DefaultTime", "30"},
        // Page 2's own time now equals the default, so the writer leaves it out.
-       Saved({"HomeURL=http://home/", "AutoHome=No", "AutoLoop=Yes", "DefaultTime=30"}, kKept,
-             Join({kPageA, {"[Page2]", "URL=http://b/", "DefaultTime=False"}, kLists}))},
+       Saved({"HomeURL=http://home/", "AutoHome=No", "AutoLoop=Yes", "DefaultTime=30",
+              "MaxTime=300", "Refresh=10"},
+             kKept, Join({kPageA, {"[Page2]", "URL=http://b/", "DefaultTime=False"}, kLists}))},
       {"set a kept key",
        {"set", "waitcomplete", "yes"},
        Saved(kOptions, {"WaitComplete=Yes", "FirstPage=2", "Snap=Yes"},
              Join({kPageA, kPageBOwnTime, kLists}))},
       {"set a key the file lacks",
        {"set", "MaxTime", "60"},
-       Saved(kOptions, Join({kKept, {"MaxTime=60"}}), Join({kPageA, kPageBOwnTime, kLists}))},
+       // The writer writes MaxTime itself, so the new value stands in its place.
+       Saved({"HomeURL=http://home/", "AutoHome=No", "AutoLoop=Yes", "DefaultTime=10", "MaxTime=60",
+              "Refresh=10"},
+             kKept, Join({kPageA, kPageBOwnTime, kLists}))},
   };
   for (const Case& c : cases) {
     folder.Write("show.pvx", Start());
@@ -151,7 +156,8 @@ TEST_F(PvxEditTest, NewWritesAnEmptyPresentationThatTheOtherVerbsBuildOn) {
       folder.Read("made.pvx"),
       CrLf({";This is a Pavorel file", ";To play this file as a screen saver, get the software at:",
             ";    https://pavorel.example.org/", "[Pavix]", "HomeURL=http://home/", "AutoHome=No",
-            "AutoLoop=Yes", "DefaultTime=10", "OnMouseMove=0", "[Page1]", "URL=http://a/"}));
+            "AutoLoop=Yes", "DefaultTime=10", "MaxTime=300", "Refresh=10", "OnMouseMove=0",
+            "[Page1]", "URL=http://a/"}));
   ToolResult shown = RunTool({"pvx", "show", made, "--store", folder.File("none.db")});
   EXPECT_NE(shown.out.find("\nPage1 Time=10 DefaultTime=Yes URL=http://a/\n"), std::string::npos)
       << shown.out;
