@@ -94,6 +94,8 @@ void CreateBrowsers(Program& p) {
 void WireMainWindow(Program& p) {
   ui::Window& w = p.frmMain.window;
   w.keyPreview = true;
+  // Before the first page and wherever no page is drawn, the show is black.
+  w.backColor = 0x000000;
   // A hosted run draws inside the daemon's window without a frame of its own and takes no
   // keys: the daemon has them.
   w.borderStyle = p.facts.Hosted ? ui::BorderStyle::None : ui::BorderStyle::Sizable;

@@ -5,6 +5,7 @@
 // A backend renders the models (platform/qt binds one widget kind per control kind) and
 // forwards user input into them; it keeps no behaviour of its own.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -357,6 +358,10 @@ class Window {
   // Shown modal: the window it belongs to takes no input while it is open.
   bool modal = false;
   StartPosition startPosition = StartPosition::Manual;
+  // The colour the window shows where nothing is drawn, 0xRRGGBB; kDesktopColour for the
+  // desktop's window colour.
+  static constexpr std::int32_t kDesktopColour = -1;
+  std::int32_t backColor = kDesktopColour;
 
   const std::vector<Control*>& Controls() const { return controls_; }
   Control* Find(const std::string& name, int index = -1) const;

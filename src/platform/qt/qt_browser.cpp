@@ -93,6 +93,10 @@ std::string AddressOfUrl(const QUrl& url) {
 
 BrowserPage::BrowserPage(QWebEngineProfile* profile, QObject* parent)
     : QWebEnginePage(profile, parent) {
+  // An empty view shows the show's black, not the engine's white, until its first document
+  // has loaded; from then on a page without a background of its own is white, as anywhere.
+  setBackgroundColor(Qt::black);
+  connect(this, &QWebEnginePage::loadFinished, this, [this] { setBackgroundColor(Qt::white); });
   connect(this, &QWebEnginePage::certificateError, this, [this](QWebEngineCertificateError error) {
     // Playing, nobody may be asked; browsing, the user decides as in any browser.
     if (silent) {

@@ -82,6 +82,12 @@ WindowWidget::WindowWidget(ui::Window& model, QtWindowSystem& system)
   GiveToolWindowFrame(model, system.Metrics());
   InstallOwnFrame(*this, *layout, model, system.GetScale());
   if (model.showWithoutActivating) setAttribute(Qt::WA_ShowWithoutActivating);
+  if (model.backColor != ui::Window::kDesktopColour) {
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor::fromRgb(static_cast<QRgb>(model.backColor)));
+    setPalette(pal);
+    setAutoFillBackground(true);
+  }
   ApplyFlags();
   BindControls();
   GrowToFit();
@@ -473,6 +479,9 @@ void QtWindowSystem::PrepareToShow(WindowWidget& window) {
   const ui::Window& model = window.Model();
   QWidget* owner = OwnerOf(window);
   if (owner || !window.isVisible()) SetOwnerWindow(window, owner);
+  // The window maps with its colour already there, never with whatever the screen held.
+  if (model.backColor != ui::Window::kDesktopColour)
+    SetServerBackground(window, QColor::fromRgb(static_cast<QRgb>(model.backColor)));
   if (model.modal) window.setWindowModality(Qt::ApplicationModal);
   if (window.isVisible() || model.startPosition == ui::StartPosition::Manual) return;
   QWidget* main = MainWidget();

@@ -8,6 +8,15 @@
 
 namespace pav::platform::qt {
 
+namespace {
+
+xcb_connection_t* Connection() {
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 ? x11->connection() : nullptr;
+}
+
+}  // namespace
+
 void SetOwnerWindow(QWidget& window, QWidget* owner) {
   window.winId();  // the native window
   QWindow* handle = window.windowHandle();
@@ -15,8 +24,7 @@ void SetOwnerWindow(QWidget& window, QWidget* owner) {
   if (!handle || handle->transientParent() == ownerHandle) return;
   handle->setTransientParent(ownerHandle);
   if (!window.isVisible()) return;
-  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  xcb_connection_t* c = Connection();
   if (!c) return;
   const auto id = static_cast<xcb_window_t>(handle->winId());
   if (ownerHandle) {
@@ -26,6 +34,17 @@ void SetOwnerWindow(QWidget& window, QWidget* owner) {
   } else {
     xcb_delete_property(c, id, XCB_ATOM_WM_TRANSIENT_FOR);
   }
+  xcb_flush(c);
+}
+
+void SetServerBackground(QWidget& window, QColor colour) {
+  xcb_connection_t* c = Connection();
+  if (!c) return;
+  // A true-colour visual of 24 or 32 bits, as every current X server offers: the pixel is
+  // the colour's red, green and blue.
+  const quint32 pixel = colour.rgb() & 0xFFFFFFu;
+  xcb_change_window_attributes(c, static_cast<xcb_window_t>(window.winId()), XCB_CW_BACK_PIXEL,
+                               &pixel);
   xcb_flush(c);
 }
 
