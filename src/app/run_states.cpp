@@ -98,6 +98,7 @@ void Preload(Program& p) {
       p.presentation.CurrentPage = page;
     }
     const display::PageRef ref = display::PageAddress(p.presentation, p.help, page);
+    display::ExpireStalePage(p, next, ref.address);
     display::LoadSlot(p.slots, p.frmMain.WebBrowser, p.platform, next, ref.address, ref.time);
     return;
   }

@@ -165,6 +165,15 @@ bool NextSlotShowable(const app::Program& p, LocalTime now) {
   return false;
 }
 
+void ExpireStalePage(app::Program& p, int slot, const std::string& address) {
+  SlotTable& s = p.slots;
+  const std::int32_t minutes = p.presentation.Refresh;
+  if (minutes <= 0 || s.SlotAddress[slot] != address || s.SlotLoadState[slot] != SlotLoad::Loaded)
+    return;
+  if (Now(p) - s.SlotLoadedAt[slot] > static_cast<LocalTime>(minutes) * 60)
+    s.SlotLoadState[slot] = SlotLoad::Requested;
+}
+
 void ForgetUnlistedPages(app::Program& p) {
   std::set<std::string> listed;
   for (const auto& page : p.presentation.Pages) listed.insert(page.URL);

@@ -77,6 +77,10 @@ void WatchPreload(app::Program& p, const std::function<void()>& preload);
 // over, or with WaitComplete off one that began.
 bool NextSlotShowable(const app::Program& p, LocalTime now);
 
+// A slot that holds address, loaded longer ago than the presentation's Refresh minutes, is
+// asked for it again by the next LoadSlot: in the hidden next slot, before it is shown.
+void ExpireStalePage(app::Program& p, int slot, const std::string& address);
+
 // Drops what is kept about addresses the presentation no longer lists.
 void ForgetUnlistedPages(app::Program& p);
 

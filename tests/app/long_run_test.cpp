@@ -23,7 +23,8 @@ std::vector<size_t> Sizes(const Program& p) {
 TEST(LongRun, AWeekOfTicksLoopsThreePagesAndLeavesEveryListAsItWas) {
   test::RunHarness h;
   h.Start(h.WritePresentation(
-      {{"http://one.test/", 7}, {"http://two.test/", 11}, {"http://three.test/", 13}}));
+      {{"http://one.test/", 7}, {"http://two.test/", 11}, {"http://three.test/", 13}},
+      {"Refresh=0"}));
   h.Seconds(60);
   const std::vector<size_t> before = Sizes(h.program);
   const LocalTime start = h.sim.clock.Now();
