@@ -22,9 +22,13 @@ std::string ProgramPagesFolder(const app::Program& p) {
   return slash == std::string::npos ? std::string() : intro.substr(0, slash);
 }
 
+document::FilterDecision DecideForProgram(const app::Program& p, const std::string& address) {
+  return document::DecideAddress(p.presentation, address, ProgramPagesFolder(p));
+}
+
 bool RequestRefused(const app::Program& p, const std::string& address, bool subresource) {
   if (subresource && !p.presentation.RestrictAllRequests) return false;
-  const bool refused = RestrictionsCancel(p.presentation, address, false, ProgramPagesFolder(p));
+  const bool refused = DecideForProgram(p, address).refused;
   if (refused && LogWanted(platform::LogLevel::Info))
     platform::Log(platform::LogLevel::Info, "request refused", address);
   return refused;
@@ -45,8 +49,7 @@ bool IsSpecialAddress(const std::string& specialURL, const std::string& address)
 void NavigationFilter(app::Program& p, int slot, platform::Dispatch dispatch,
                       const std::string& address, bool& cancel) {
   if (p.presentation.AllowRestrictions) {
-    const document::FilterDecision decision =
-        document::DecideAddress(p.presentation, address, ProgramPagesFolder(p));
+    const document::FilterDecision decision = DecideForProgram(p, address);
     cancel = decision.refused;
     // A refused navigation of the show is a fault of its lists or its pages; one that the
     // user makes in navigation mode is the fence doing its work.

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "document/address_rules.h"
 #include "document/presentation.h"
 #include "platform/platform.h"
 
@@ -21,6 +22,11 @@ bool RestrictionsCancel(const document::Presentation& p, std::string_view addres
                         std::string_view programFolder = {});
 // The folder that holds the built-in intro and help pages.
 std::string ProgramPagesFolder(const app::Program& p);
+// The lists' decision for the running program, the one that both the navigation event and
+// the engine's request check take: the program's own pages pass. (Whatever else the
+// program shows as its own, such as a saved copy of a page, belongs here too, so that
+// both ways agree.)
+document::FilterDecision DecideForProgram(const app::Program& p, const std::string& address);
 // The engine's question about a request (see Browsers::refusesRequest): navigations and
 // downloads by the lists, sub-resources only when the show sets RestrictAllRequests.
 bool RequestRefused(const app::Program& p, const std::string& address, bool subresource);
