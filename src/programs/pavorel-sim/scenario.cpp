@@ -564,6 +564,11 @@ class Session {
       if (w.size() < 5) throw ScriptError{"print reg ROOT KEY NAME"};
       const std::string value = settings::RegistryGetValue(sim_.Get(), RootOf(w[2]), w[3], w[4]);
       Print(w[4] + " = " + (value.empty() ? "(missing)" : value));
+    } else if (what == "windows") {
+      // The program's visible windows, front to back, with their captions.
+      for (ui::Window* window : sim_.windows.ZOrder()) {
+        if (window->Visible()) Print(window->Name() + " \"" + window->Caption() + "\"");
+      }
     } else if (what == "dialogs") {
       PrintNew(sim_.dialogs.log, dialogsPrinted_);
     } else if (what == "file") {
