@@ -125,12 +125,22 @@ TEST_F(PvxCommandTest, BadArgumentsAndMissingFilesFailWithOneLineAndWriteNothing
       {{"pvx", "list", file}, 2, usage},
       {{"pvx", "show", file, "extra"}, 2, usage},
       {{"pvx", "show", file, "--store"}, 2, usage},
-      {{"pvx", "show", missing}, 1, "pavorel-tool pvx: no such file: " + missing},
-      {{"pvx", "--store", store, "show", missing}, 1, "pavorel-tool pvx: no such file: " + missing},
-      {{"pvx", "show", folder.Path()}, 1, "pavorel-tool pvx: no such file: " + folder.Path()},
+      {{"pvx", "show", missing},
+       1,
+       "pavorel-tool pvx: cannot read '" + missing + "': No such file or directory"},
+      {{"pvx", "--store", store, "show", missing},
+       1,
+       "pavorel-tool pvx: cannot read '" + missing + "': No such file or directory"},
+      {{"pvx", "show", folder.Path()},
+       1,
+       "pavorel-tool pvx: cannot read '" + folder.Path() + "': a folder, not a regular file"},
+      {{"pvx", "show", "/dev/zero"},
+       1,
+       "pavorel-tool pvx: cannot read '/dev/zero': a device, not a regular file"},
       {{"pvx", "show", file, "--store", damaged},
        1,
-       "pavorel-tool pvx: cannot open the settings store '" + damaged + "'"},
+       "pavorel-tool pvx: cannot open the settings store '" + damaged +
+           "': file is not a database"},
   };
   for (const Case& c : cases) ExpectToolFailure(c.args, c.exitCode, c.message);
   EXPECT_EQ(folder.Read("show.pvx"), "");

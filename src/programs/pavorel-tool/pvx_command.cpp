@@ -104,28 +104,23 @@ void PrintPresentation(const document::Presentation& p) {
   PrintAddresses("Exclude", p.Excludes);
 }
 
-bool PresentationFileExists(const std::string& path) {
-  platform::PosixFileSystem disk;
-  platform::Platform probe;
-  probe.files = &disk;
-  document::ConnectedShares shares;
-  return document::FileExists({probe, shares}, path);
-}
-
 int RunShow(const std::vector<std::string>& args) {
   ShowArguments parsed;
   if (!ParseShow(args, parsed)) {
     return Fail(2, "usage: pvx show FILE [--store PATH] (try 'pavorel-tool help')");
   }
   // Checked before the store is looked for, so that a failing call touches nothing.
-  if (!PresentationFileExists(parsed.file)) return Fail(1, "no such file: " + parsed.file);
+  const std::string problem =
+      platform::PosixFileSystem().Problem(parsed.file, platform::PosixFileSystem::FileUse::Read);
+  if (!problem.empty()) return Fail(1, "cannot read '" + parsed.file + "': " + problem);
   // Only an existing store is opened: showing a presentation must not create one.
   const std::string storePath = platform::SettingsStorePath(parsed.store);
   platform::RealServices services(storePath, platform::SqliteRegistry::OpenMode::ReadOnly);
   // A missing store means no settings yet; one that is there but cannot be read would
   // show the model as if every setting were at its default.
   if (!services.store.IsOpen() && platform::PosixFileSystem().Stamp(storePath)) {
-    return Fail(1, "cannot open the settings store '" + storePath + "'");
+    return Fail(1, "cannot open the settings store '" + storePath +
+                       "': " + services.store.LastFailure().reason);
   }
   platform::Platform platform;
   services.Fill(platform);
