@@ -63,9 +63,12 @@ void NavigationFilter(app::Program& p, int slot, platform::Dispatch dispatch,
 
   platform::BrowserControl* control =
       slot >= 0 && slot < kSlotCount ? p.frmMain.WebBrowser[slot].get() : nullptr;
-  if (!cancel && control && dispatch == control->OwnDispatch() && control->Visible() &&
-      p.seams.setAddressText)
+  const bool topLevel = control && dispatch == control->OwnDispatch();
+  if (!cancel && topLevel && control->Visible() && p.seams.setAddressText)
     p.seams.setAddressText(address);
+  // Browsing, the user is told why the page in front did not open; the show stays silent.
+  if (cancel && topLevel && p.run.NavigationMode && slot == p.slots.VisibleSlot)
+    p.platform.windows->ShowNotice(address + " is outside the allowed sites");
 
   if (!p.run.NavigationMode) return;
   if (control && EqualsIgnoringAsciiCase(address, p.slots.SlotAddress[slot])) return;

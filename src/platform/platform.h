@@ -118,6 +118,9 @@ class WindowSystem {
   virtual std::int64_t RootWindow() { return 0; }
   // Runs a nested event loop until the window is hidden or detached (modal dialogs).
   virtual void RunModal(ui::Window& window) = 0;
+  // A short notice over the show for a few seconds, taking neither the focus nor the
+  // mouse; a new one replaces the one on show. None where nothing can show it.
+  virtual void ShowNotice(const std::string& text) { (void)text; }
   // The size in pixels of one line of text in the system's tooltip font, which the help
   // tip's label takes. The default stands for a small sans-serif font.
   virtual Point TipTextSize(const std::string& text) {

@@ -194,8 +194,13 @@ def navigation_bar(checks, label, server, nav):
     type_address(nav, server.url("/private/4.html"))
     checks.check(holds(lambda: page(Screen()) == BLUE, 2.0),
                  f"{label}: an excluded address is refused and the page stays")
-    Screen(f"{label}-refused")
+    refused = Screen(f"{label}-refused")
     checks.check("/private/4.html" not in server.requests, f"{label}: the excluded address was never requested")
+    # A notice at the bottom of the screen says so for a few seconds, then goes.
+    notice_at = (refused.width // 2, refused.height - refused.height // 12 - 12)
+    checks.check(not close(refused.pixel(*notice_at), hex_rgb(BLUE)), f"{label}: a notice tells that the address was refused")
+    checks.check(wait_for(lambda: close(Screen().pixel(*notice_at), hex_rgb(BLUE)), 6),
+                 f"{label}: the notice goes after a few seconds")
     return True
 
 

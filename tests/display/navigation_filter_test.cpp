@@ -212,6 +212,39 @@ TEST_F(FilterInProgram, ARefusedNavigationOfTheShowIsLoggedWithItsAddressAndRule
             "exclude 2)");
 }
 
+TEST_F(FilterInProgram, ARefusedPageIsNoticedWhileBrowsingAndNeverDuringTheShow) {
+  h.program.presentation.Excludes = {{"http://blocked.test/"}};
+  const int visible = h.program.slots.VisibleSlot;
+  const int behind = (visible + 1) % kSlotCount;
+  struct Case {
+    const char* name;
+    bool navigationMode;
+    int slot;
+    std::string address;
+    bool topLevel;
+    std::vector<std::string> notices;
+  };
+  const std::vector<std::string> none;
+  for (const Case& c : {
+           Case{"refused while browsing",
+                true,
+                visible,
+                "http://blocked.test/x",
+                true,
+                {"http://blocked.test/x is outside the allowed sites"}},
+           Case{"allowed while browsing", true, visible, "http://fine.test/", true, none},
+           Case{"a refused frame", true, visible, "http://blocked.test/ad", false, none},
+           Case{"refused behind the page on show", true, behind, "http://blocked.test/", true,
+                none},
+           Case{"refused during the show", false, visible, "http://blocked.test/x", true, none},
+       }) {
+    h.sim.windows.notices.clear();
+    h.program.run.NavigationMode = c.navigationMode;
+    Raise(c.slot, c.address, c.topLevel);
+    EXPECT_EQ(h.sim.windows.notices, c.notices) << c.name;
+  }
+}
+
 TEST_F(FilterInProgram, InNavigationModeNavigationsCountAsActivityExceptTheSlotsOwnAndSpecialOnes) {
   h.program.presentation.Excludes = {{"http://blocked.test/"}};
   const int slot = h.program.slots.VisibleSlot;

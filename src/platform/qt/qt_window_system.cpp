@@ -510,6 +510,11 @@ void QtWindowSystem::Shown(WindowWidget& window) {
   }
 }
 
+void QtWindowSystem::ShowNotice(const std::string& text) {
+  if (!notice_) notice_ = std::make_unique<NoticeWindow>();
+  notice_->Show(ToQ(text), MainWidget());
+}
+
 void QtWindowSystem::Hidden(ui::Window& window) {
   for (const auto& [model, loop] : modalLoops_) {
     if (model == &window) loop->quit();

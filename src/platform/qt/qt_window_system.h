@@ -13,6 +13,7 @@
 
 #include "platform/platform.h"
 #include "platform/qt/control_binders.h"
+#include "platform/qt/notice_window.h"
 #include "platform/qt/qt_text.h"
 
 class QMenuBar;
@@ -89,6 +90,7 @@ class QtWindowSystem : public QObject, public WindowSystem {
   void EmbedInto(ui::Window& window, std::int64_t foreignWindow) override;
   std::int64_t RootWindow() override;
   void RunModal(ui::Window& window) override;
+  void ShowNotice(const std::string& text) override;
 
   const Scale& GetScale() const { return scale_; }
   WindowWidget* WidgetOf(const ui::Window& window) const;
@@ -124,6 +126,7 @@ class QtWindowSystem : public QObject, public WindowSystem {
 
   Scale scale_;
   std::map<const ui::Window*, std::unique_ptr<WindowWidget>> windows_;
+  std::unique_ptr<NoticeWindow> notice_;
   std::vector<std::pair<const ui::Window*, QEventLoop*>> modalLoops_;
 };
 

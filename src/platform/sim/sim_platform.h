@@ -85,6 +85,8 @@ class SimWindows : public WindowSystem {
   // The root window is a foreign window of the screen's size unless a test gives it another.
   std::int64_t RootWindow() override { return kRootWindow; }
   void RunModal(ui::Window& window) override;
+  void ShowNotice(const std::string& text) override { notices.push_back(text); }
+  std::vector<std::string> notices;  // every notice shown, in order
 
   // Front to back: topmost windows first, then the others, each layer by recency.
   std::vector<ui::Window*> ZOrder() const;
