@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/log.h"
 #include "platform/user_folders.h"
 
 namespace pav::platform::qt {
@@ -412,7 +413,10 @@ bool QtSession::StartSaverRun() {
   QObject::connect(run_.get(), &QProcess::finished, this, [this] {
     if (onRunEnded) onRunEnded();
   });
-  run_->start(QCoreApplication::applicationFilePath(), {"/s"});
+  // A watcher started with --verbose hands it on, so the run's events are in its log too.
+  QStringList arguments{"/s"};
+  if (LogThreshold() == LogLevel::Debug) arguments.prepend("--verbose");
+  run_->start(QCoreApplication::applicationFilePath(), arguments);
   return run_->waitForStarted(5000);
 }
 
