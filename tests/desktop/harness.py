@@ -185,6 +185,12 @@ class Program:
     def running(self):
         return self.process is not None and self.process.poll() is None
 
+    def output(self):
+        """What the program and the copies spawned from here have written so far."""
+        self.log.flush()
+        with open(os.path.join(self.work, "program.log"), errors="replace") as f:
+            return f.read()
+
     def wait_end(self, timeout):
         try:
             return self.process.wait(timeout=timeout)

@@ -40,12 +40,6 @@ def wiggle():
     xdotool("mousemove", str(200 + 40 * _spot[0]), str(200 + 30 * _spot[0]))
 
 
-def watcher_log(program):
-    program.log.flush()
-    with open(os.path.join(program.work, "program.log"), errors="replace") as f:
-        return f.read()
-
-
 # A store that is not a database: said in the log, and left as it was.
 broken = Program("idle-broken-store")
 try:
@@ -76,7 +70,7 @@ try:
                        env=program.env, check=True, capture_output=True)
 
     program.start("--watch-idle", "--verbose")
-    checks.check(wait_for(lambda: "idle watcher started" in watcher_log(program), 20), "the watcher starts")
+    checks.check(wait_for(lambda: "idle watcher started" in program.output(), 20), "the watcher starts")
     wiggle()
     still = time.monotonic()
     second = subprocess.run([PROGRAM, "--watch-idle"], env=program.env, capture_output=True, text=True, timeout=30)
@@ -90,7 +84,7 @@ try:
     Screen("idle-watcher-on")
     wiggle()
     checks.check(wait_for(lambda: not red(), 15), "moving the pointer ends it")
-    checks.check(wait_for(lambda: "saver run ended" in watcher_log(program), 10), "the watcher sees the run end")
+    checks.check(wait_for(lambda: "saver run ended" in program.output(), 10), "the watcher sees the run end")
     checks.check(program.running(), "the watcher waits on")
 
     wiggle()
@@ -99,7 +93,7 @@ try:
                  f"({time.monotonic() - still:.1f} s)")
     wiggle()
     wait_for(lambda: not red(), 15)
-    wait_for(lambda: watcher_log(program).count("saver run ended") >= 2, 10)
+    wait_for(lambda: program.output().count("saver run ended") >= 2, 10)
 
     # The system's Python, which has the D-Bus bindings (python3-dbus).
     player = subprocess.Popen(["/usr/bin/python3", "-c", PLAYER], env=program.env, stdout=subprocess.PIPE, text=True)
@@ -108,7 +102,7 @@ try:
     wiggle()
     time.sleep(DELAY + 4)
     checks.check(not red(), "not while an inhibitor is held")
-    checks.check("idle start held back: screen saver inhibited by test-player (playing a film)" in watcher_log(program),
+    checks.check("idle start held back: screen saver inhibited by test-player (playing a film)" in program.output(),
                  "the log says what held it back")
     player.kill()
     player.wait()
@@ -117,7 +111,7 @@ try:
     checks.check(wait_for(red, 30, step=0.25), "once the player has gone, the next idle period starts it")
     wiggle()
     wait_for(lambda: not red(), 15)
-    wait_for(lambda: watcher_log(program).count("saver run ended") >= 3, 10)
+    wait_for(lambda: program.output().count("saver run ended") >= 3, 10)
 
     # Lock on end: the run holds the keyboard, so the window manager's desktop switch does
     # not reach it, and the watcher hands the lock to the session's locker as it ends.
@@ -132,7 +126,7 @@ try:
     checks.check(red() and desktop == "0", f"the window manager's shortcut does not reach the desktop (desktop {desktop})")
     wiggle()
     checks.check(wait_for(lambda: not red(), 15), "moving the pointer ends the locked run")
-    locked = wait_for(lambda: "session locked" in watcher_log(program) or "session not locked" in watcher_log(program), 15)
+    locked = wait_for(lambda: "session locked" in program.output() or "session not locked" in program.output(), 15)
     checks.check(locked, "the log says whether the session was locked")
     xdotool("set_desktop", "0")
 

@@ -30,9 +30,7 @@ try:
         subprocess.run(["xdotool", "search", "--class", "display", "windowraise"], capture_output=True)
         wait_for(lambda: Screen().is_solid(hex_rgb(YELLOW)), 5)
     checks.check(program.running(), "the first copy goes on")
-    program.log.flush()
-    with open(os.path.join(program.work, "program.log"), errors="replace") as f:
-        said = f.read().count("raised the running copy")
+    said = program.output().count("raised the running copy")
     checks.check(said == 3, f"each second copy says on stderr that it raised the running copy ({said} of 3)")
 finally:
     if cover:
