@@ -110,7 +110,8 @@ FrmConfig::FrmConfig() : ui::Window("frmConfig") {
   fraScreenSaver.SetCaption("Screen Saver");
   Place(chkScreenSaveActive, &fraScreenSaver, 240, 270, 3000, 255);
   chkScreenSaveActive.SetCaption("&Screen save active");
-  Place(chkLockOnEnd, &fraScreenSaver, 3240, 270, 3495, 255);
+  // Beside the question about the mouse: the first row's right is the page wait's.
+  Place(chkLockOnEnd, &fraScreenSaver, 3600, 1650, 3135, 255);
   chkLockOnEnd.SetCaption("Loc&k the session when the screen saver ends");
   Place(lblScreenSaveTimeOut, &fraScreenSaver, 240, 630, 5000, 255);
   lblScreenSaveTimeOut.SetCaption("Screen save &delay :                                   minutes");
@@ -139,7 +140,7 @@ FrmConfig::FrmConfig() : ui::Window("frmConfig") {
   txtRefresh.SetMaxLength(3);
   Place(updRefresh, &fraScreenSaver, 5400, 960, 255, 315);
   Spin(updRefresh, 1, 1000, 990);
-  Place(lblMouseMove, &fraScreenSaver, 240, 1650, 3600, 255);
+  Place(lblMouseMove, &fraScreenSaver, 240, 1650, 3240, 255);
   lblMouseMove.SetCaption("&What to do if mouse move?");
   const char* moveCaptions[] = {"&Nothing", "&Enter navigation mode", "&Quit Pavorel"};
   const int moveLefts[] = {480, 1920, 4800};
