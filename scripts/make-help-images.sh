@@ -237,7 +237,7 @@ drawn_windows() {
     '  Windows NT Auto login' '  User name:   Password:   NT Domain:'
   window_drawing config08.gif 489 315 "$dlg  (About)" 'About Pavorel:' '  Visit us at: https://pavorel.example.org/' \
     '  Version 1.0.0' '  [Visit Pavorel site]' '  Please, fill your e-mail address:' \
-    "  Check this if you don't want to receive products annouce by e-mail"
+    "  Check this if you don't want to receive product announcements by e-mail"
   window_drawing propurl.gif 502 191 'Properties' 'Page properties' '  Address : pavorel.html     [Browse file...]' \
     '  Use default time' '    Time : 10' '' '                                   [ OK ]  [ Cancel ]'
   window_drawing propinclude.gif 502 191 'Properties' 'Include properties' '  Address : https://pavorel.example.org/  [Browse file...]' \
