@@ -37,15 +37,13 @@ bool IsBlank(const Bytes& bytes) {
   return true;
 }
 
-// The model a save and a load give back: only what a save writes survives it.
+// The model a save and a load give back: a save writes the options and lists of the model
+// and keeps every other key of the file, so only the pages' default times and the default
+// file mark differ.
 document::Presentation AsSavedAndLoaded(document::Presentation p) {
   for (document::PageItem& page : p.Pages) {
     if (page.UseDefaultTime) page.Time = p.DefaultTime;
   }
-  p.WaitComplete = true;
-  p.MaxTime = 300;
-  p.AllowRestrictions = true;
-  p.CurrentPage = 1;
   p.IsDefaultFile = false;
   return p;
 }
