@@ -81,6 +81,10 @@ void CreateBrowsers(Program& p) {
       platform::BrowserControl* c = p.frmMain.WebBrowser[i].get();
       if (p.Ended || !c || p.slots.SlotAddress[i].empty()) return;
       ++p.health.counters.lostRenderers;
+      // A page whose script hung its renderer waits for its retry like any failed page.
+      if (p.slots.SlotProgressState[i] == display::SlotProgress::Failed &&
+          p.slots.SlotOutcome[i].failure == platform::LoadFailure::Unresponsive)
+        return;
       platform::Log(platform::LogLevel::Warning, "renderer lost",
                     "slot " + std::to_string(i) + "; reloading " + p.slots.SlotAddress[i]);
       if (p.seams.log) p.seams.log("renderer lost; reloading " + p.slots.SlotAddress[i]);

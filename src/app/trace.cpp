@@ -49,8 +49,8 @@ std::string DescribeHealth(const Program& p) {
   std::ostringstream out;
   const display::HealthCounters& c = p.health.counters;
   out << "failed loads " << c.failedLoads << ", timed out " << c.timedOutLoads << ", recovered "
-      << c.recoveredPages << ", renderers lost " << c.lostRenderers << ", failing pages "
-      << p.health.retries.size();
+      << c.recoveredPages << ", renderers lost " << c.lostRenderers << ", hung " << c.hungRenderers
+      << ", failing pages " << p.health.retries.size();
   for (const auto& [address, retry] : p.health.retries) {
     out << "\nfailing " << address << " (" << platform::DescribeLoadOutcome(retry.last) << ") x"
         << retry.failures;

@@ -51,6 +51,7 @@ LocalTime NoteFailure(LoadHealth& health, const std::string& address,
   retry.retryAt = now + pause;
   ++health.counters.failedLoads;
   if (outcome.failure == platform::LoadFailure::TimedOut) ++health.counters.timedOutLoads;
+  if (outcome.failure == platform::LoadFailure::Unresponsive) ++health.counters.hungRenderers;
   return pause;
 }
 

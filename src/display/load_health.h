@@ -34,6 +34,7 @@ struct HealthCounters {
   std::int64_t timedOutLoads = 0;
   std::int64_t recoveredPages = 0;
   std::int64_t lostRenderers = 0;
+  std::int64_t hungRenderers = 0;
   bool operator==(const HealthCounters&) const = default;
 };
 

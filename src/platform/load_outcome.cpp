@@ -18,6 +18,8 @@ std::string DescribeLoadOutcome(const LoadOutcome& outcome) {
       return "empty document";
     case LoadFailure::TimedOut:
       return "timed out";
+    case LoadFailure::Unresponsive:
+      return "renderer not responding";
   }
   return "failed";
 }

@@ -143,12 +143,13 @@ struct Dispatch {
 // ended yet: it is still loading.
 enum class LoadFailure : std::uint8_t {
   None,
-  Network,      // no connection, an unknown host, a connection reset
-  HttpStatus,   // the server answered the main document with 400 or more
-  Certificate,  // the server's certificate was refused
-  Refused,      // the navigation filter refused the load (or a redirect of it)
-  Empty,        // the document loaded with nothing in it
-  TimedOut,     // the server had not answered at all when the time ran out
+  Network,       // no connection, an unknown host, a connection reset
+  HttpStatus,    // the server answered the main document with 400 or more
+  Certificate,   // the server's certificate was refused
+  Refused,       // the navigation filter refused the load (or a redirect of it)
+  Empty,         // the document loaded with nothing in it
+  TimedOut,      // the server had not answered at all when the time ran out
+  Unresponsive,  // the page's renderer stopped answering (a script that never returns)
 };
 
 struct LoadOutcome {

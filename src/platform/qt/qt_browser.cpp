@@ -16,9 +16,11 @@
 #include <QWebEngineView>
 #include <algorithm>
 
+#include "platform/log.h"
 #include "platform/qt/front_stage.h"
 #include "platform/qt/qt_fence.h"
 #include "platform/qt/qt_window_system.h"
+#include "platform/qt/renderer_watch.h"
 #include "platform/web_address.h"
 
 namespace pav::platform::qt {
@@ -174,7 +176,28 @@ QtBrowserControl::QtBrowserControl(QtBrowsers& owner, FrontStage& stage, QWidget
   FenceContextMenu(*view_, *page_);
   view_->hide();
   Connect();
+  WatchRenderer();
   stage_->Add(*this);
+}
+
+void QtBrowserControl::WatchRenderer() {
+  watch_ = new RendererWatch(*page_, view_);
+  static const std::int64_t ceilingMb = qEnvironmentVariableIntValue("PAVOREL_RENDERER_MEMORY_MB");
+  if (ceilingMb > 0) watch_->SetMemoryCeiling(ceilingMb * 1024 * 1024);
+  // Pages that run no script ("about:" pages) have nothing to answer with.
+  watch_->isLive = [this] {
+    return (page_->isVisible() || loading_) && page_->url().scheme() != "about";
+  };
+  watch_->isHidden = [this] { return !page_->isVisible(); };
+  watch_->onHung = [this] {
+    loading_ = false;
+    if (onLoadEnded) onLoadEnded(LoadOutcome{LoadFailure::Unresponsive, 0});
+  };
+  watch_->onOverMemory = [this](std::int64_t resident) {
+    Log(LogLevel::Notice, "renderer over its memory ceiling",
+        "view " + std::to_string(index_) + " held " + std::to_string(resident >> 20) +
+            " MiB; replaced, its page loads again");
+  };
 }
 
 QtBrowserControl::~QtBrowserControl() {

@@ -81,6 +81,7 @@ class QtBrowserControl : public BrowserControl {
   void EndLoad(const LoadOutcome& outcome);
   void Committed();
   void Lost();
+  void WatchRenderer();
 
   QtBrowsers& owner_;
   QPointer<FrontStage> stage_;  // goes with the window's client widget
@@ -96,6 +97,7 @@ class QtBrowserControl : public BrowserControl {
   bool committed_ = false;
   bool refused_ = false;
   int loadSerial_ = 0;
+  class RendererWatch* watch_ = nullptr;  // a child of the view
 };
 
 class QtBrowsers : public Browsers {

@@ -3,6 +3,7 @@
 // hidden pages behind the one in front.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -11,6 +12,7 @@
 #include "backend/page_server.h"
 #include "platform/controls.h"
 #include "platform/qt/qt_platform.h"
+#include "platform/qt/renderer_watch.h"
 
 using namespace pav;
 using namespace pav::platform::qt;
@@ -208,6 +210,43 @@ TEST_F(BrowserTest, AKilledRendererIsNoticedAndThePageRequestedAgain) {
   EXPECT_TRUE(WaitForCompletions(0, 2));
   EXPECT_EQ(server_.Requests("/steady.html"), 2);
   EXPECT_NE(Control(0).Page()->renderProcessPid(), pid);
+}
+
+// A script that never returns is found by the ping within 15 s: the load ends as the
+// renderer not responding and the renderer is killed. A hidden page whose renderer grows
+// past the ceiling has its renderer replaced.
+TEST_F(BrowserTest, AHungRendererIsKilledAndOneOverItsMemoryCeilingReplaced) {
+  server_.Add(
+      "/hang.html",
+      "<body>hang<script>setTimeout(function () { while (true) {} }, 2000)</script></body>");
+  server_.Add("/hog.html",
+              "<body>hog<script>var a = []; setInterval(function () {"
+              " if (a.length < 80) a.push(new Array(1000000).fill(a.length)); }, 20)"
+              "</script></body>");
+  controls_[0]->Navigate(Url("/hang.html"));
+  controls_[0]->BringToFront();  // on show: only a live page is asked to answer
+  ASSERT_TRUE(WaitForCompletions(0, 1));
+  const qint64 hung = Control(0).Page()->renderProcessPid();
+  QElapsedTimer clock;
+  clock.start();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return !Of("end").empty() && Of("end").back().address == "renderer not responding"; },
+      20000));
+  EXPECT_LT(clock.elapsed(), 15000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Control(0).Page()->renderProcessPid() != hung; }, 5000));
+
+  // The hog grows while it is on show and is replaced once it is hidden.
+  controls_[1]->Navigate(Url("/hog.html"));
+  controls_[1]->BringToFront();
+  ASSERT_TRUE(WaitForCompletions(1, 1));
+  const qint64 hog = Control(1).Page()->renderProcessPid();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return RendererWatch::ResidentBytes(hog) > (std::int64_t{300} << 20); }, 20000));
+  controls_[0]->BringToFront();
+  int lost = 0;
+  controls_[1]->onPageLost = [&lost] { ++lost; };
+  EXPECT_TRUE(QTest::qWaitFor([&] { return lost > 0; }, 30000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Control(1).Page()->renderProcessPid() != hog; }, 5000));
 }
 
 // Whose picture a person sees in the middle of the window: the view on top there.

@@ -1,0 +1,80 @@
+#include "platform/qt/renderer_watch.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QPointer>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+
+namespace pav::platform::qt {
+
+RendererWatch::RendererWatch(QWebEnginePage& page, QObject* parent)
+    : QObject(parent), page_(page), ceiling_(DefaultCeiling()) {
+  timer_.setInterval(kPingIntervalMs);
+  connect(&timer_, &QTimer::timeout, this, [this] { Check(); });
+  // A renderer that went away answers no ping that is still out.
+  connect(&page_, &QWebEnginePage::renderProcessTerminated, this, [this] {
+    pingSentAt_ = 0;
+    ++serial_;
+  });
+  timer_.start();
+}
+
+void RendererWatch::Check() {
+  const qint64 now = QDateTime::currentMSecsSinceEpoch();
+  const qint64 pid = page_.renderProcessPid();
+  if (pid <= 0) return;
+  if (pingSentAt_ != 0) {
+    if (now - pingSentAt_ < kHungAfterMs) return;
+    pingSentAt_ = 0;
+    ++serial_;
+    Kill();
+    if (onHung) onHung();
+    return;
+  }
+  // Measured while the page is hidden only: a hidden page is frozen, so what it holds then
+  // is what it grew to on show, and replacing its renderer is never seen.
+  if (isHidden && isHidden() && ceiling_ > 0) {
+    const std::int64_t resident = ResidentBytes(pid);
+    if (resident > ceiling_) {
+      Kill();
+      if (onOverMemory) onOverMemory(resident);
+      return;
+    }
+  }
+  if (!isLive || !isLive()) return;
+  pingSentAt_ = now;
+  const int serial = ++serial_;
+  QPointer<RendererWatch> self(this);
+  page_.runJavaScript("1", QWebEngineScript::ApplicationWorld, [self, serial](const QVariant&) {
+    if (self && serial == self->serial_) self->pingSentAt_ = 0;
+  });
+}
+
+void RendererWatch::Kill() {
+  // The engine replaces a renderer that died and reports it as a crash: the view reloads.
+  const qint64 pid = page_.renderProcessPid();
+  if (pid > 0) ::kill(static_cast<pid_t>(pid), SIGKILL);
+}
+
+std::int64_t RendererWatch::ResidentBytes(qint64 pid) {
+  QFile status(QString("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly | QIODevice::Text)) return 0;
+  for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+    if (!line.startsWith("VmRSS:")) continue;
+    return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+  }
+  return 0;
+}
+
+std::int64_t RendererWatch::DefaultCeiling() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long size = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || size <= 0) return 0;
+  return static_cast<std::int64_t>(pages) * size / 4;
+}
+
+}  // namespace pav::platform::qt
