@@ -22,7 +22,7 @@ def solid_page(colour, title="", extra=""):
 
 
 class PageServer:
-    """Serves pages from a dict path -> (body, delay seconds) on 127.0.0.1."""
+    """Serves pages from a dict path -> (body, delay seconds[, status]) on 127.0.0.1."""
 
     def __init__(self, pages):
         self.pages = pages
@@ -32,11 +32,12 @@ class PageServer:
         class Handler(http.server.BaseHTTPRequestHandler):
             def do_GET(self):
                 server.requests.append(self.path)
-                body, delay = server.pages.get(self.path, ("not found", 0))
+                # (body, delay) or (body, delay, status)
+                body, delay, *status = server.pages.get(self.path, ("not found", 0, 404))
                 if delay:
                     time.sleep(delay)
                 data = body.encode()
-                self.send_response(200 if self.path in server.pages else 404)
+                self.send_response(status[0] if status else 200)
                 kind = "image/svg+xml" if self.path.split("?")[0].endswith(".svg") else "text/html"
                 self.send_header("Content-Type", kind)
                 self.send_header("Cache-Control", "no-store")
