@@ -67,9 +67,14 @@ void StepInit(Program& p) {
   if (!p.facts.Hosted) p.frmMain.window.SetWindowState(p.settings.WindowState);
   display::LayoutBrowsers(p.frmMain.WebBrowser, p.frmMain.window, p.facts.TwipsPerPixelX,
                           p.facts.TwipsPerPixelY);
-  const display::PageRef intro = display::PageAddress(p.presentation, p.help, 0);
-  display::LoadSlot(p.slots, p.frmMain.WebBrowser, p.platform, p.slots.NextSlot, intro.address,
-                    intro.time);
+  // The first slot shown holds the intro page, or, without it, the show's first page, and
+  // the page after it is the next one preloaded.
+  const bool intro = StartsWithIntro(p);
+  const display::PageRef first =
+      display::PageAddress(p.presentation, p.help, intro ? 0 : p.presentation.CurrentPage);
+  display::LoadSlot(p.slots, p.frmMain.WebBrowser, p.platform, p.slots.NextSlot, first.address,
+                    first.time);
+  if (!intro) StepPage(p.presentation, p.run, +1);
   p.run.DisplayStarted = true;
   ResetCursorReference(p);
 }
@@ -235,6 +240,11 @@ void StepPage(document::Presentation& presentation, RunControl& run, int step) {
       presentation.CurrentPage = 0;
     }
   }
+}
+
+bool StartsWithIntro(const Program& p) {
+  const std::int32_t first = p.presentation.CurrentPage;
+  return p.presentation.ShowIntro || first < 1 || first > display::PageCount(p.presentation);
 }
 
 void ResetCursorReference(Program& p) {

@@ -22,6 +22,9 @@ void RequestRunState(RunControl& run, RunState state);
 // Moves CurrentPage by +1 or -1. Without AutoLoop the last page is still shown for its
 // time before the run ends, and a step back stops at the intro page (0).
 void StepPage(document::Presentation& presentation, RunControl& run, int step);
+// Whether the run begins with the intro page: unless the show turns it off, and always for
+// a show without a page to begin with.
+bool StartsWithIntro(const Program& p);
 
 void ResetCursorReference(Program& p);
 void ShowMouseCursor(Program& p);

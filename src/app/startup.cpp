@@ -121,8 +121,9 @@ void MainFormLoad(Program& p) {
     p.platform.screenSaver->SetScreenSaverRunning(true);
   if (p.facts.OsKind == platform::OsKind::WindowsNT) p.platform.system->SetNormalPriority();
   InitialiseRun(p);
-  display::PrepareBrowsers(p.frmMain.WebBrowser, p.platform,
-                           display::PageAddress(p.presentation, p.help, 0).address);
+  display::PrepareBrowsers(
+      p.frmMain.WebBrowser, p.platform,
+      StartsWithIntro(p) ? display::PageAddress(p.presentation, p.help, 0).address : "");
 }
 
 void ShowMainForm(Program& p) {

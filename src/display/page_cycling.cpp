@@ -48,7 +48,7 @@ void PrepareBrowsers(BrowserControls& controls, platform::Platform& platform,
     control->SetOffline(offline);
     control->SetVisible(true);
     control->SetSilent(true);
-    control->Navigate(introAddress);
+    if (!introAddress.empty()) control->Navigate(introAddress);
   }
   if (controls[1]) controls[1]->BringToFront();
 }

@@ -38,6 +38,8 @@ bool IsConnected(platform::Platform& platform);
 void RequestPage(platform::BrowserControl& control, platform::Platform& platform,
                  const std::string& address);
 
+// An empty introAddress (a show without the intro page) loads nothing: the controls wait
+// for their first pages.
 void PrepareBrowsers(BrowserControls& controls, platform::Platform& platform,
                      const std::string& introAddress);
 void LayoutBrowsers(BrowserControls& controls, const ui::Window& mainWindow, int twipsPerPixelX,

@@ -10,6 +10,7 @@ void ResetPresentationFields(Presentation& p) {
   p.WaitComplete = true;
   p.Refresh = 10;
   p.PlayOffline = false;
+  p.ShowIntro = true;
   p.CurrentPage = 1;
   p.Pages.clear();
   p.Includes.clear();

@@ -51,6 +51,8 @@ struct Presentation {
   // The lists decide every request a page makes (images, scripts, fetches), not only
   // its navigations: for a closed kiosk.
   bool RestrictAllRequests = false;
+  // Off, a kiosk skips the built-in intro page: the first page loads at start-up.
+  bool ShowIntro = true;
   std::int32_t CurrentPage = 1;
   std::vector<PageItem> Pages;
   std::vector<AddressItem> Includes;

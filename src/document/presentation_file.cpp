@@ -64,6 +64,7 @@ void ReadOptions(FileAccess fs, Presentation& p, const LoadOptions& options) {
       ParseBool(TrimSpaces(ReadKey(fs, kOptionsSection, "RestrictAllRequests", file)), false);
   p.Refresh = ParseInt32(TrimSpaces(ReadKey(fs, kOptionsSection, "Refresh", file)), 10);
   p.PlayOffline = ParseBool(TrimSpaces(ReadKey(fs, kOptionsSection, "PlayOffline", file)), false);
+  p.ShowIntro = ParseBool(TrimSpaces(ReadKey(fs, kOptionsSection, "ShowIntro", file)), true);
 }
 
 PageItem ReadPage(FileAccess fs, const std::string& section, const Presentation& p) {
@@ -95,8 +96,9 @@ void ReadLists(FileAccess fs, Presentation& p, const std::vector<std::string>& s
 
 // The options a save writes from the model; every other key of the section is kept.
 constexpr std::string_view kWrittenOptions[] = {
-    "HOMEURL", "AUTOHOME", "AUTOLOOP",    "DEFAULTTIME",
-    "MAXTIME", "REFRESH",  "ONMOUSEMOVE", "RESTRICTALLREQUESTS"};
+    "HOMEURL",  "AUTOHOME", "AUTOLOOP",    "DEFAULTTIME",
+    "MAXTIME",  "REFRESH",  "ONMOUSEMOVE", "RESTRICTALLREQUESTS",
+    "SHOWINTRO"};
 // The keys of an entry that the model holds.
 constexpr std::string_view kPageKeys[] = {"URL", "DEFAULTTIME", "TIME"};
 constexpr std::string_view kAddressKeys[] = {"URL"};
@@ -204,6 +206,7 @@ std::string PresentationFileText(const Presentation& p, const SaveContent& conte
                       {"OnMouseMove", std::to_string(content.onMouseMove)}}};
   // Written only when set: the files of shows that never use it stay as they were.
   if (p.RestrictAllRequests) options.keys.push_back({"RestrictAllRequests", YesNo(true)});
+  if (!p.ShowIntro) options.keys.push_back({"ShowIntro", YesNo(false)});
   options.keys.insert(options.keys.end(), p.OtherOptions.begin(), p.OtherOptions.end());
   AppendSection(text, options);
   for (std::size_t i = 0; i < p.Pages.size(); ++i) {

@@ -69,6 +69,39 @@ TEST(PageCycling, EachNavigateRotatesTheSlotsShowsThePreloadAndRequestsTheNextPa
   }
 }
 
+TEST(PageCycling, WithoutTheIntroTheFirstPageLoadsAtStartAndIsTheFirstShown) {
+  struct Case {
+    const char* name;
+    std::vector<PageSpec> pages;
+    std::string firstShown;  // the intro page when empty
+    std::string preloaded;
+  } cases[] = {
+      {"three pages", kThreePages, "http://one.test/", "http://two.test/"},
+      {"one page", {{"http://one.test/", 5}}, "http://one.test/", "http://one.test/"},
+      // Nothing to begin with: the intro page all the same.
+      {"no page", {}, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunHarness h;
+    h.Start(h.WritePresentation(c.pages, {"ShowIntro=No"}));
+    const std::string first = c.firstShown.empty() ? h.Intro() : c.firstShown;
+    // The controls load nothing of their own before the first page is asked for.
+    for (const std::string& line : h.sim.browsers.log) {
+      if (!c.firstShown.empty()) {
+        EXPECT_EQ(line.find(h.Intro()), std::string::npos) << line;
+      }
+    }
+    RunThrough(h, RunState::INIT);
+    EXPECT_EQ(LastNavigate(h), "WebBrowser1.Navigate " + first);
+    RunThrough(h, RunState::NAVIGATE);
+    EXPECT_EQ(h.OnShow(), first);
+    if (!c.preloaded.empty()) {
+      EXPECT_EQ(LastNavigate(h), "WebBrowser2.Navigate " + c.preloaded);
+    }
+  }
+}
+
 TEST(PageCycling, OnceACycleIsOverAThreePageLoopReloadsNothing) {
   RunHarness h;
   h.Start(h.WritePresentation(kThreePages));

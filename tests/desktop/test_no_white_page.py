@@ -58,14 +58,14 @@ def classifier(count):
     return classify
 
 
-def watch(checks, label, load_times, page_time, seconds, until_page=None):
+def watch(checks, label, load_times, page_time, seconds, options=None):
     """Plays the pages and returns the stretches of what the screen showed, from start."""
     server = server_for(load_times)
     program = Program(label)
     sampler = None
     try:
         pages = [(server.url(f"/{i}.html"), page_time) for i in range(1, len(load_times) + 1)]
-        path = program.write("w.pvx", presentation(pages))
+        path = program.write("w.pvx", presentation(pages, options=options))
         sampler = FrameSampler(points=sample_points())
         program.start(path)
         end = time.monotonic() + seconds
@@ -118,10 +118,10 @@ def rotation(checks, label, load_times, page_time, seconds):
     checks.check(len(order) > len(load_times) and order == expected, f"{label}: every page in turn {order}")
 
 
-def start(checks, label, first_load):
+def start(checks, label, first_load, options=None):
     """From start-up to the second page: the intro page (2 s), then the first page, whose load
-    ends around the intro's end."""
-    spans = watch(checks, label, [first_load, 0.5], 2, first_load + 6)
+    ends around the intro's end; or, without the intro, the first page at once."""
+    spans = watch(checks, label, [first_load, 0.5], 2, first_load + 6, options)
     start = spans[0][1] if spans else 0
     print(f"{label}: {describe(spans, start)}", flush=True)
     check_clean(checks, label, spans)
@@ -137,4 +137,7 @@ rotation(checks, "sweep", [1.5, 1.75, 2.0, 2.25, 2.5, 2.75, 3.0], 2, 40)
 # The first page ends loading before, at and after the end of the intro page.
 for first_load in (1.5, 2.25, 3.0):
     start(checks, f"start-{first_load}", first_load)
+# Without the intro page the first page comes up as soon as it has painted, with nothing
+# white or blank before it (the window is black until then).
+start(checks, "no-intro", 1.0, {"ShowIntro": "No"})
 checks.finish()

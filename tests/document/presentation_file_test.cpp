@@ -421,21 +421,37 @@ TEST_F(PresentationFileTest, APresentationSavedAndLoadedAgainIsTheSame) {
   EXPECT_EQ(LoadFile(path), saved);
 }
 
-TEST_F(PresentationFileTest, RestrictAllRequestsIsOffUnlessSetAndASaveKeepsIt) {
+TEST_F(PresentationFileTest, FlagsSavedOnlyAwayFromTheirDefaultKeepTheirValueThroughASave) {
   struct Case {
+    std::string key;
+    bool Presentation::*flag;
     std::string line;
-    bool on;
+    bool value;
   };
-  for (const Case& c : {Case{"", false}, Case{"RestrictAllRequests=Yes\r\n", true},
-                        Case{"RestrictAllRequests= true \r\n", true},
-                        Case{"RestrictAllRequests=maybe\r\n", false}}) {
+  const bool defaultRestrict = false, defaultIntro = true;
+  for (const Case& c : {
+           Case{"RestrictAllRequests", &Presentation::RestrictAllRequests, "", defaultRestrict},
+           Case{"RestrictAllRequests", &Presentation::RestrictAllRequests,
+                "RestrictAllRequests=Yes\r\n", true},
+           Case{"RestrictAllRequests", &Presentation::RestrictAllRequests,
+                "RestrictAllRequests= true \r\n", true},
+           Case{"RestrictAllRequests", &Presentation::RestrictAllRequests,
+                "RestrictAllRequests=maybe\r\n", false},
+           Case{"ShowIntro", &Presentation::ShowIntro, "", defaultIntro},
+           Case{"ShowIntro", &Presentation::ShowIntro, "ShowIntro=No\r\n", false},
+           Case{"ShowIntro", &Presentation::ShowIntro, "ShowIntro= False \r\n", false},
+           Case{"ShowIntro", &Presentation::ShowIntro, "ShowIntro=Yes\r\n", true},
+           Case{"ShowIntro", &Presentation::ShowIntro, "ShowIntro=maybe\r\n", true},
+       }) {
     Presentation p = LoadText("[Pavix]\r\n" + c.line);
-    EXPECT_EQ(p.RestrictAllRequests, c.on) << c.line;
+    EXPECT_EQ(p.*c.flag, c.value) << c.line;
     const std::string path = folder.File("saved.pvx");
     ASSERT_TRUE(WritePresentationFile(files.Access(), p, path, {}));
-    EXPECT_EQ(folder.Read("saved.pvx").find("RestrictAllRequests") != std::string::npos, c.on)
-        << "a show that does not use it is saved as before: " << c.line;
-    EXPECT_EQ(LoadFile(path).RestrictAllRequests, c.on) << c.line;
+    const bool isDefault =
+        c.value == (c.flag == &Presentation::ShowIntro ? defaultIntro : defaultRestrict);
+    EXPECT_EQ(folder.Read("saved.pvx").find(c.key) != std::string::npos, !isDefault)
+        << "a show that keeps the default is saved as before: " << c.line;
+    EXPECT_EQ(LoadFile(path).*c.flag, c.value) << c.line;
   }
 }
 

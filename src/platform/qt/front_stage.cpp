@@ -235,6 +235,7 @@ void FrontStage::LoadFinished(QtBrowserControl& control) {
   Page* page = Find(control);
   if (!page) return;
   page->loading = false;
+  page->everLoaded = true;
   page->answered = false;
   page->question = 0;
   if (wanted_ == &control) {
@@ -283,13 +284,14 @@ void FrontStage::Answered(Page& page) {
 void FrontStage::RaiseIfReady() {
   Page* page = wanted_ ? Find(*wanted_) : nullptr;
   if (!page || !page->answered) return;
-  if (page->answeredAt.elapsed() < kPictureGiveUpMs) {
-    // A page still loading (the engine's wait for it ran out) shows what it has, even the
-    // earlier document, rather than hold the show.
-    std::vector<QRgb> print = Picture(*page);
-    const bool earlier = !page->loading && page->pictureStale && print == page->hiddenPrint;
-    if (Blank(print) || earlier) return;  // the next frame may bring it
-  }
+  std::vector<QRgb> print = Picture(*page);
+  // A page still loading (the engine's wait for it ran out) shows what it has, even the
+  // earlier document, rather than hold the show; but never a view with nothing in it.
+  const bool blank = Blank(print);
+  if (blank && (page->loading || !page->everLoaded)) return;
+  const bool earlier = !page->loading && page->pictureStale && print == page->hiddenPrint;
+  if ((blank || earlier) && page->answeredAt.elapsed() < kPictureGiveUpMs)
+    return;  // the next frame may bring it
   page->pictureStale = false;
   page->control->View()->raise();
   front_ = wanted_;

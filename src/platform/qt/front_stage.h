@@ -51,6 +51,7 @@ class FrontStage : public QObject {
   struct Page {
     QtBrowserControl* control = nullptr;
     bool loading = false;
+    bool everLoaded = false;
     std::uint64_t question = 0;  // the paint question waiting for its answer, 0 for none
     bool answered = false;       // has drawn since it became visible and finished loading
     QElapsedTimer answeredAt;
