@@ -133,6 +133,7 @@ void StepWaitTime(Program& p) {
   if (!RebootIfDue(p)) {
     display::WatchPreload(p, [&p] { Preload(p); });
     const LocalTime now = Now(p);
+    display::FollowOnScreen(p.slots, p.frmMain.WebBrowser, now);
     const int visible = p.slots.VisibleSlot;
     const LocalTime shownAt = p.slots.SlotShownAt[visible];
     // A page on show that failed since (its renderer lost, a reload refused) gives way as

@@ -99,6 +99,19 @@ void ShowSlot(app::Program& p, int slot) {
   p.slots.SlotShownAt[slot] = p.platform.clock->Now();
   if (platform::LogWanted(platform::LogLevel::Info))
     platform::Log(platform::LogLevel::Info, "page shown", p.slots.SlotAddress[slot]);
+  p.slots.SlotOnScreen[slot] = !control || control->OnScreen();
+}
+
+void FollowOnScreen(SlotTable& slots, BrowserControls& controls, LocalTime now) {
+  const int slot = slots.VisibleSlot;
+  if (slots.SlotOnScreen[slot]) return;
+  platform::BrowserControl* control = controls[slot].get();
+  if (!control || control->OnScreen()) {
+    slots.SlotOnScreen[slot] = true;
+    slots.SlotShownAt[slot] = now;
+  } else if (now - slots.SlotShownAt[slot] > kOnScreenWaitSeconds) {
+    slots.SlotOnScreen[slot] = true;  // it never came up: its time runs from the switch
+  }
 }
 
 void DocumentCompleteHandler(SlotTable& slots, BrowserControls& controls,

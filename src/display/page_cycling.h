@@ -49,6 +49,10 @@ bool LoadSlot(SlotTable& slots, BrowserControls& controls, platform::Platform& p
               const std::string& address, std::int32_t time);
 void RotateSlots(SlotTable& slots, bool waitComplete);
 void ShowSlot(app::Program& p, int slot);
+// A page on show whose view is not up yet starts its display time when it reaches the
+// screen, waiting for that at most kOnScreenWaitSeconds.
+constexpr LocalTime kOnScreenWaitSeconds = 5;
+void FollowOnScreen(SlotTable& slots, BrowserControls& controls, LocalTime now);
 // Only the top-level document of the NextSlot control counts.
 // Its control's top-level document marks any slot loaded at now.
 void DocumentCompleteHandler(SlotTable& slots, BrowserControls& controls,

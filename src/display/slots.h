@@ -32,6 +32,9 @@ struct SlotTable {
   std::array<std::string, kSlotCount> SlotAddress;
   std::array<std::int32_t, kSlotCount> SlotTime{};
   std::array<LocalTime, kSlotCount> SlotShownAt{};
+  // The slot's page has reached the screen (the backend raises a view only once it has
+  // painted): its display time counts from then.
+  std::array<bool, kSlotCount> SlotOnScreen{};
   std::array<bool, kSlotCount> SlotReady{};
   std::array<SlotLoad, kSlotCount> SlotLoadState{};
   std::array<SlotProgress, kSlotCount> SlotProgressState{};

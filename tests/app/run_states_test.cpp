@@ -170,6 +170,31 @@ TEST(PageCycling, APageStaysForItsDisplayTimeAndNotLonger) {
   EXPECT_EQ(h.sim.clock.Now(), shown + 6);
 }
 
+TEST(PageCycling, APagesDisplayTimeStartsWhenItReachesTheScreenWaitingAtMostFiveSeconds) {
+  struct Case {
+    const char* name;
+    int upAfterSeconds;   // when the backend raises the view; -1: never
+    int shownForSeconds;  // from the switch to the next one, within one second
+  } cases[] = {{"at once", 0, 5}, {"two seconds late", 2, 7}, {"never", -1, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunHarness h;
+    h.Start(h.WritePresentation(kThreePages));
+    RunThrough(h, RunState::NAVIGATE);  // the intro on show, page 1 preloaded in slot 2
+    h.sim.browsers.Control(2)->heldOffScreen = c.upAfterSeconds != 0;
+    for (int i = 0; i < 5000 && h.OnShow() != "http://one.test/"; ++i) h.Ticks();
+    const LocalTime switchedAt = h.sim.clock.Now();
+    if (c.upAfterSeconds > 0) {
+      h.Seconds(c.upAfterSeconds);
+      h.sim.browsers.Control(2)->heldOffScreen = false;
+    }
+    for (int i = 0; i < 20000 && h.OnShow() == "http://one.test/"; ++i) h.Ticks();
+    const LocalTime shown = h.sim.clock.Now() - switchedAt;
+    EXPECT_GE(shown, c.shownForSeconds) << h.Explain();
+    EXPECT_LE(shown, c.shownForSeconds + 1) << h.Explain();
+  }
+}
+
 TEST(WaitComplete, ANextPageThatNeverCompletesIsShownAtMaxTimeNeverBeforeTheDisplayTime) {
   struct Case {
     int displayTime;

@@ -141,6 +141,10 @@ class SimBrowser : public BrowserControl {
   Dispatch OwnDispatch() override { return Dispatch{index_, true}; }
   void SetVisible(bool visible) override;
   bool Visible() override { return visible_; }
+  // On screen once brought up, unless a test holds it back as a backend that raises a view
+  // only once its page has painted does.
+  bool OnScreen() override { return visible_ && !heldOffScreen; }
+  bool heldOffScreen = false;
   void BringToFront() override;
   bool SetFocus() override;
   void Move(int left, int top, int width, int height) override;
