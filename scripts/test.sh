@@ -29,6 +29,8 @@ echo "== core tests and scenarios"
 # compete with the program for the processor.
 echo "== desktop tests"
 (cd build && ctest --output-on-failure --timeout 600 -L desktop)
+echo "== desktop bench, quick (the program beside a one-view kiosk, wide margins)"
+python3 bench/desktop/measure.py build --quick
 echo "== package (staging install, desktop entries, Debian package, lintian, apt install)"
 (cd build && ctest --output-on-failure --timeout 600 -L package)
 

@@ -1,88 +1,96 @@
-"""End-to-end figures of the desktop program under Xvfb, against a baseline kiosk that
-navigates a single view at each switch. Prints each figure with its budget, run count and
-spread.
+"""What a person sees of the desktop program, measured under Xvfb beside a one-view kiosk
+(baseline_kiosk: one full-screen view that loads the next address at each switch), the two
+run in turn in every round. Each figure is printed with the kiosk's, the ratio and its
+budget; budgets hold on medians over the rounds.
 
 Usage (a display must be set; scripts/bench-desktop.sh starts one):
-    python3 bench/desktop/measure.py BUILD_DIR [RUNS]
+    python3 bench/desktop/measure.py BUILD_DIR [--rounds N] [--rest SECONDS] [--quick]
 
-Figures and budgets:
-  loading seen at a switch: none with the preload; the baseline shows every page's load
-  switch delay (from the program's switch to the new page on screen): median < 250 ms
-  start to the first page on screen: median < 1 s
-  memory (PSS of all processes), three views: at most 1.5 x the one-view baseline
-  processor time on a static page: < 1 % of one core; an animated page preloading
-  behind it adds nothing measurable
+--quick: shorter runs and wide margins, for CI (scripts/test.sh); a failed budget fails.
+
+Figures:
+  start to the show's first page on screen (ShowIntro=No; the intro page does not count)
+  white or blank frames from the first page on, over whole display periods and switches
+  switch delay: the view raised to the new page on screen, and the engine's switch to it
+  page period against its display time
+  PSS and USS of all processes after the rest period, and their growth over it
+  processor time at rest on a static page (the scheduler's counters of every thread)
 """
 
+import argparse
 import os
 import statistics
+import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tests", "desktop"))
 import harness  # noqa: E402
-from harness import PageServer, Program, Screen, close, hex_rgb, presentation, solid_page, wait_for  # noqa: E402
+from harness import PageServer, Program, close, presentation, screen_size  # noqa: E402
 
-BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
-RUNS = int(sys.argv[2]) if len(sys.argv) > 2 else 3
+parser = argparse.ArgumentParser()
+parser.add_argument("build")
+parser.add_argument("--rounds", type=int, default=3)
+parser.add_argument("--rest", type=float, default=300, help="seconds of the rest period")
+parser.add_argument("--quick", action="store_true")
+ARGS = parser.parse_args()
+if ARGS.quick:
+    ARGS.rounds, ARGS.rest = 1, 20
+BUILD = os.path.abspath(ARGS.build)
 harness.PROGRAM = os.path.join(BUILD, "src/programs/pavorel")
 os.environ.setdefault("PAVOREL_TOOL", os.path.join(BUILD, "pavorel-tool"))
-BASELINE = os.path.join(BUILD, "bench/desktop/baseline_kiosk")
 os.environ.setdefault("PAVOREL_FRAME_SAMPLER", os.path.join(BUILD, "tests/desktop/frame_sampler/frame_sampler"))
 from frames import FrameSampler  # noqa: E402
 
+BASELINE = os.path.join(BUILD, "bench/desktop/baseline_kiosk")
 COLOURS = ["#c02020", "#20a020", "#2020c0", "#c0a020"]
-WHITE = (255, 255, 255)
+PAGE_TIME = 3
+LOAD = 1.0  # each page's text comes after half of it, its picture at the end
+ROTATION_SECONDS = 20 if ARGS.quick else 40
+# Budgets: (limit on the program's median, limit on its ratio to the kiosk); quick mode in CI
+# keeps wide margins, for a shared, slower machine.
+MARGIN = 3.0 if ARGS.quick else 1.0
 
 
-def image_page(i):
-    """A page whose picture arrives late: while it loads the page is white, finished it is
-    the picture's colour."""
-    return (f"<html><body style='margin:0;background:#fff'>"
-            f"<img src='/img{i}.svg' style='display:block;width:100vw;height:100vh'></body></html>")
+def rgb(colour):
+    return tuple(int(colour[i:i + 2], 16) for i in (1, 3, 5))
 
 
-def svg(colour):
-    return f"<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'><rect width='10' height='10' fill='{colour}'/></svg>"
+def sample_points():
+    w, h = screen_size()
+    return [(int(w * fx), int(h * fy)) for fx, fy in
+            ((0.03, 0.03), (0.03, 0.5), (0.03, 0.97), (0.5, 0.995), (0.97, 0.97), (0.97, 0.5), (0.5, 0.5))]
 
 
-class SvgServer(PageServer):
-    pass
+def classify(colours):
+    for i, c in enumerate(COLOURS, 1):
+        if all(close(p, rgb(c)) for p in colours):
+            return i
+    if any(close(p, (255, 255, 255), 3) for p in colours):
+        return "white"
+    if all(close(p, (0, 0, 0), 8) for p in colours):
+        return "dark"
+    return "other"
 
 
-def page_server(image_delay):
+def page_server():
     pages = {}
     for i, c in enumerate(COLOURS, 1):
-        pages[f"/{i}.html"] = (image_page(i), 0)
-        pages[f"/img{i}.svg"] = (svg(c), image_delay)
-    server = PageServer(pages)
-    return server
+        pages[f"/{i}.html"] = (f"<html><body style='margin:0;background:#fff'><img src='/img{i}.svg' "
+                               f"style='display:block;width:100vw;height:100vh'></body></html>", LOAD / 2)
+        pages[f"/img{i}.svg"] = (f"<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
+                                 f"<rect width='10' height='10' fill='{c}'/></svg>", LOAD / 2)
+    pages["/static.html"] = ("<html><body style='margin:0;background:#2060a0;color:#fff;font:40px sans-serif'>"
+                             "A static page</body></html>", 0)
+    return PageServer(pages)
 
 
-def classify(screen):
-    for i, c in enumerate(COLOURS, 1):
-        if screen.is_solid(hex_rgb(c)):
-            return i
-    return "loading" if screen.is_solid(WHITE, 3) else None
-
-
-def watch(seconds):
-    seen = []
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        t = time.monotonic()
-        seen.append((t, classify(Screen())))
-    return seen
-
-
-def loading_time(seen):
-    """Seconds during which the screen showed a page still loading, after the first page."""
-    total, started = 0.0, False
-    for (t, what), (t2, _) in zip(seen, seen[1:]):
-        started = started or isinstance(what, int)
-        if started and what == "loading":
-            total += t2 - t
-    return total
+def kiosk_env():
+    env = dict(os.environ)
+    env["QT_LOGGING_RULES"] = "qt.webenginecontext.info=false"
+    if os.geteuid() == 0:
+        env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
+    return env
 
 
 def process_tree(root):
@@ -102,175 +110,198 @@ def process_tree(root):
     return out
 
 
-def pss_mib(root):
-    total = 0
+def memory_mib(root):
+    """(PSS, USS) of every process of the tree."""
+    pss = uss = 0
     for pid in process_tree(root):
         try:
             with open(f"/proc/{pid}/smaps_rollup") as f:
                 for line in f:
-                    if line.startswith("Pss:"):
-                        total += int(line.split()[1])
+                    key, value = line.split(":", 1) if ":" in line else ("", "")
+                    if key == "Pss":
+                        pss += int(value.split()[0])
+                    elif key in ("Private_Clean", "Private_Dirty"):
+                        uss += int(value.split()[0])
         except OSError:
             pass
-    return total / 1024
+    return pss / 1024, uss / 1024
 
 
-def cpu_seconds(root):
-    ticks = os.sysconf("SC_CLK_TCK")
+def cpu_ns(root):
+    """Nanoseconds on a processor of every thread of the tree (the scheduler's counters)."""
     total = 0
     for pid in process_tree(root):
         try:
-            with open(f"/proc/{pid}/stat") as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-            total += int(fields[11]) + int(fields[12])
+            for task in os.listdir(f"/proc/{pid}/task"):
+                with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                    total += int(f.read().split()[0])
         except OSError:
             pass
-    return total / ticks
+    return total
 
 
-def spread(values, unit, digits=0):
-    if not values:
-        return "no value"
-    fmt = f"{{:.{digits}f}}"
-    return (f"median {fmt.format(statistics.median(values))} {unit} "
-            f"(min {fmt.format(min(values))}, max {fmt.format(max(values))}, {len(values)} values)")
+class Run:
+    """One run of the program or of the kiosk, with what it showed."""
+
+    def __init__(self, kind, server, pages, page_time, options=None):
+        self.kind = kind
+        self.program = None
+        self.switch_log = None
+        if kind == "program":
+            self.program = Program("bench")
+            self.switch_log = os.path.join(self.program.work, "switches.log")
+            self.program.env["PAVOREL_SWITCH_LOG"] = self.switch_log
+            opts = {"ShowIntro": "No"}
+            opts.update(options or {})
+            path = self.program.write("b.pvx", presentation([(server.url(p), page_time) for p in pages], options=opts))
+            self.sampler = FrameSampler(points=sample_points())
+            self.started = time.monotonic()
+            self.process = self.program.start(path)
+        else:
+            self.sampler = FrameSampler(points=sample_points())
+            self.started = time.monotonic()
+            self.process = subprocess.Popen([BASELINE, str(page_time), *[server.url(p) for p in pages]],
+                                            env=kiosk_env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def stop_sampling(self):
+        self.frames = self.sampler.stop()
+        return self.frames
+
+    def end(self):
+        if self.program:
+            self.program.cleanup()
+        else:
+            self.process.kill()
+            self.process.wait()
+
+    def raises(self):
+        if not self.switch_log or not os.path.exists(self.switch_log):
+            return [], []
+        wants, raises = [], []
+        with open(self.switch_log) as f:
+            for line in f:
+                ms, what, _ = line.split()
+                (wants if what == "want" else raises).append(int(ms) / 1000)
+        return wants, raises
 
 
-def run_program_switches():
-    """Loading seen at switches (whole-screen grabs), then switch delays: from the moment the
-    program brings a view to the front to the first change of a watched pixel."""
-    loading, delays = [], []
-    for run in range(RUNS):
-        server = page_server(image_delay=1.0)
-        program = Program(f"bench-switch-{run}")
-        log = os.path.join(program.work, "switches.log")
-        program.env["PAVOREL_SWITCH_LOG"] = log
-        try:
-            path = program.write("b.pvx", presentation([(server.url(f"/{i}.html"), 2) for i in range(1, 5)],
-                                                       options={"WaitComplete": "Yes"}))
-            program.start(path)
-            seen = watch(14)
-            loading.append(loading_time(seen))
-            w, h = harness.screen_size()
-            sampler = FrameSampler(points=[(w // 3, h // 2)])
-            time.sleep(12)
-            changes = [t for t, _ in sampler.stop().samples]
-            with open(log) as f:
-                switches = [int(line.split()[0]) / 1000 for line in f if " raise " in line]
-            for s in switches[1:]:  # the first is the start-up arrangement, before any page
-                later = [c for c in changes if c >= s]
-                if later and later[0] - s < 1.5:
-                    delays.append((later[0] - s) * 1000)
-        finally:
-            program.cleanup()
-            server.close()
-    return loading, delays
+def rotation(kind, server):
+    """Start, frames, periods and switch delays over a rotation of four pages."""
+    run = Run(kind, server, [f"/{i}.html" for i in range(1, 5)], PAGE_TIME)
+    try:
+        time.sleep(ROTATION_SECONDS)
+        frames = run.stop_sampling()
+    finally:
+        wants, raises = run.raises()
+        run.end()
+    spans = frames.spans(classify, since=run.started)
+    first = next((s for what, s, _ in spans if what == 1), None)
+    out = {"start": (first - run.started) * 1000 if first else None}
+    after = [sp for sp in spans if first is not None and sp[1] >= first]
+    bad = [sp for sp in after if sp[0] in ("white", "dark") or (sp[0] == "other" and sp[2] - sp[1] > 0.05)]
+    out["bad frames"] = len(bad)
+    out["bad seconds"] = sum(e - s for _, s, e in bad)
+    showings = [sp for sp in after if isinstance(sp[0], int)]
+    out["periods"] = [e - s for _, s, e in showings[1:-1]]  # the first and last are cut off
+    delays, switch = [], []
+    for r in raises[1:]:  # the first is the start, timed above
+        w = max((w for w in wants if w <= r), default=r)
+        t = next((s for what, s, _ in after if isinstance(what, int) and s >= r), None)
+        if t is not None and t - r < 2:
+            delays.append((t - r) * 1000)
+            switch.append((t - w) * 1000)
+    out["raise to screen"] = delays
+    out["switch to screen"] = switch
+    return out
 
 
-def run_baseline_switches():
-    import subprocess
-    loading = []
-    for run in range(RUNS):
-        server = page_server(image_delay=1.0)
-        env = dict(os.environ)
-        env["QT_LOGGING_RULES"] = "qt.webenginecontext.info=false"
-        p = subprocess.Popen([BASELINE, "2", *[server.url(f"/{i}.html") for i in range(1, 5)]], env=env,
-                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        try:
-            seen = watch(12)
-            loading.append(loading_time(seen))
-        finally:
-            p.kill()
-            p.wait()
-            server.close()
-    return loading
+def rest(kind, server):
+    """Processor time and memory on a static page over the rest period."""
+    run = Run(kind, server, ["/static.html"], 3600)
+    try:
+        time.sleep(10)  # started, loaded, painted, the views behind it settled
+        run.stop_sampling()
+        pid = run.process.pid
+        pss0, uss0 = memory_mib(pid)
+        cpu0, t0 = cpu_ns(pid), time.monotonic()
+        time.sleep(ARGS.rest)
+        cpu1, t1 = cpu_ns(pid), time.monotonic()
+        pss1, uss1 = memory_mib(pid)
+    finally:
+        run.end()
+    return {"cpu": (cpu1 - cpu0) / 1e9 / (t1 - t0) * 100, "pss": pss1, "uss": uss1,
+            "growth": (pss1 - pss0) / pss0 * 100 if pss0 else None}
 
 
-def run_start_times():
-    times = []
-    for run in range(RUNS):
-        server = page_server(image_delay=0)
-        program = Program(f"bench-start-{run}")
-        try:
-            path = program.write("b.pvx", presentation([(server.url("/1.html"), 5)]))
-            program.start(path)
-            start = program.started_at
-
-            def page_on_screen():
-                s = Screen()
-                pts = [s.pixel(x, y) for x in range(40, s.width, 160) for y in range(40, s.height, 160)]
-                return sum(1 for p in pts if p != (0, 0, 0)) > len(pts) * 0.05
-
-            if wait_for(page_on_screen, 15, step=0.02):
-                times.append((time.monotonic() - start) * 1000)
-        finally:
-            program.cleanup()
-            server.close()
-    return times
+def median(values):
+    values = [v for v in values if v is not None]
+    return statistics.median(values) if values else None
 
 
-def settle_static(root, seconds):
-    before = cpu_seconds(root)
-    time.sleep(seconds)
-    return (cpu_seconds(root) - before) / seconds * 100
+FAILED = []
 
 
-ANIMATED = ("<html><body style='margin:0;background:#222'><div id='d' style='width:200px;height:200px;background:#f0f'></div>"
-            "<style>@keyframes s{from{transform:translateX(0)}to{transform:translateX(800px)}}"
-            "#d{animation:s 1s linear infinite alternate}</style></body></html>")
-
-
-def run_memory_and_cpu():
-    import subprocess
-    pss3, pss1, bare3, cpu_static, cpu_animated = [], [], [], [], []
-    for run in range(RUNS):
-        server = PageServer({"/static.html": (solid_page("#2060a0", "static"), 0),
-                             "/static2.html": (solid_page("#a06020", "static2"), 0),
-                             "/anim.html": (ANIMATED, 0)})
-        for behind, sink in (("/static2.html", cpu_static), ("/anim.html", cpu_animated)):
-            program = Program(f"bench-cpu-{run}")
-            try:
-                path = program.write("c.pvx", presentation([(server.url("/static.html"), 60), (server.url(behind), 60)]))
-                program.start(path)
-                wait_for(lambda: Screen().is_solid(hex_rgb("#2060a0")), 20)
-                time.sleep(3)  # the preload behind it has finished and settled
-                sink.append(settle_static(program.process.pid, 10))
-                if behind == "/static2.html":
-                    pss3.append(pss_mib(program.process.pid))
-            finally:
-                program.cleanup()
-        for views, sink in ((1, pss1), (3, bare3)):
-            p = subprocess.Popen([BASELINE, "--views", str(views), "600", server.url("/static.html")],
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            try:
-                wait_for(lambda: Screen().is_solid(hex_rgb("#2060a0")), 20)
-                time.sleep(3)
-                sink.append(pss_mib(p.pid))
-            finally:
-                p.kill()
-                p.wait()
-        server.close()
-    return pss3, pss1, bare3, cpu_static, cpu_animated
+def report(name, unit, program, kiosk, budget=None, ratio_budget=None, digits=0):
+    p, k = median(program), median(kiosk)
+    fmt = lambda v: "-" if v is None else f"{v:.{digits}f} {unit}"  # noqa: E731
+    ratio = f"{p / k:.2f}" if p is not None and k else "-"
+    limits = []
+    ok = p is not None
+    if budget is not None:
+        limits.append(f"<= {budget * (MARGIN if budget else 1):.{max(digits, 2)}g} {unit}")
+        ok = ok and p <= budget * (MARGIN if budget else 1) + 1e-9
+    if ratio_budget is not None:
+        limits.append(f"ratio <= {ratio_budget * MARGIN:.2f}")
+        ok = ok and k is not None and k > 0 and p / k <= ratio_budget * MARGIN
+    verdict = "" if not limits else ("  ok" if ok else "  OVER BUDGET")
+    if limits and not ok:
+        FAILED.append(name)
+    print(f"{name:<44} program {fmt(p):>14}  kiosk {fmt(k):>14}  ratio {ratio:>5}"
+          f"  budget {', '.join(limits) or 'none':<22}{verdict}", flush=True)
 
 
 def main():
-    print(f"Desktop figures, {RUNS} runs each, Xvfb {harness.screen_size()[0]}x{harness.screen_size()[1]}")
-    loading, delays = run_program_switches()
-    base_loading = run_baseline_switches()
-    print(f"loading seen at switches, program (14 s, 5 switches a run): {spread(loading, 's', 2)}  budget: 0")
-    print(f"loading seen at switches, baseline (12 s, 6 switches a run): {spread(base_loading, 's', 2)}")
-    print(f"switch delay, the program's switch to the new page on screen: {spread(delays, 'ms')}  budget: median < 250 ms")
-    starts = run_start_times()
-    print(f"start to the first page on screen: {spread(starts, 'ms')}  budget: median < 1000 ms")
-    pss3, pss1, bare3, cpu_static, cpu_animated = run_memory_and_cpu()
-    print(f"memory PSS, program with three views: {spread(pss3, 'MiB')}")
-    print(f"memory PSS, one view (baseline): {spread(pss1, 'MiB')}")
-    print(f"memory PSS, three bare views (baseline --views 3, for comparison): {spread(bare3, 'MiB')}")
-    if pss3 and pss1:
-        print(f"memory ratio three views / one view: {statistics.median(pss3) / statistics.median(pss1):.2f}  budget: <= 1.5")
-    print(f"processor time, static page on show, static page behind: {spread(cpu_static, '% of a core', 2)}  budget: < 1 %")
-    print(f"processor time, static page on show, animated page behind: {spread(cpu_animated, '% of a core', 2)}"
-          f"  budget: no measurable addition")
+    w, h = screen_size()
+    print(f"Desktop figures against a one-view kiosk: {ARGS.rounds} round(s), Xvfb {w}x{h}, "
+          f"{PAGE_TIME} s pages loading {LOAD} s, rest {ARGS.rest:.0f} s{' (quick)' if ARGS.quick else ''}")
+    server = page_server()
+    got = {"program": [], "kiosk": []}
+    rests = {"program": [], "kiosk": []}
+    try:
+        for _ in range(ARGS.rounds):
+            for kind in ("program", "kiosk"):
+                got[kind].append(rotation(kind, server))
+            for kind in ("program", "kiosk"):
+                rests[kind].append(rest(kind, server))
+    finally:
+        server.close()
+
+    def each(kind, key):
+        return [r[key] for r in got[kind]]
+
+    def flat(kind, key):
+        return [v for r in got[kind] for v in r[key]]
+
+    report("start to the first page of the show", "ms", each("program", "start"), each("kiosk", "start"),
+           ratio_budget=1.3)
+    report("white or blank stretches after the first page", "", each("program", "bad frames"),
+           each("kiosk", "bad frames"), budget=0)
+    report("seconds of them a run", "s", each("program", "bad seconds"), each("kiosk", "bad seconds"), digits=2)
+    report("switch delay: view raised to page on screen", "ms", flat("program", "raise to screen"), [None], budget=50)
+    report("switch delay: engine's switch to page on screen", "ms", flat("program", "switch to screen"), [None])
+    report(f"page period (display time {PAGE_TIME} s)", "s", flat("program", "periods"), flat("kiosk", "periods"),
+           digits=2)
+    report("PSS of all processes after the rest", "MiB", [r["pss"] for r in rests["program"]],
+           [r["pss"] for r in rests["kiosk"]], ratio_budget=1.4)
+    report("USS of all processes after the rest", "MiB", [r["uss"] for r in rests["program"]],
+           [r["uss"] for r in rests["kiosk"]])
+    report("PSS growth over the rest", "%", [r["growth"] for r in rests["program"]],
+           [r["growth"] for r in rests["kiosk"]], budget=5, digits=1)
+    report("processor time at rest, static page", "% of a core", [r["cpu"] for r in rests["program"]],
+           [r["cpu"] for r in rests["kiosk"]], budget=0.05, digits=3)
+    if FAILED:
+        print("over budget: " + ", ".join(FAILED))
+        sys.exit(1)
 
 
 if __name__ == "__main__":
