@@ -13,8 +13,14 @@
 namespace pav::platform::qt {
 
 LocalTime QtClock::Now() {
-  QDateTime now = QDateTime::currentDateTime();
-  return now.toSecsSinceEpoch() + now.offsetFromUtc();
+  // Read to the whole second, several times a tick: the local offset, which costs a look at
+  // the time zone file, is worked out once a second.
+  const qint64 utc = QDateTime::currentSecsSinceEpoch();
+  if (utc != lastUtc_) {
+    lastUtc_ = utc;
+    lastLocal_ = utc + QDateTime::fromSecsSinceEpoch(utc).offsetFromUtc();
+  }
+  return lastLocal_;
 }
 
 QtTimers::~QtTimers() = default;

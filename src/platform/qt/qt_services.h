@@ -16,6 +16,10 @@ namespace pav::platform::qt {
 class QtClock : public Clock {
  public:
   LocalTime Now() override;
+
+ private:
+  std::int64_t lastUtc_ = -1;
+  LocalTime lastLocal_ = 0;
 };
 
 class QtTimers : public Timers {
