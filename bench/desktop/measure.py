@@ -128,16 +128,21 @@ def memory_mib(root):
 
 
 def cpu_ns(root):
-    """Nanoseconds on a processor of every thread of the tree (the scheduler's counters)."""
-    total = 0
+    """Nanoseconds on a processor of each thread of the tree (the scheduler's counters)."""
+    times = {}
     for pid in process_tree(root):
         try:
             for task in os.listdir(f"/proc/{pid}/task"):
                 with open(f"/proc/{pid}/task/{task}/schedstat") as f:
-                    total += int(f.read().split()[0])
+                    times[task] = int(f.read().split()[0])
         except OSError:
             pass
-    return total
+    return times
+
+
+def cpu_between(before, after):
+    """Processor time between two readings: threads that began since count from zero."""
+    return sum(ns - before.get(task, 0) for task, ns in after.items())
 
 
 class Run:
@@ -229,7 +234,7 @@ def rest(kind, server):
         pss1, uss1 = memory_mib(pid)
     finally:
         run.end()
-    return {"cpu": (cpu1 - cpu0) / 1e9 / (t1 - t0) * 100, "pss": pss1, "uss": uss1,
+    return {"cpu": cpu_between(cpu0, cpu1) / 1e9 / (t1 - t0) * 100, "pss": pss1, "uss": uss1,
             "growth": (pss1 - pss0) / pss0 * 100 if pss0 else None}
 
 
