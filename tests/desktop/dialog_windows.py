@@ -125,7 +125,16 @@ class Dialog:
     SIDE = 3  # pixels of the frame the program draws on each side of a dialog
 
     def __init__(self, found, client_twips):
-        self.wid, (self.x, self.y, self.width, self.height) = found
+        self.wid, place = found
+        # A dialog grows once it is filled: its size is read when it has settled.
+        def settled():
+            nonlocal place
+            time.sleep(0.3)
+            now = geometry(self.wid)
+            same, place = now == place, now
+            return same
+        wait_for(settled, 5, step=0)
+        self.x, self.y, self.width, self.height = place
         # A dialog grows in proportion until its text fits the desktop's type: its client
         # area tells by how much. Above the client area are the caption and the menu bar.
         self.side = self.SIDE
