@@ -1,6 +1,7 @@
 #include "document/presentation_file.h"
 
 #include <string_view>
+#include <unordered_map>
 
 #include "document/conversions.h"
 #include "document/fields.h"
@@ -121,11 +122,13 @@ void ReadOtherKeys(FileAccess fs, Presentation& p, const std::vector<std::string
   p.OtherOptions.clear();
   p.OtherSections.clear();
   const std::vector<IniSectionText> sections = IniReadSections(fs.platform, p.FilePath);
-  auto find = [&sections](const std::string& name) -> const IniSectionText* {
-    const std::string upper = ToUpper(TrimSpaces(name));
-    for (const IniSectionText& s : sections)
-      if (ToUpper(s.name) == upper) return &s;
-    return nullptr;
+  // Indexed once: a show of 32,767 pages must not look each section up by a scan.
+  std::unordered_map<std::string, const IniSectionText*> byName;
+  byName.reserve(sections.size());
+  for (const IniSectionText& s : sections) byName.emplace(ToUpper(s.name), &s);
+  auto find = [&byName](const std::string& name) -> const IniSectionText* {
+    const auto found = byName.find(ToUpper(TrimSpaces(name)));
+    return found == byName.end() ? nullptr : found->second;
   };
   std::size_t page = 0, include = 0, exclude = 0;
   for (const std::string& name : names) {
