@@ -12,8 +12,10 @@ from dialog_windows import CONFIG_CLIENT, CONFIG_OK, PANEL, Dialog, tab, window_
 from harness import PROGRAM, Checks, PageServer, Program, presentation, solid_page, wait_for
 
 GENERAL_TAB = tab(1)
-CURRENT_SAVER = (240, 4350, 4800, 255)
-SCREEN_SAVE_ACTIVE = (PANEL[0] + 120 + 240, PANEL[1] + 1440 + 270, 3000, 255)
+# The left ends of the check boxes: a check box takes clicks on its box and caption only,
+# and a dialog grown for the desktop's type is wider than its captions.
+CURRENT_SAVER = (240, 4350, 600, 255)
+SCREEN_SAVE_ACTIVE = (PANEL[0] + 120 + 240, PANEL[1] + 1440 + 270, 600, 255)
 
 checks = Checks("registration")
 
