@@ -2,6 +2,7 @@
 
 #include "app/program.h"
 #include "app/run_states.h"
+#include "display/load_health.h"
 #include "document/presentation_file.h"
 #include "platform/log.h"
 #include "settings/screen_saver.h"
@@ -21,6 +22,8 @@ void LoadPresentation(Program& p) {
     if (p.seams.refillConfig) p.seams.refillConfig();
   };
   document::LoadPresentation(p.Files(), p.presentation, options);
+  // Pages another presentation listed are no longer waited for.
+  display::ForgetUnlistedPages(p);
   if (document::HasLineFeedsAlone(p.Files(), p.presentation.FilePath)) {
     platform::Log(platform::LogLevel::Notice, "presentation line ends",
                   document::LineFeedsAloneNotice(p.presentation.FilePath));
