@@ -12,7 +12,7 @@ import socket
 import threading
 import time
 
-from harness import Checks, Program, Screen, hex_rgb, presentation, wait_for, xdotool
+from harness import Checks, Program, Screen, close, hex_rgb, presentation, visible_windows, wait_for, xdotool
 
 RED, GREEN = "#d01010", "#10c010"
 
@@ -142,13 +142,30 @@ def run_show(name, page, options=None):
     program = Program(name, settings={"OnMouseMove": 1})
     path = program.write(f"{name}.pvx", presentation([(f"{A}{page}", 60)], options=options,
                                                      includes=INCLUDES, excludes=EXCLUDES))
-    program.start(path)
+    # Verbose: the refusals made in navigation mode are logged too, and the test waits for them.
+    program.start("--verbose", path)
     return program
 
 
-def log_of(program):
-    with open(os.path.join(program.work, "program.log"), errors="replace") as f:
-        return f.read()
+def logged(program, *words):
+    """Whether a line of the program's output holds all the words."""
+    return any(all(w in line for w in words) for line in program.output().splitlines())
+
+
+def page_run_ended():
+    """Whether the page asked for its two redirects (a frame's, then its last) since it was
+    last requested."""
+    requests = list(allowed.requests)
+    last = max(i for i, r in enumerate(requests) if r == "GET /start.html")
+    return requests[last:].count("GET /redirect") >= 2
+
+
+def menu_open(at):
+    """Whether a menu covers the page just below and right of where it was asked for: the
+    page is one colour there and just above."""
+    screen = Screen()
+    x, y = at
+    return not close(screen.pixel(x + 20, y + 12), screen.pixel(x + 20, y - 30), 30)
 
 
 try:
@@ -158,11 +175,12 @@ try:
     try:
         checks.check(wait_for(lambda: Screen().is_solid(hex_rgb(GREEN)), 30),
                      "the page stayed on show through every scripted way out")
-        time.sleep(1.5)  # the last redirect
+        checks.check(wait_for(lambda: allowed.requests.count("GET /redirect") >= 2, 10),
+                     "the page's last redirect was asked for")
         checks.check(not any("/private" in r for r in allowed.requests),
                      f"no excluded path was requested by user name, slashes or escapes: {allowed.requests}")
         checks.check("GET /redirect" in allowed.requests, "the allowed server was asked for the redirect")
-        log = log_of(program)
+        log = program.output()
         checks.check("navigation refused" in log and f"{F}/script" in log and "no include entry" in log,
                      "a refused navigation of the show is logged with its address and rule")
 
@@ -171,22 +189,30 @@ try:
         width, height = Screen().width, Screen().height
         y = height // 2
         xdotool("mousemove", str(width // 2), str(y))
-        time.sleep(1.0)
         xdotool("mousemove", str(width // 2 + 5), str(y + 5))
-        time.sleep(1.0)
+        checks.check(bool(wait_for(lambda: visible_windows("^Pavix$"), 10)), "moving the mouse enters navigation mode")
+        at = (5 * width // 6, y)
         for item in range(1, 7):
-            xdotool("mousemove", str(5 * width // 6), str(y), "click", "3")
-            time.sleep(0.4)
+            # An item may have reloaded the page: the next click waits for its run to end, as a
+            # click in the middle of a load opens no menu.
+            checks.check(wait_for(page_run_ended, 20), f"the page has ended its run before item {item}")
+            xdotool("mousemove", *map(str, at), "click", "3")
+            opened = wait_for(lambda: menu_open(at), 5)
+            if not opened:
+                Screen(f"fence-menu-{item}")
+            checks.check(opened, f"the menu opens for item {item}")
             if item == 1:
                 Screen("fence-menu")
             xdotool("key", *(["Down"] * item), "Return")
-            time.sleep(0.5)
+            checks.check(wait_for(lambda: not menu_open(at), 5), f"the menu closes after item {item}")
         xdotool("mousemove", str(width // 6), str(y), "click", "1")
-        time.sleep(1.0)
+        checks.check(wait_for(lambda: logged(program, "refused", f"{F}/download.bin"), 10),
+                     "the download link to the forbidden server is refused")
         xdotool("mousemove", str(width // 2), str(y), "click", "1")
         checks.check(wait_for(lambda: "GET /file.bin" in allowed.requests, 10),
                      "the allowed download link was followed")
-        time.sleep(1.5)
+        checks.check(wait_for(lambda: logged(program, "download refused", f"{A}/file.bin"), 10),
+                     "the allowed link's download is refused")
         kept = [f for f in files_under(program.home) if f.endswith(".bin") or "Downloads" in f]
         checks.check(not kept, f"no download was written: {kept}")
         checks.check(program.running(), "the program is still running")
@@ -211,8 +237,11 @@ try:
     try:
         checks.check(wait_for(lambda: Screen().is_solid(hex_rgb(GREEN)), 30),
                      "with RestrictAllRequests the page shows")
+        checks.check(wait_for(lambda: "GET /ok.png" in allowed.requests, 10),
+                     "its own image still loads from the allowed server")
+        # Not a wait for an effect: a program stopped while a page still loads has let one of
+        # its requests past the lists; the loads are left to finish until that is mended.
         time.sleep(2.0)
-        checks.check("GET /ok.png" in allowed.requests, "its own image still loads from the allowed server")
     finally:
         program.cleanup()
     checks.check(forbidden.requests == [], f"no sub-resource reached the forbidden server: {forbidden.requests}")

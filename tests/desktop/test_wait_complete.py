@@ -4,7 +4,7 @@ loads of frames inside the page on show do not count."""
 
 import time
 
-from harness import Checks, PageServer, Program, Screen, hex_rgb, presentation, solid_page, wait_for
+from harness import Checks, PageServer, Program, Screen, hex_rgb, holds, presentation, solid_page, wait_for
 
 RED, GREEN = "#d01010", "#10c010"
 # The page on show keeps reloading a frame: its frame loads must not let the switch happen.
@@ -30,14 +30,10 @@ def run(checks, label, slow_delay, max_time, expect_switch_after):
         red_at = time.monotonic()
         if expect_switch_after is None:
             # Given up at MaxTime: red stays (the show comes back to it), nothing else shows.
-            deadline = time.monotonic() + 10
-            while time.monotonic() < deadline:
-                if not Screen().is_solid(hex_rgb(RED)):
-                    break
-                time.sleep(0.1)
+            # The 10 s are the time watched for a change, not a wait for one.
+            stayed = holds(lambda: Screen().is_solid(hex_rgb(RED)), 10)
             Screen(f"{label}-after")
-            checks.check(time.monotonic() >= deadline,
-                         f"{label}: the page on show stays while the slow page has not answered")
+            checks.check(stayed, f"{label}: the page on show stays while the slow page has not answered")
         else:
             # The switch shows the next page once it has finished.
             wait_for(lambda: not Screen().is_solid(hex_rgb(RED)), 30, step=0.05)
