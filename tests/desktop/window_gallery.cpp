@@ -22,6 +22,7 @@
 #include <cstdlib>
 
 #include "app/program.h"
+#include "backend/settled_picture.h"
 #include "config/config_dialog.h"
 #include "config/frm_config.h"
 #include "config/frm_props.h"
@@ -93,9 +94,10 @@ void Shoot(platform::qt::QtPlatform& backend, const ui::Window& model, const cha
     Fault(name, "not on show");
     return;
   }
-  QTest::qWait(150);
   const QString path = out + "/" + name + ".png";
-  if (!window->grab().toImage().save(path)) Fault(name, "could not write " + path);
+  const QImage picture =
+      pav::testing_support::SettledPicture([window] { return window->grab().toImage(); });
+  if (!picture.save(path)) Fault(name, "could not write " + path);
   Check(name, window);
 }
 

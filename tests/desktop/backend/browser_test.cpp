@@ -98,7 +98,7 @@ TEST_F(BrowserTest, AFramedPageCompletesOnceForItsTopLevelDocumentAndReportsTheF
               "<body style='background:#f00'><iframe src='/frame.html'></iframe></body>");
   controls_[0]->Navigate(Url("/outer.html"));
   ASSERT_TRUE(WaitForCompletions(0, 1));
-  QTest::qWait(300);  // a late frame event would arrive now
+  QTest::qWait(300);  // a duration, not a wait: a late frame event would arrive in it
   EXPECT_EQ(Completions(0), 1);
   auto befores = Befores();
   ASSERT_EQ(befores.size(), 2u);
@@ -121,7 +121,7 @@ TEST_F(BrowserTest, ARefusedNavigationKeepsTheDocumentAndNeverCountsAsComplete) 
   ASSERT_TRUE(QTest::qWaitFor([&] { return Befores().size() == 2; }, 5000));
   controls_[0]->Navigate(Url("/blocked.html"));  // and one requested by the program
   ASSERT_TRUE(QTest::qWaitFor([&] { return Befores().size() == 3; }, 5000));
-  QTest::qWait(500);
+  QTest::qWait(500);  // a duration, not a wait: a completion of the refused page would come in it
   EXPECT_EQ(Completions(0), 1);
   EXPECT_EQ(server_.Requests("/blocked.html"), 0);
   EXPECT_EQ(controls_[0]->LocationURL(), Url("/start.html"));
@@ -153,12 +153,12 @@ TEST_F(BrowserTest, EachAnswerEndsInItsOutcomeAndABegunDocumentIsTold) {
     controls_[0]->Navigate(Url(c.path));
     if (*c.outcome) {
       ASSERT_TRUE(QTest::qWaitFor([&] { return !Of("end").empty(); }, 15000));
-      QTest::qWait(300);
+      QTest::qWait(300);  // a duration, not a wait: a second end would come in it
       ASSERT_EQ(Of("end").size(), 1u);
       EXPECT_EQ(Of("end")[0].address, c.outcome);
       EXPECT_EQ(Completions(0), std::string(c.outcome) == "loaded" ? 1 : 0);
     } else {
-      QTest::qWait(3000);
+      QTest::qWait(3000);  // a duration, not a wait: the load must not end in it
       EXPECT_TRUE(Of("end").empty());
     }
     if (c.commits >= 0) {
@@ -280,14 +280,14 @@ TEST_F(BrowserTest, AViewComesToTheFrontOnlyOnceItsPageIsVisibleLoadedAndPainted
     ASSERT_TRUE(QTest::qWaitFor([&] { return ViewInFront(Control(0), Control(1)) == 0; }, 5000));
     controls_[1]->Navigate(Url(b));
     if (c.switchAfterLoadMs < 0) {
-      QTest::qWait(600 + c.switchAfterLoadMs);
+      QTest::qWait(600 + c.switchAfterLoadMs);  // the moment of the switch is the case's input
       controls_[1]->BringToFront();
-      QTest::qWait(100);
+      QTest::qWait(100);  // a duration, not a wait: the loading page must not come up in it
       EXPECT_EQ(ViewInFront(Control(0), Control(1)), 0) << "a page still loading came up";
       ASSERT_TRUE(WaitForCompletions(1, 1));
     } else {
       ASSERT_TRUE(WaitForCompletions(1, 1));
-      QTest::qWait(c.switchAfterLoadMs);
+      QTest::qWait(c.switchAfterLoadMs);  // the moment of the switch is the case's input
       controls_[1]->BringToFront();
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return ViewInFront(Control(0), Control(1)) == 1; }, 5000));
@@ -297,7 +297,7 @@ TEST_F(BrowserTest, AViewComesToTheFrontOnlyOnceItsPageIsVisibleLoadedAndPainted
     EXPECT_EQ(picture.pixelColor(middle), green) << "raised before it painted";
     // Long after every timer of the switch, the page in front is still visible and the one
     // behind it hidden and frozen.
-    QTest::qWait(800);
+    QTest::qWait(800);  // a duration, not a wait: what holds must hold through it
     EXPECT_TRUE(Control(1).Page()->isVisible());
     EXPECT_FALSE(Control(0).Page()->isVisible());
     EXPECT_EQ(Control(0).Page()->lifecycleState(), QWebEnginePage::LifecycleState::Frozen);

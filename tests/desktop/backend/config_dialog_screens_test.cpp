@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "app/program.h"
+#include "backend/settled_picture.h"
 #include "config/config_dialog.h"
 #include "config/frm_config.h"
 #include "config/frm_props.h"
@@ -67,9 +68,8 @@ class ConfigScreensTest : public testing::Test {
     QApplication::processEvents();
   }
   void Keep(const QString& name) {
-    QApplication::processEvents();
-    QTest::qWait(50);
-    QPixmap picture = widget_->grab();
+    const QImage picture =
+        testing_support::SettledPicture([this] { return widget_->grab().toImage(); });
     ASSERT_FALSE(picture.isNull());
     EXPECT_TRUE(picture.save(ArtefactsFolder() + "/" + name + ".png"));
   }

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 
 #include "backend/page_server.h"
@@ -124,12 +125,15 @@ TEST_F(FenceTest, TheContextMenuIsShutWhilePlayingAndOffersOnlyFourActionsWhileB
               "<body style='margin:0'><a href='/other.html' style='display:block;"
               "width:400px;height:200px;background:#0a0'>a link</a></body>");
   Load("/links.html");
-  QTest::qWait(300);
   const QPoint onLink(100, 100);
+  // A click reaches the link once the view has drawn it.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return Control().View()->grab().toImage().pixelColor(onLink) == QColor(0, 0xaa, 0); },
+      5000));
 
   control_->SetSilent(true);
   RightClickAt(onLink);
-  QTest::qWait(700);
+  QTest::qWait(700);  // a duration, not a wait: no menu may open in it
   EXPECT_EQ(OpenMenu(), nullptr) << "a menu opened while the show plays";
 
   control_->SetSilent(false);
@@ -150,8 +154,18 @@ TEST_F(FenceTest, ADownloadIsRefusedButTheProgramsOwnSaveOfThePageIsWritten) {
   QWebEngineProfile* profile = Control().Page()->profile();
   profile->setDownloadPath(downloads.path());
   int downloadsAsked = 0;
+  bool cancelled = false;
   QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile,
-                   [&](QWebEngineDownloadRequest*) { ++downloadsAsked; });
+                   [&](QWebEngineDownloadRequest* download) {
+                     ++downloadsAsked;
+                     const auto isCancelled = [&cancelled, download] {
+                       if (download->state() == QWebEngineDownloadRequest::DownloadCancelled)
+                         cancelled = true;
+                     };
+                     isCancelled();
+                     QObject::connect(download, &QWebEngineDownloadRequest::stateChanged, profile,
+                                      isCancelled);
+                   });
   PageServer::Page file;
   file.body = QByteArray(4096, 'x');
   file.type = "application/octet-stream";
@@ -160,7 +174,7 @@ TEST_F(FenceTest, ADownloadIsRefusedButTheProgramsOwnSaveOfThePageIsWritten) {
   Load("/page.html");
   Control().Page()->runJavaScript("document.getElementById('get').click()");
   ASSERT_TRUE(QTest::qWaitFor([&] { return downloadsAsked == 1; }, 5000));
-  QTest::qWait(500);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return cancelled; }, 5000)) << "the download was not cancelled";
   EXPECT_TRUE(QDir(downloads.path()).isEmpty()) << "a download was written";
 
   const QString copy = downloads.filePath("copy.mhtml");

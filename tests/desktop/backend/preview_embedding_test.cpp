@@ -24,8 +24,9 @@ class PreviewEmbedding : public testing::Test {
     hostId_ = host_.readLine().trimmed().toLongLong();
     ASSERT_NE(hostId_, 0);
     backend_.Fill(platform_);
-    // Wait until the X server reports the host's size.
-    for (int i = 0; i < 100 && !platform_.windows->ClientSizeOf(hostId_); ++i) QTest::qWait(20);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return platform_.windows->ClientSizeOf(hostId_).has_value(); }, 5000))
+        << "the X server never reported the host's size";
   }
   void TearDown() override {
     preview::StopPreview(platform_, form_);
@@ -65,16 +66,28 @@ TEST_F(PreviewEmbedding, TheWindowOfAnotherProcessShowsThePreviewInsideItAndItsP
   ASSERT_TRUE(Near(before.pixelColor(300, 220), 255, 0, 255)) << "the host is magenta";
 
   preview::StartPreview(platform_, form_, hostId_);
-  QTest::qWait(500);
-
+  // The first picture is up once the host has its child and the child has painted.
+  QImage first;
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        first = Host();
+        return ChildWindows() == 1 && !Near(first.pixelColor(300, 220), 255, 0, 255);
+      },
+      5000));
   EXPECT_EQ(ChildWindows(), 1);
-  QImage first = Host();
   first.save(QString(PAVOREL_ARTEFACTS) + "/preview-first.png");
   EXPECT_TRUE(Near(first.pixelColor(10, 10), 0, 0, 0)) << "the intro miniature is black";
   EXPECT_FALSE(Near(first.pixelColor(300, 220), 255, 0, 255)) << "the preview fills the host";
 
-  QTest::qWait(1000);
-  QImage second = Host();
+  // The next picture replaces the intro miniature when its turn comes.
+  QImage second;
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        second = Host();
+        return !Near(second.pixelColor(10, 10), 0, 0, 0);
+      },
+      5000))
+      << "the intro miniature stayed";
   second.save(QString(PAVOREL_ARTEFACTS) + "/preview-second.png");
   QColor band = second.pixelColor(2, 60);  // the product page's blue band at its left edge
   EXPECT_TRUE(band.blue() > 150 && band.red() < 120) << band.name().toStdString();
@@ -83,11 +96,10 @@ TEST_F(PreviewEmbedding, TheWindowOfAnotherProcessShowsThePreviewInsideItAndItsP
 
 TEST_F(PreviewEmbedding, ThePreviewEndsWhenTheHostWindowCloses) {
   preview::StartPreview(platform_, form_, hostId_);
-  QTest::qWait(300);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ChildWindows() == 1; }, 5000));
   host_.kill();
   host_.waitForFinished();
-  for (int i = 0; i < 150 && form_.loaded; ++i) QTest::qWait(20);
-  EXPECT_FALSE(form_.loaded);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !form_.loaded; }, 3000));
 }
 
 }  // namespace

@@ -53,7 +53,8 @@ TEST(DesktopSystemBrowser, TheDefaultBrowserIsStartedWithTheAddress) {
 
   const std::string address = "https://pavorel.example.org/?q=$(touch${IFS}pwned);x";
   ASSERT_TRUE(help::OpenInSystemBrowser({p, shares}, address));
-  for (int i = 0; i < 300 && access(temp.File("args").c_str(), F_OK) != 0; ++i) QTest::qWait(10);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return access(temp.File("args").c_str(), F_OK) == 0; }, 3000))
+      << "the browser was never started";
   EXPECT_EQ(temp.Read("args"), temp.File("bin") + "\n--new-window\n" + address + "\n");
   EXPECT_NE(access(temp.File("bin/pwned").c_str(), F_OK), 0);
 }

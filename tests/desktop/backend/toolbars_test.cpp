@@ -14,6 +14,7 @@
 #include "app/program.h"
 #include "app/quit.h"
 #include "app/run_states.h"
+#include "backend/settled_picture.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/sqlite_registry.h"
 #include "support/memory_profiles.h"
@@ -71,11 +72,13 @@ class ToolBarDesktopTest : public testing::Test {
     const QString folder =
         qEnvironmentVariable("PAVOREL_ARTEFACTS", QDir::tempPath() + "/pavorel-artefacts");
     QDir().mkpath(folder);
-    QTest::qWait(100);
-    const QPixmap shot =
-        QGuiApplication::primaryScreen()->grabWindow(0).copy(window->frameGeometry());
-    ASSERT_TRUE(shot.save(folder + "/" + name + ".png"));
-    last_ = shot.toImage();
+    last_ = testing_support::SettledPicture([window] {
+      return QGuiApplication::primaryScreen()
+          ->grabWindow(0)
+          .copy(window->frameGeometry())
+          .toImage();
+    });
+    ASSERT_TRUE(last_.save(folder + "/" + name + ".png"));
   }
   static std::string Pos(QPoint p) { return std::to_string(p.x()) + " " + std::to_string(p.y()); }
 
