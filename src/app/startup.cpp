@@ -55,8 +55,9 @@ std::int16_t ReadScreenSaveUsePassword(Program& p) {
 }
 
 void CreateBrowsers(Program& p) {
+  // Fails closed: a page still loading while the program ends must not reach past the lists.
   p.platform.browsers->refusesRequest = [&p](const std::string& address, bool subresource) {
-    return !p.Ended && display::RequestRefused(p, address, subresource);
+    return p.Ended || display::RequestRefused(p, address, subresource);
   };
   for (int i = 0; i < display::kSlotCount; ++i) {
     auto control = p.platform.browsers->Create(p.frmMain.window, i);

@@ -239,9 +239,6 @@ try:
                      "with RestrictAllRequests the page shows")
         checks.check(wait_for(lambda: "GET /ok.png" in allowed.requests, 10),
                      "its own image still loads from the allowed server")
-        # Not a wait for an effect: a program stopped while a page still loads has let one of
-        # its requests past the lists; the loads are left to finish until that is mended.
-        time.sleep(2.0)
     finally:
         program.cleanup()
     checks.check(forbidden.requests == [], f"no sub-resource reached the forbidden server: {forbidden.requests}")
