@@ -156,12 +156,12 @@ class Session {
     out_.clear();
     const std::string line = Expand(rawLine);
     const Call call{line, Words(line), content};
-    const CommandSpec* spec = Find(call.w[0]);
-    if (spec == nullptr) throw ScriptError{"unknown command " + call.w[0]};
-    if (call.w.size() < spec->arguments + 1) {
-      throw ScriptError{std::string("usage: ") + spec->name + " " + spec->shape};
+    const ScriptCommand* command = Find(call.w[0]);
+    if (command == nullptr) throw ScriptError{"unknown command " + call.w[0]};
+    if (call.w.size() < command->arguments + 1) {
+      throw ScriptError{std::string("usage: ") + command->name + " " + command->shape};
     }
-    spec->handler(*this, call);
+    command->handler(*this, call);
     // A path the program or the script used that leaves the root is the script's error.
     const auto& escapes = sim_.FileEscapes();
     if (escapes.size() > escapesSeen_) {
@@ -180,15 +180,15 @@ class Session {
     std::vector<std::string> w;  // w[0] is the command word
     const std::vector<std::string>& content;
   };
-  struct CommandSpec {
+  struct ScriptCommand {
     const char* name;
     std::size_t arguments;
     const char* shape;
     std::function<void(Session&, const Call&)> handler;
   };
 
-  static const CommandSpec* Find(const std::string& name) {
-    static const std::vector<CommandSpec> table = {
+  static const ScriptCommand* Find(const std::string& name) {
+    static const std::vector<ScriptCommand> table = {
         {"start", 0, "ARGS", [](Session& s, const Call& c) { s.Start(c); }},
         {"second", 0, "ARGS", [](Session& s, const Call& c) { s.SecondCopy(c); }},
         {"file", 1, "PATH, then \"| line\"... and \"end\"",
@@ -239,8 +239,8 @@ class Session {
         {"mark", 0, "", [](Session& s, const Call&) { s.Mark(); }},
         {"print", 1, "WHAT", [](Session& s, const Call& c) { s.PrintWhat(c.w); }},
     };
-    for (const CommandSpec& spec : table) {
-      if (name == spec.name) return &spec;
+    for (const ScriptCommand& entry : table) {
+      if (name == entry.name) return &entry;
     }
     return nullptr;
   }
