@@ -90,27 +90,33 @@ std::vector<IniSectionText> IniReadSections(platform::Platform& p, const std::st
   return sections;
 }
 
-std::string IniListSections(platform::Platform& p, const std::string& file,
-                            const std::string& separator) {
+std::vector<std::string> IniSectionNames(platform::Platform& p, const std::string& file) {
   std::optional<Bytes> bytes = p.files != nullptr ? p.files->ReadFile(file) : std::nullopt;
-  if (!bytes) return "";
+  if (!bytes) return {};
   const std::string_view raw(reinterpret_cast<const char*>(bytes->data()), bytes->size());
   // Plain UTF-8 is read where it stands; other encodings are decoded first.
   std::string decoded;
   if (platform::DetectEncoding(raw) != platform::TextEncoding::Utf8) {
     decoded = platform::DecodeFile(raw);
   }
-  std::string result;
+  std::vector<std::string> names;
   std::string_view all = decoded.empty() ? raw : std::string_view(decoded), name;
   for (std::size_t start = 0; start < all.size();) {
     std::size_t end = all.find('\r', start);
     if (end == std::string::npos) end = all.size();
-    if (SectionName(all.substr(start, end - start), name)) {
-      result += name;
-      result += separator;
-    }
+    if (SectionName(all.substr(start, end - start), name)) names.emplace_back(name);
     start = end + 1;
     if (start < all.size() && all[start] == '\n') ++start;
+  }
+  return names;
+}
+
+std::string IniListSections(platform::Platform& p, const std::string& file,
+                            const std::string& separator) {
+  std::string result;
+  for (const std::string& name : IniSectionNames(p, file)) {
+    result += name;
+    result += separator;
   }
   return result;
 }

@@ -26,6 +26,8 @@ struct IniSectionText {
 // trimmed, the first section of a name and the first key of a name within it count (names
 // without regard to ASCII case), comments and lines without "=" left out.
 std::vector<IniSectionText> IniReadSections(platform::Platform& p, const std::string& file);
+// Every section name in file order; names may hold any character but "]".
+std::vector<std::string> IniSectionNames(platform::Platform& p, const std::string& file);
 // Every section name in file order, each followed by separator.
 std::string IniListSections(platform::Platform& p, const std::string& file,
                             const std::string& separator);

@@ -35,18 +35,6 @@ bool IsBlankFile(FileAccess fs, const std::string& path) {
   return true;
 }
 
-std::vector<std::string> SectionNames(const std::string& list) {
-  std::vector<std::string> names;
-  std::size_t start = 0;
-  while (start < list.size()) {
-    std::size_t comma = list.find(',', start);
-    if (comma == std::string::npos) comma = list.size();
-    if (comma > start) names.push_back(list.substr(start, comma - start));
-    start = comma + 1;
-  }
-  return names;
-}
-
 void ReadOptions(FileAccess fs, Presentation& p, const LoadOptions& options) {
   const std::string& file = p.FilePath;
   p.HomeURL = TrimSpaces(ReadKey(fs, kOptionsSection, "HomeURL", file));
@@ -165,7 +153,9 @@ void AppendLine(std::string& text, std::string_view line) {
 }
 
 void AppendSection(std::string& text, const IniSection& section) {
-  AppendLine(text, "[" + section.name + "]");
+  // "[]" is no header: a kept section whose name is blank is written as "[ ]", which
+  // reads back as the same blank name.
+  AppendLine(text, "[" + (section.name.empty() ? std::string(" ") : section.name) + "]");
   for (const auto& [key, value] : section.keys) AppendLine(text, key + "=" + value);
 }
 
@@ -225,17 +215,17 @@ std::string PresentationFileText(const Presentation& p, const SaveContent& conte
 void LoadPresentation(FileAccess fs, Presentation& p, const LoadOptions& options) {
   IniFlush(fs.platform, p.FilePath);
   p.IsDefaultFile = ToUpper(p.FilePath) == ToUpper(options.defaultPresentationPath);
-  std::string sectionList;
+  // Taken as a list, not a joined string: a section name may hold a comma.
+  std::vector<std::string> names;
   if (FileExists(fs, p.FilePath)) {
-    sectionList = IniListSections(fs.platform, p.FilePath, ",");
+    names = IniSectionNames(fs.platform, p.FilePath);
     // The list is not taken again after this write: this load sees the default text's
     // home page but none of its pages, which appear at the next load.
-    if (options.fillBlankFile && sectionList.empty() && IsBlankPresentationFile(fs, p.FilePath)) {
+    if (options.fillBlankFile && names.empty() && IsBlankPresentationFile(fs, p.FilePath)) {
       WriteDefaultPresentation(fs, p.FilePath, options.helpPages);
     }
   }
   ReadOptions(fs, p, options);
-  const std::vector<std::string> names = SectionNames(sectionList);
   ReadLists(fs, p, names);
   ReadOtherKeys(fs, p, names);
   p.CurrentPage = ParseInt32(TrimSpaces(ReadKey(fs, kOptionsSection, "FirstPage", p.FilePath)), 1);

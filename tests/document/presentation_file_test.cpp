@@ -105,6 +105,11 @@ TEST_F(PresentationFileTest, SectionsAreSortedIntoListsByNamePrefixInFileOrder) 
        {}},
       {"a page section without URL gives an empty address", "[Page1]\r\nTime=5\r\n", {""}, {}, {}},
       {"a name with a leading blank is not a page", "[ Page1]\r\nURL=x\r\n", {}, {}, {}},
+      {"a comma in a name does not split it into two",
+       "[Notes,Page1]\r\nURL=x\r\n[Page2]\r\nURL=y\r\n",
+       {"y"},
+       {},
+       {}},
       {"other sections are ignored",
        "[Pavix]\r\n[ToolRunPlay]\r\nURL=x\r\n[Pages]\r\nURL=p\r\n",
        {"p"},
@@ -467,7 +472,7 @@ TEST_F(PresentationFileTest, KeysThatASaveDoesNotWriteSurviveItWithTheirEntries)
       "[Page2]\r\nURL=b\r\nColour=red\r\nZoom=80\r\n"
       "[Page3]\r\nURL=c\r\nGone=yes\r\n"
       "[Include1]\r\nURL=http://x/\r\nNote=kept\r\n"
-      "[Notes]\r\nText=mine\r\n");
+      "[Notes]\r\nText=mine\r\n[   ]\r\nBlank=named\r\n");
   EXPECT_EQ(p.MaxTime, 30);
   EXPECT_EQ(p.Refresh, 0);
   EXPECT_TRUE(p.PlayOffline);
@@ -483,6 +488,7 @@ TEST_F(PresentationFileTest, KeysThatASaveDoesNotWriteSurviveItWithTheirEntries)
             std::string::npos)
       << text;
   EXPECT_NE(text.find("[Notes]\r\nText=mine\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("[ ]\r\nBlank=named\r\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("Gone"), std::string::npos) << text;
   EXPECT_EQ(text.find("\r\nTime="), std::string::npos);
 
