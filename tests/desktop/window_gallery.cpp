@@ -7,8 +7,6 @@
 // there is any.
 //
 // Usage: window_gallery OUTPUT-FOLDER
-#include <unistd.h>
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -19,7 +17,6 @@
 #include <QStyle>
 #include <QTest>
 #include <cstdio>
-#include <cstdlib>
 
 #include "app/program.h"
 #include "backend/settled_picture.h"
@@ -27,14 +24,10 @@
 #include "config/frm_config.h"
 #include "config/frm_props.h"
 #include "config/props_dialog.h"
-#include "help/help_resources.h"
-#include "platform/posix_file_system.h"
-#include "platform/qt/qt_platform.h"
 #include "platform/qt/window_look.h"
-#include "platform/real_services.h"
+#include "programs/window-studio/window_studio.h"
 #include "toolbars/help_tip.h"
 #include "toolbars/toolbar_layout.h"
-#include "toolbars/toolbar_seams.h"
 
 using namespace pav;
 
@@ -88,8 +81,8 @@ void Check(const QString& name, platform::qt::WindowWidget* window) {
                     .arg(screen.height()));
 }
 
-void Shoot(platform::qt::QtPlatform& backend, const ui::Window& model, const char* name) {
-  platform::qt::WindowWidget* window = backend.windows.WidgetOf(model);
+void Shoot(studio::WindowStudio& studio, const ui::Window& model, const char* name) {
+  platform::qt::WindowWidget* window = studio.WidgetOf(model);
   if (!window || !QTest::qWaitForWindowExposed(window)) {
     Fault(name, "not on show");
     return;
@@ -101,41 +94,24 @@ void Shoot(platform::qt::QtPlatform& backend, const ui::Window& model, const cha
   Check(name, window);
 }
 
-void SamplePresentation(app::Program& p) {
-  document::Presentation& s = p.presentation;
-  s.FilePath = "/home/ada/Documents/window.pvx";
-  s.HomeURL = "https://pavorel.example.org/";
-  s.DefaultTime = 10;
-  s.Pages = {{"https://pavorel.example.org/", true, 10},
-             {"https://www.example.org/offers/", false, 20},
-             {"/home/ada/Documents/welcome.html", true, 10}};
-  s.Includes = {{"https://pavorel.example.org/"}, {"https://www.example.org/"}};
-  s.Excludes = {{"https://www.example.org/admin/"}};
-  p.settings.EMail = "ada@example.org";
-  p.screenSaver.ScreenSaveTimeOut = 300;
-  p.reboot.AutoReboot = true;
-  p.reboot.RebootHour = 3;
-  p.reboot.RebootMinute = 30;
-}
-
-void ShootToolBars(platform::qt::QtPlatform& backend, app::Program& p) {
+void ShootToolBars(studio::WindowStudio& studio, app::Program& p) {
   toolbars::BuildToolBars(p);
   toolbars::ToolBarWindows& bars = p.toolbars.Windows;
   if (!bars.frmToolRun || !bars.frmToolNav) return Fault("tool bars", "not built");
   toolbars::SetNavBarVisible(p, false);
   toolbars::SetRunBarVisible(p, true);
-  Shoot(backend, *bars.frmToolRun, "toolbar-run");
+  Shoot(studio, *bars.frmToolRun, "toolbar-run");
   toolbars::ShowHelpTip(p, "Configuration");
-  if (bars.frmHelpTip) Shoot(backend, *bars.frmHelpTip, "help-tip");
+  if (bars.frmHelpTip) Shoot(studio, *bars.frmHelpTip, "help-tip");
   toolbars::HideHelpTip(p);
   toolbars::SetRunBarVisible(p, false);
   bars.frmToolNav->txtURL.SetText("https://pavorel.example.org/");
   toolbars::SetNavBarVisible(p, true);
-  Shoot(backend, *bars.frmToolNav, "toolbar-nav");
+  Shoot(studio, *bars.frmToolNav, "toolbar-nav");
   toolbars::SetNavBarVisible(p, false);
 }
 
-void ShootConfigDialog(platform::qt::QtPlatform& backend, app::Program& p) {
+void ShootConfigDialog(studio::WindowStudio& studio, app::Program& p) {
   config::OpenConfigDialog(p);
   const char* names[] = {"",
                          "config-1-general",
@@ -148,11 +124,11 @@ void ShootConfigDialog(platform::qt::QtPlatform& backend, app::Program& p) {
                          "config-8-about"};
   for (int tab = config::kTabGeneral; tab <= config::kTabAbout; ++tab) {
     config::SwitchConfigTab(p.config, tab);
-    Shoot(backend, *p.config.frmConfig, names[tab]);
+    Shoot(studio, *p.config.frmConfig, names[tab]);
   }
 }
 
-void ShootProps(platform::qt::QtPlatform& backend, app::Program& p) {
+void ShootProps(studio::WindowStudio& studio, app::Program& p) {
   const struct {
     config::PropsMode mode;
     const char* name;
@@ -173,7 +149,7 @@ void ShootProps(platform::qt::QtPlatform& backend, app::Program& p) {
     p.platform.windows->Attach(form);
     config::OpenProps(p, form);
     form.SetVisible(true);
-    Shoot(backend, form, shot.name);
+    Shoot(studio, form, shot.name);
     p.platform.windows->Detach(form);
   }
 }
@@ -185,32 +161,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: window_gallery OUTPUT-FOLDER\n");
     return 2;
   }
-  if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  studio::WindowStudio::PrepareEnvironment();
   QApplication app(argc, argv);
   out = QString::fromLocal8Bit(argv[1]);
   QDir().mkpath(out);
 
-  platform::qt::QtPlatform backend;
-  platform::RealServices services(":memory:");  // never the user's own settings
-  platform::PosixFileSystem files;
-  help::EmbeddedResources resources;
-  platform::Platform platform;
-  backend.Fill(platform);
-  services.Fill(platform);
-  platform.files = &files;
-  platform.resources = &resources;
-
-  app::Program program(platform);
-  toolbars::InstallToolBarSeams(program);
-  config::InstallConfigSeams(program);
-  SamplePresentation(program);
+  studio::WindowStudio studio;
+  app::Program& program = studio.program;
+  studio.UseSample();
   program.frmMain.window.loaded = true;  // the help tip belongs to the presentation window
   toolbars::CreateHelpTip(program);
-  ShootToolBars(backend, program);
-  ShootConfigDialog(backend, program);
-  ShootProps(backend, program);
+  ShootToolBars(studio, program);
+  ShootConfigDialog(studio, program);
+  ShootProps(studio, program);
   std::printf("%d fault(s); pictures in %s\n", faults, qPrintable(out));
-  std::fflush(stdout);
-  // Ends here: the tool bars' models go before the windows that show them.
-  std::_Exit(faults == 0 ? 0 : 1);
+  return faults == 0 ? 0 : 1;
 }

@@ -6,8 +6,6 @@
 //
 // Usage: pavorel-help-shots OUTPUT-FOLDER CONTENT-FOLDER
 // The core headers come first: Qt defines "slots" as a macro.
-#include <unistd.h>
-
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
@@ -24,12 +22,8 @@
 #include "config/frm_config.h"
 #include "config/frm_props.h"
 #include "config/props_dialog.h"
-#include "help/help_resources.h"
-#include "platform/posix_file_system.h"
-#include "platform/qt/qt_platform.h"
-#include "platform/real_services.h"
+#include "programs/window-studio/window_studio.h"
 #include "toolbars/toolbar_layout.h"
-#include "toolbars/toolbar_seams.h"
 
 using namespace pav;
 
@@ -42,42 +36,20 @@ void Save(const QImage& image, const char* name) {
   std::printf("%s %s\n", image.save(path) ? "wrote" : "could not write", qPrintable(path));
 }
 
-QWidget* WidgetOf(platform::qt::QtPlatform& backend, const ui::Window& window) {
-  return reinterpret_cast<QWidget*>(backend.windows.WidgetOf(window));
-}
-
-// A presentation that shows what each tab is for.
-void SamplePresentation(app::Program& p) {
-  document::Presentation& s = p.presentation;
-  s.FilePath = "/home/ada/Documents/window.pvx";
-  s.HomeURL = "https://pavorel.example.org/";
-  s.DefaultTime = 10;
-  s.Pages = {{"https://pavorel.example.org/", true, 10},
-             {"https://www.example.org/offers/", false, 20},
-             {"/home/ada/Documents/welcome.html", true, 10}};
-  s.Includes = {{"https://pavorel.example.org/"}, {"https://www.example.org/"}, {"file:///"}};
-  s.Excludes = {{"https://www.example.org/admin/"}};
-  p.settings.EMail = "ada@example.org";
-  p.screenSaver.ScreenSaveTimeOut = 300;
-  p.reboot.AutoReboot = true;
-  p.reboot.RebootHour = 3;
-  p.reboot.RebootMinute = 30;
-}
-
 // Both tool bars as they stand at the top right corner, the navigation bar with an address.
-void ShootToolBars(platform::qt::QtPlatform& backend, app::Program& p) {
+void ShootToolBars(studio::WindowStudio& studio, app::Program& p) {
   toolbars::BuildToolBars(p);
   toolbars::ToolBarWindows& bars = p.toolbars.Windows;
   if (!bars.frmToolRun || !bars.frmToolNav) return;
   toolbars::SetNavBarVisible(p, false);
   toolbars::SetRunBarVisible(p, true);
   QTest::qWait(300);
-  Save(WidgetOf(backend, *bars.frmToolRun)->grab().toImage(), "toolrun.png");
+  Save(studio.WidgetOf(*bars.frmToolRun)->grab().toImage(), "toolrun.png");
   toolbars::SetRunBarVisible(p, false);
   bars.frmToolNav->txtURL.SetText("https://pavorel.example.org/");
   toolbars::SetNavBarVisible(p, true);
   QTest::qWait(300);
-  Save(WidgetOf(backend, *bars.frmToolNav)->grab().toImage(), "toolnav.png");
+  Save(studio.WidgetOf(*bars.frmToolNav)->grab().toImage(), "toolnav.png");
   toolbars::SetNavBarVisible(p, false);
 }
 
@@ -109,10 +81,10 @@ void ShootButtonFaces(QWidget& dialog, config::FrmConfig& form) {
   }
 }
 
-void ShootConfigTabs(platform::qt::QtPlatform& backend, app::Program& p) {
+void ShootConfigTabs(studio::WindowStudio& studio, app::Program& p) {
   config::OpenConfigDialog(p);
   config::FrmConfig& form = *p.config.frmConfig;
-  QWidget* widget = WidgetOf(backend, form);
+  QWidget* widget = studio.WidgetOf(form);
   QTest::qWait(300);
   const char* names[] = {"",
                          "config01.png",
@@ -147,7 +119,7 @@ void ShootConfigTabs(platform::qt::QtPlatform& backend, app::Program& p) {
   }
 }
 
-void ShootProps(platform::qt::QtPlatform& backend, app::Program& p) {
+void ShootProps(studio::WindowStudio& studio, app::Program& p) {
   struct Shot {
     config::PropsMode mode;
     const char* name;
@@ -169,7 +141,7 @@ void ShootProps(platform::qt::QtPlatform& backend, app::Program& p) {
     config::OpenProps(p, form);
     form.SetVisible(true);
     QTest::qWait(200);
-    Save(WidgetOf(backend, form)->grab().toImage(), shot.name);
+    Save(studio.WidgetOf(form)->grab().toImage(), shot.name);
     p.platform.windows->Detach(form);
   }
 }
@@ -217,28 +189,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: pavorel-help-shots OUTPUT-FOLDER CONTENT-FOLDER\n");
     return 2;
   }
-  if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  studio::WindowStudio::PrepareEnvironment();
   QApplication app(argc, argv);
   out = QString::fromLocal8Bit(argv[1]);
   QDir().mkpath(out);
 
-  platform::qt::QtPlatform backend;
-  platform::RealServices services(":memory:");  // never the user's own settings
-  platform::PosixFileSystem files;
-  help::EmbeddedResources resources;
-  platform::Platform platform;
-  backend.Fill(platform);
-  services.Fill(platform);
-  platform.files = &files;
-  platform.resources = &resources;
-
-  app::Program program(platform);
-  toolbars::InstallToolBarSeams(program);
-  config::InstallConfigSeams(program);
-  SamplePresentation(program);
-  ShootToolBars(backend, program);
-  ShootConfigTabs(backend, program);
-  ShootProps(backend, program);
+  studio::WindowStudio studio;
+  app::Program& program = studio.program;
+  studio.UseSample();
+  ShootToolBars(studio, program);
+  ShootConfigTabs(studio, program);
+  ShootProps(studio, program);
   ShootPreviews(QDir(QString::fromLocal8Bit(argv[2])).absolutePath());
   return 0;
 }
