@@ -13,7 +13,8 @@ A DEPS file sits in every folder of src/ that holds C++ files. Its lines:
 Any rule may end in "because <reason>"; a "~" rule must. A folder inherits the rules of the
 DEPS files above it (src/DEPS first); the rule naming the longest folder prefix of an include
 decides, and a deeper file wins a tie. A folder may always include its own headers. What no
-rule allows is forbidden.
+rule allows is forbidden. A "namespace pav::<folder> {" opened in another folder (to declare a
+type of that folder without its header) is judged as an include of that folder.
 
   check-layers.sh                 check; exit 1 naming file, line, include and rule
   check-layers.sh --graph         print the layer graph (mermaid) made from the DEPS files
@@ -42,6 +43,9 @@ SYSTEM_GROUPS = {
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+# A namespace opened to forward-declare another layer's type ("namespace pav::app { struct
+# Program; }") reaches that layer as surely as its include does.
+NAMESPACE = re.compile(r"^\s*namespace\s+pav::([a-z_]+(?:::[a-z_]+)*)\s*\{")
 RULE = re.compile(r"^(tests:\s*)?([+~-])\s*(<[a-z0-9]+>|[A-Za-z0-9_./-]+)\s*(?:because\s+(.*))?$")
 CPP_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
 
@@ -156,11 +160,11 @@ class Checker:
         return None
 
     def check_file(self, path, folder, testing):
-        owner = self.owner(folder)
         with open(path, encoding="utf-8", errors="replace") as f:
             for number, line in enumerate(f, 1):
                 m = INCLUDE.match(line)
                 if not m:
+                    self.check_namespace(path, folder, testing, number, line)
                     continue
                 quote, header = m.group(1), m.group(2)
                 if quote == "<":
@@ -173,20 +177,35 @@ class Checker:
                     target = os.path.dirname(header)
                     if target == folder:
                         continue
-                rule = self.decide(folder, target, testing)
                 shown = f"#include {quote}{header}{'>' if quote == '<' else quote}"
-                where = f"{self.rel(path)}:{number}: {shown}"
-                if rule is None:
-                    deps = f"src/{owner}/DEPS" if owner else "src/DEPS"
-                    allowed = sorted({r.kind + r.target for r in self.chain(folder)
-                                      if r.kind != "-" and (testing or not r.for_tests)})
-                    self.errors.append(f"{where}: forbidden: no rule of {deps} (or above it) "
-                                       f"allows {target}; it allows {' '.join(allowed) or 'nothing'}")
-                elif rule.kind == "-":
-                    reason = f" ({rule.reason})" if rule.reason else ""
-                    self.errors.append(f"{where}: forbidden by {rule.where()}{reason}")
-                elif rule.kind == "~":
-                    self.used_for_now.setdefault(rule.where() + f" because {rule.reason}", []).append(where)
+                self.judge(path, folder, testing, number, shown, target)
+
+    def check_namespace(self, path, folder, testing, number, line):
+        m = NAMESPACE.match(line)
+        if not m:
+            return
+        target = m.group(1).replace("::", "/")
+        while target and target not in self.rules:
+            target = target.rpartition("/")[0]
+        if not target or target == folder or folder.startswith(target + "/"):
+            return
+        self.judge(path, folder, testing, number, line.strip(), target)
+
+    def judge(self, path, folder, testing, number, shown, target):
+        owner = self.owner(folder)
+        rule = self.decide(folder, target, testing)
+        where = f"{self.rel(path)}:{number}: {shown}"
+        if rule is None:
+            deps = f"src/{owner}/DEPS" if owner else "src/DEPS"
+            allowed = sorted({r.kind + r.target for r in self.chain(folder)
+                              if r.kind != "-" and (testing or not r.for_tests)})
+            self.errors.append(f"{where}: forbidden: no rule of {deps} (or above it) "
+                               f"allows {target}; it allows {' '.join(allowed) or 'nothing'}")
+        elif rule.kind == "-":
+            reason = f" ({rule.reason})" if rule.reason else ""
+            self.errors.append(f"{where}: forbidden by {rule.where()}{reason}")
+        elif rule.kind == "~":
+            self.used_for_now.setdefault(rule.where() + f" because {rule.reason}", []).append(where)
 
     def check(self):
         self.load_rules()

@@ -69,6 +69,13 @@ class CheckLayersTest(unittest.TestCase):
             ("the tests' loosening does not hold for the folder itself",
              {"src/document/x.h": '#pragma once\n#include "platform/sim/sim.h"\n'}, False,
              ['src/document/x.h:2: #include "platform/sim/sim.h": forbidden by src/DEPS:2: -platform/sim']),
+            ("a type of a forbidden folder declared without its header is refused all the same",
+             {"src/document/x.h": "#pragma once\nnamespace pav::help {\nstruct Files;\n}\n"}, False,
+             ["src/document/x.h:2: namespace pav::help {: forbidden: no rule of src/document/DEPS"]),
+            ("a folder may open its own namespace and one it may include",
+             {"src/document/x.h": "#pragma once\nnamespace pav::document {\n}\n"
+                                  "namespace pav::platform::sim {\n}\n",
+              "src/document/DEPS": "+platform\n+platform/sim\n"}, True, []),
             ("a folder's tests follow its rules",
              {"tests/document/more_test.cpp": '#include "app/program.h"\n'}, False,
              ['tests/document/more_test.cpp:1: #include "app/program.h": forbidden']),
