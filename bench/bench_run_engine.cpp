@@ -5,10 +5,10 @@
 //     exclude entries. Budget: under 1 millisecond a navigation.
 #include <benchmark/benchmark.h>
 
+#include "app/navigation_mode.h"
 #include "app/program.h"
 #include "app/run_states.h"
 #include "app/startup.h"
-#include "display/navigation_filter.h"
 #include "help/help_resources.h"
 #include "platform/sim/sim_platform.h"
 
@@ -42,7 +42,7 @@ void NavigationFilterFullLists(benchmark::State& state) {
   const std::string address = "http://site32766.test/page.html";
   for (auto _ : state) {
     bool cancel = false;
-    pav::display::NavigationFilter(program, 0, {0, false}, address, cancel);
+    pav::app::NavigationFilter(program, 0, {0, false}, address, cancel);
     benchmark::DoNotOptimize(cancel);
     if (cancel) state.SkipWithError("cancelled");
   }

@@ -1,9 +1,9 @@
 #include "app/commands.h"
 
+#include "app/navigation_mode.h"
 #include "app/program.h"
 #include "app/run_states.h"
 #include "app/startup.h"
-#include "display/navigation_mode.h"
 
 namespace pav::app {
 
@@ -23,7 +23,7 @@ void PlayCommand(Program& p) {
   }
   if (run.State == RunState::WAITSAVER) RequestRunState(run, RunState::INIT);
   ResetCursorReference(p);
-  display::LeaveNavigationMode(p);
+  LeaveNavigationMode(p);
   if (RunBarMayShow(p)) {
     ShowMouseCursor(p);
   } else {

@@ -23,7 +23,7 @@ void LoadPresentation(Program& p) {
   };
   document::LoadPresentation(p.Files(), p.presentation, options);
   // Pages another presentation listed are no longer waited for.
-  display::ForgetUnlistedPages(p);
+  display::ForgetUnlistedPages(p.health, p.presentation);
   if (document::HasLineFeedsAlone(p.Files(), p.presentation.FilePath)) {
     platform::Log(platform::LogLevel::Notice, "presentation line ends",
                   document::LineFeedsAloneNotice(p.presentation.FilePath));

@@ -13,6 +13,7 @@
 #include "config/config_dialog.h"
 #include "display/load_health.h"
 #include "display/slots.h"
+#include "display/stage.h"
 #include "document/paths.h"
 #include "document/presentation.h"
 #include "help/help_tables.h"
@@ -64,6 +65,9 @@ struct Program {
   bool EndRequestedBySystem = false;
 
   document::FileAccess Files() { return document::FileAccess{platform, shares}; }
+  display::Stage Stage() {
+    return display::Stage{platform, presentation, slots, frmMain.WebBrowser, health, seams.log};
+  }
   settings::StoreContext Store() const {
     return settings::StoreContext{platform, keys, presentation.FilePath};
   }

@@ -1,8 +1,8 @@
 #include "app/quit.h"
 
+#include "app/navigation_mode.h"
 #include "app/program.h"
 #include "app/run_states.h"
-#include "display/navigation_mode.h"
 #include "document/paths.h"
 #include "platform/log.h"
 #include "settings/settings_store.h"
@@ -31,7 +31,7 @@ void KeyCommand(Program& p, int keyCode, int shift) {
   if (keyCode == kKeyEscape && shift == 0 && QuitAllowed(p.toolbars)) {
     RequestRunState(p.run, RunState::FINPROG);
   } else if (keyCode == kKeyF1 && shift == 0 && HelpAllowed(p.toolbars)) {
-    display::HelpCommand(p);
+    HelpCommand(p);
   } else if (keyCode == kKeyF4 && shift == kAltMask && QuitAllowed(p.toolbars)) {
     RequestRunState(p.run, RunState::FINPROG);
   } else if (keyCode == kKeyF10 && settings::DebugEnabled(p.Store())) {

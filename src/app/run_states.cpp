@@ -4,13 +4,13 @@
 #include <optional>
 
 #include "app/host_mode.h"
+#include "app/navigation_mode.h"
 #include "app/program.h"
 #include "app/quit.h"
 #include "app/reboot_check.h"
 #include "app/service_notice.h"
 #include "app/startup.h"
 #include "display/load_health.h"
-#include "display/navigation_mode.h"
 #include "display/page_cycling.h"
 #include "settings/reboot.h"
 
@@ -42,7 +42,7 @@ void MouseWatch(Program& p) {
   const bool graceOver = MoreThanSecondsAfter(now, run.ConfigClosedAt, kMouseGraceSeconds);
   if (p.settings.OnMouseMove == settings::MouseMoveAction::NavigationMode && !run.NavigationMode &&
       graceOver) {
-    display::NavigationCommand(p);
+    NavigationCommand(p);
   } else if (p.settings.OnMouseMove == settings::MouseMoveAction::Quit && graceOver) {
     RequestRunState(run, RunState::FINPROG);
   }
@@ -93,7 +93,8 @@ void Preload(Program& p) {
   if (current <= count) {
     std::int32_t page = current;
     if (current >= 1) {
-      const std::optional<std::int32_t> playable = display::PlayablePage(p, current, Now(p));
+      const std::optional<std::int32_t> playable =
+          display::PlayablePage(p.presentation, p.health, current, Now(p));
       if (!playable) {
         p.health.preloadIdle = true;
         p.slots.SlotReady[next] = false;
@@ -103,7 +104,8 @@ void Preload(Program& p) {
       p.presentation.CurrentPage = page;
     }
     const display::PageRef ref = display::PageAddress(p.presentation, p.help, page);
-    display::ExpireStalePage(p, next, ref.address);
+    display::Stage stage = p.Stage();
+    display::ExpireStalePage(stage, next, ref.address);
     display::LoadSlot(p.slots, p.frmMain.WebBrowser, p.platform, next, ref.address, ref.time);
     return;
   }
@@ -117,7 +119,8 @@ void Preload(Program& p) {
 
 void StepNavigate(Program& p) {
   display::RotateSlots(p.slots, p.presentation.WaitComplete);
-  display::ShowSlot(p, p.slots.VisibleSlot);
+  display::Stage stage = p.Stage();
+  display::ShowSlot(stage, p.slots.VisibleSlot, ProgramWindowActive(p));
   Preload(p);
   if (IsConfigRequest(p.facts.ArgumentText)) {
     RequestRunState(p.run, RunState::CONFIG);
@@ -131,7 +134,8 @@ void StepNavigate(Program& p) {
 
 void StepWaitTime(Program& p) {
   if (!RebootIfDue(p)) {
-    display::WatchPreload(p, [&p] { Preload(p); });
+    display::Stage stage = p.Stage();
+    display::WatchPreload(stage, p.run.NavigationMode, [&p] { Preload(p); });
     const LocalTime now = Now(p);
     display::FollowOnScreen(p.slots, p.frmMain.WebBrowser, now);
     const int visible = p.slots.VisibleSlot;
@@ -140,7 +144,7 @@ void StepWaitTime(Program& p) {
     // soon as the next one may come.
     const bool over = MoreThanSecondsAfter(now, shownAt, p.slots.SlotTime[visible]) ||
                       p.slots.SlotProgressState[visible] == display::SlotProgress::Failed;
-    if (over && display::NextSlotShowable(p, now)) {
+    if (over && display::NextSlotShowable(stage, now)) {
       StepPage(p.presentation, p.run, +1);
       CallHook(p.seams.takePageSnapshot);
     }
@@ -153,7 +157,7 @@ void StepWaitSaver(Program& p) {
       MoreThanSecondsAfter(Now(p), p.run.LastActivityAt, p.screenSaver.ScreenSaveTimeOut)) {
     RequestRunState(p.run, RunState::INIT);
     ResetCursorReference(p);
-    display::LeaveNavigationMode(p);
+    LeaveNavigationMode(p);
     // Over the presentation again: the cursor shows only where the run bar may.
     RestoreMouseCursor(p);
   }
@@ -296,6 +300,13 @@ void RemoveMainWindowFrame(Program& p) {
   const int screenWidth = m.screenWidth * p.facts.TwipsPerPixelX;
   const int screenHeight = m.screenHeight * p.facts.TwipsPerPixelY;
   w.Move((screenWidth - w.Width()) / 2, (screenHeight - w.Height()) / 2, w.Width(), w.Height());
+}
+
+bool ProgramWindowActive(const Program& p) {
+  const ui::Window* active = p.platform.windows ? p.platform.windows->ActiveWindow() : nullptr;
+  if (!active) return false;
+  return active == &p.frmMain.window ||
+         (p.seams.isToolBarWindow && p.seams.isToolBarWindow(active));
 }
 
 void HelpTipCheck(Program& p) {

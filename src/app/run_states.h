@@ -34,6 +34,9 @@ void RestoreMouseCursor(Program& p);
 bool RunBarMayShow(const Program& p);
 bool NavBarMayShow(const Program& p);
 void RemoveMainWindowFrame(Program& p);
+// Whether the active window is one of the program's presentation windows (the full-screen
+// window or a tool bar): the page on show takes the focus only then.
+bool ProgramWindowActive(const Program& p);
 // Hides the help tip when the cursor has left the rectangle of the bar in use.
 void HelpTipCheck(Program& p);
 

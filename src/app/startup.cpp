@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/command_line.h"
+#include "app/navigation_mode.h"
 #include "app/presentation_io.h"
 #include "app/program.h"
 #include "app/quit.h"
@@ -57,7 +58,7 @@ std::int16_t ReadScreenSaveUsePassword(Program& p) {
 void CreateBrowsers(Program& p) {
   // Fails closed: a page still loading while the program ends must not reach past the lists.
   p.platform.browsers->refusesRequest = [&p](const std::string& address, bool subresource) {
-    return p.Ended || display::RequestRefused(p, address, subresource);
+    return p.Ended || display::RequestRefused(p.presentation, p.help, address, subresource);
   };
   for (int i = 0; i < display::kSlotCount; ++i) {
     auto control = p.platform.browsers->Create(p.frmMain.window, i);
@@ -65,17 +66,19 @@ void CreateBrowsers(Program& p) {
     control->Move(kBrowserDesignLeft, i * 720, kBrowserDesignSize, kBrowserDesignSize);
     control->onBeforeNavigate = [&p, i](platform::Dispatch d, const std::string& address,
                                         bool& cancel) {
-      if (!p.Ended) display::NavigationFilter(p, i, d, address, cancel);
+      if (!p.Ended) NavigationFilter(p, i, d, address, cancel);
     };
     control->onDocumentComplete = [&p](platform::Dispatch d, const std::string&) {
       if (!p.Ended)
         display::DocumentCompleteHandler(p.slots, p.frmMain.WebBrowser, d, p.platform.clock->Now());
     };
     control->onLoadCommitted = [&p, i] {
-      if (!p.Ended) display::LoadCommittedHandler(p, i);
+      if (!p.Ended) display::LoadCommittedHandler(p.slots, i);
     };
     control->onLoadEnded = [&p, i](const platform::LoadOutcome& outcome) {
-      if (!p.Ended) display::LoadEndedHandler(p, i, outcome);
+      if (p.Ended) return;
+      display::Stage stage = p.Stage();
+      display::LoadEndedHandler(stage, i, outcome, p.run.NavigationMode);
     };
     // A control that lost its page asks for the slot's page again.
     control->onPageLost = [&p, i] {

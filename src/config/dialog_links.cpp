@@ -1,11 +1,11 @@
 #include "config/dialog_links.h"
 
 #include "app/commands.h"
+#include "app/navigation_mode.h"
 #include "app/presentation_io.h"
 #include "app/program.h"
 #include "app/run_states.h"
 #include "app/startup.h"
-#include "display/navigation_mode.h"
 #include "display/page_cycling.h"
 #include "help/system_browser.h"
 #include "settings/reboot.h"
@@ -41,7 +41,7 @@ void QuitFromDialog(app::Program& p) {
 }
 
 void HelpFromDialog(app::Program& p) {
-  display::HelpCommand(p);
+  app::HelpCommand(p);
 }
 
 bool StartedToConfigure(app::Program& p) {

@@ -142,7 +142,7 @@ std::string TryAddressResult(app::Program& p, const std::string& entryText,
   if (s.Mode == PropsMode::Exclude) entry = Entry(trial.Excludes, s.ExcludeIndex);
   if (entry) entry->URL = entryText;
   const document::FilterDecision d =
-      document::DecideAddress(trial, address, display::ProgramPagesFolder(p));
+      document::DecideAddress(trial, address, display::ProgramPagesFolder(p.help));
   return document::DescribeRule(d) + ": " + d.normalised;
 }
 

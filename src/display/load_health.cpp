@@ -3,35 +3,27 @@
 #include <algorithm>
 #include <set>
 
-#include "app/program.h"
 #include "display/page_cycling.h"
+#include "display/stage.h"
 
 namespace pav::display {
 
 namespace {
 
-LocalTime Now(const app::Program& p) {
-  return p.platform.clock->Now();
+void Log(const Stage& stage, const std::string& line) {
+  if (stage.log) stage.log(line);
 }
 
-void Log(app::Program& p, const std::string& line) {
-  if (p.seams.log) p.seams.log(line);
-}
-
-std::int32_t Wrapped(const app::Program& p, std::int32_t n) {
-  const std::int32_t count = PageCount(p.presentation);
+std::int32_t Wrapped(const document::Presentation& presentation, std::int32_t n) {
+  const std::int32_t count = PageCount(presentation);
   if (count <= 0) return n;
-  if (p.presentation.AutoLoop) return ((n - 1) % count + count) % count + 1;
+  if (presentation.AutoLoop) return ((n - 1) % count + count) % count + 1;
   return n;
 }
 
 // The page after the one the next slot was asked for, in show order.
-std::int32_t FollowingPage(const app::Program& p) {
-  return Wrapped(p, p.presentation.CurrentPage + 1);
-}
-
-void FailPreload(app::Program& p, int slot, const platform::LoadOutcome& outcome) {
-  LoadEndedHandler(p, slot, outcome);
+std::int32_t FollowingPage(const document::Presentation& presentation) {
+  return Wrapped(presentation, presentation.CurrentPage + 1);
 }
 
 }  // namespace
@@ -74,33 +66,36 @@ std::optional<LocalTime> EarliestRetry(const LoadHealth& health) {
   return earliest;
 }
 
-std::optional<std::int32_t> PlayablePage(const app::Program& p, std::int32_t from, LocalTime now) {
-  const std::int32_t count = PageCount(p.presentation);
+std::optional<std::int32_t> PlayablePage(const document::Presentation& presentation,
+                                         const LoadHealth& health, std::int32_t from,
+                                         LocalTime now) {
+  const std::int32_t count = PageCount(presentation);
   for (std::int32_t i = 0; i < count; ++i) {
-    const std::int32_t n = Wrapped(p, from + i);
+    const std::int32_t n = Wrapped(presentation, from + i);
     if (n < 1 || n > count) return std::nullopt;
-    const std::string& address = p.presentation.Pages[static_cast<size_t>(n - 1)].URL;
-    if (!WaitingForRetry(p.health, address, now)) return n;
+    const std::string& address = presentation.Pages[static_cast<size_t>(n - 1)].URL;
+    if (!WaitingForRetry(health, address, now)) return n;
   }
   return std::nullopt;
 }
 
-void LoadCommittedHandler(app::Program& p, int slot) {
+void LoadCommittedHandler(SlotTable& slots, int slot) {
   if (slot < 0 || slot >= kSlotCount) return;
-  if (p.slots.SlotProgressState[slot] == SlotProgress::Waiting)
-    p.slots.SlotProgressState[slot] = SlotProgress::Committed;
+  if (slots.SlotProgressState[slot] == SlotProgress::Waiting)
+    slots.SlotProgressState[slot] = SlotProgress::Committed;
 }
 
-void LoadEndedHandler(app::Program& p, int slot, const platform::LoadOutcome& outcome) {
+void LoadEndedHandler(Stage& stage, int slot, const platform::LoadOutcome& outcome,
+                      bool navigationMode) {
   if (slot < 0 || slot >= kSlotCount) return;
-  SlotTable& s = p.slots;
+  SlotTable& s = stage.slots;
   const std::string& address = s.SlotAddress[slot];
   if (outcome.Loaded()) {
     s.SlotProgressState[slot] = SlotProgress::Loaded;
     s.SlotOutcome[slot] = outcome;
-    s.SlotLoadedAt[slot] = Now(p);
-    if (!p.run.NavigationMode && NoteLoaded(p.health, address))
-      Log(p, "page loads again: " + address);
+    s.SlotLoadedAt[slot] = stage.Now();
+    if (!navigationMode && NoteLoaded(stage.health, address))
+      Log(stage, "page loads again: " + address);
     return;
   }
   // A navigation that the filter refused after the page had loaded leaves that page in
@@ -111,17 +106,17 @@ void LoadEndedHandler(app::Program& p, int slot, const platform::LoadOutcome& ou
   s.SlotProgressState[slot] = SlotProgress::Failed;
   s.SlotOutcome[slot] = outcome;
   s.SlotReady[slot] = false;
-  if (p.run.NavigationMode || address.empty()) return;
-  const LocalTime pause = NoteFailure(p.health, address, outcome, Now(p));
-  Log(p, "page failed (" + platform::DescribeLoadOutcome(outcome) + "): " + address +
-             "; next try in " + std::to_string(pause) + " s");
+  if (navigationMode || address.empty()) return;
+  const LocalTime pause = NoteFailure(stage.health, address, outcome, stage.Now());
+  Log(stage, "page failed (" + platform::DescribeLoadOutcome(outcome) + "): " + address +
+                 "; next try in " + std::to_string(pause) + " s");
 }
 
-void WatchPreload(app::Program& p, const std::function<void()>& preload) {
-  const LocalTime now = Now(p);
-  SlotTable& s = p.slots;
+void WatchPreload(Stage& stage, bool navigationMode, const std::function<void()>& preload) {
+  const LocalTime now = stage.Now();
+  SlotTable& s = stage.slots;
   const int next = s.NextSlot;
-  LoadHealth& health = p.health;
+  LoadHealth& health = stage.health;
   if (health.preloadIdle) {
     const std::optional<LocalTime> due = EarliestRetry(health);
     if (!due || now >= *due) {
@@ -132,33 +127,35 @@ void WatchPreload(app::Program& p, const std::function<void()>& preload) {
       health.allFailingLogged = true;
       health.allFailingLoggedAt = now;
       const std::string& shown = s.SlotAddress[s.VisibleSlot];
-      Log(p, "every page is failing; " + (shown.empty() ? std::string("nothing") : shown) +
-                 " stays on show");
+      Log(stage, "every page is failing; " + (shown.empty() ? std::string("nothing") : shown) +
+                     " stays on show");
     }
     return;
   }
   if (health.preloadNone) return;
   if (s.SlotProgressState[next] == SlotProgress::Waiting &&
-      now - s.SlotRequestedAt[next] > p.presentation.MaxTime) {
+      now - s.SlotRequestedAt[next] > stage.presentation.MaxTime) {
     // Not a word from the server in MaxTime: the load is given up and tried again later.
-    if (p.frmMain.WebBrowser[next]) p.frmMain.WebBrowser[next]->Stop();
-    FailPreload(p, next, platform::LoadOutcome{platform::LoadFailure::TimedOut, 0});
+    if (stage.controls[next]) stage.controls[next]->Stop();
+    LoadEndedHandler(stage, next, platform::LoadOutcome{platform::LoadFailure::TimedOut, 0},
+                     navigationMode);
   }
   if (s.SlotProgressState[next] != SlotProgress::Failed) return;
-  p.presentation.CurrentPage = FollowingPage(p);
+  stage.presentation.CurrentPage = FollowingPage(stage.presentation);
   preload();
 }
 
-bool NextSlotShowable(const app::Program& p, LocalTime now) {
-  const SlotTable& s = p.slots;
+bool NextSlotShowable(const Stage& stage, LocalTime now) {
+  const SlotTable& s = stage.slots;
+  const document::Presentation& show = stage.presentation;
   const int next = s.NextSlot;
-  if (p.health.preloadIdle) return false;
-  if (p.health.preloadNone) return s.SlotReady[next];
+  if (stage.health.preloadIdle) return false;
+  if (stage.health.preloadNone) return s.SlotReady[next];
   switch (s.SlotProgressState[next]) {
     case SlotProgress::Loaded:
       return true;
     case SlotProgress::Committed:
-      return !p.presentation.WaitComplete || now - s.SlotRequestedAt[next] > p.presentation.MaxTime;
+      return !show.WaitComplete || now - s.SlotRequestedAt[next] > show.MaxTime;
     case SlotProgress::Waiting:
     case SlotProgress::Failed:
       return false;
@@ -166,20 +163,20 @@ bool NextSlotShowable(const app::Program& p, LocalTime now) {
   return false;
 }
 
-void ExpireStalePage(app::Program& p, int slot, const std::string& address) {
-  SlotTable& s = p.slots;
-  const std::int32_t minutes = p.presentation.Refresh;
+void ExpireStalePage(Stage& stage, int slot, const std::string& address) {
+  SlotTable& s = stage.slots;
+  const std::int32_t minutes = stage.presentation.Refresh;
   if (minutes <= 0 || s.SlotAddress[slot] != address || s.SlotLoadState[slot] != SlotLoad::Loaded)
     return;
-  if (Now(p) - s.SlotLoadedAt[slot] > static_cast<LocalTime>(minutes) * 60)
+  if (stage.Now() - s.SlotLoadedAt[slot] > static_cast<LocalTime>(minutes) * 60)
     s.SlotLoadState[slot] = SlotLoad::Requested;
 }
 
-void ForgetUnlistedPages(app::Program& p) {
+void ForgetUnlistedPages(LoadHealth& health, const document::Presentation& presentation) {
   std::set<std::string> listed;
-  for (const auto& page : p.presentation.Pages) listed.insert(page.URL);
-  for (auto it = p.health.retries.begin(); it != p.health.retries.end();) {
-    it = listed.count(it->first) ? std::next(it) : p.health.retries.erase(it);
+  for (const auto& page : presentation.Pages) listed.insert(page.URL);
+  for (auto it = health.retries.begin(); it != health.retries.end();) {
+    it = listed.count(it->first) ? std::next(it) : health.retries.erase(it);
   }
 }
 

@@ -4,17 +4,18 @@
 // run engine asks it which page to preload and whether the next slot may come to the front.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 
+#include "display/slots.h"
+#include "document/presentation.h"
 #include "platform/platform.h"
 
-namespace pav::app {
-struct Program;
-}
-
 namespace pav::display {
+
+struct Stage;
 
 // A failing page waits 30 s before its next try, twice as long after each further failure,
 // at most 15 minutes.
@@ -63,26 +64,30 @@ std::optional<LocalTime> EarliestRetry(const LoadHealth& health);
 
 // The first page from `from` on (in show order, wrapping with AutoLoop) that is not waiting
 // for its retry; none when every candidate is.
-std::optional<std::int32_t> PlayablePage(const app::Program& p, std::int32_t from, LocalTime now);
+std::optional<std::int32_t> PlayablePage(const document::Presentation& presentation,
+                                         const LoadHealth& health, std::int32_t from,
+                                         LocalTime now);
 
-// Event handlers for the slot's latest request.
-void LoadCommittedHandler(app::Program& p, int slot);
-void LoadEndedHandler(app::Program& p, int slot, const platform::LoadOutcome& outcome);
+// Event handlers for the slot's latest request. While the user browses (navigationMode), a
+// failure is theirs to see and no page's retry is kept.
+void LoadCommittedHandler(SlotTable& slots, int slot);
+void LoadEndedHandler(Stage& stage, int slot, const platform::LoadOutcome& outcome,
+                      bool navigationMode);
 
 // The preload of the next slot, checked at each tick of a page's display time: a failed or
 // timed-out preload gives way to the next playable page; when every page waits, the next
 // one that is due is tried again. preload requests CurrentPage in the next slot.
-void WatchPreload(app::Program& p, const std::function<void()>& preload);
+void WatchPreload(Stage& stage, bool navigationMode, const std::function<void()>& preload);
 // Whether the next slot may come to the front now, the display time of the page on show
 // being over: only a page that loaded, or one whose document began and whose MaxTime is
 // over, or with WaitComplete off one that began.
-bool NextSlotShowable(const app::Program& p, LocalTime now);
+bool NextSlotShowable(const Stage& stage, LocalTime now);
 
 // A slot that holds address, loaded longer ago than the presentation's Refresh minutes, is
 // asked for it again by the next LoadSlot: in the hidden next slot, before it is shown.
-void ExpireStalePage(app::Program& p, int slot, const std::string& address);
+void ExpireStalePage(Stage& stage, int slot, const std::string& address);
 
 // Drops what is kept about addresses the presentation no longer lists.
-void ForgetUnlistedPages(app::Program& p);
+void ForgetUnlistedPages(LoadHealth& health, const document::Presentation& presentation);
 
 }  // namespace pav::display

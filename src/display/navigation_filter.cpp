@@ -1,6 +1,5 @@
 #include "display/navigation_filter.h"
 
-#include "app/program.h"
 #include "document/address_rules.h"
 #include "platform/log.h"
 #include "platform/text_encoding.h"
@@ -15,20 +14,23 @@ bool RestrictionsCancel(const document::Presentation& p, std::string_view addres
   return document::DecideAddress(p, address, programFolder).refused;
 }
 
-std::string ProgramPagesFolder(const app::Program& p) {
-  if (p.help.HelpPages.empty()) return {};
-  const std::string& intro = p.help.HelpPages.front();
+std::string ProgramPagesFolder(const help::HelpTables& help) {
+  if (help.HelpPages.empty()) return {};
+  const std::string& intro = help.HelpPages.front();
   const size_t slash = intro.find_last_of("/\\");
   return slash == std::string::npos ? std::string() : intro.substr(0, slash);
 }
 
-document::FilterDecision DecideForProgram(const app::Program& p, const std::string& address) {
-  return document::DecideAddress(p.presentation, address, ProgramPagesFolder(p));
+document::FilterDecision DecideForProgram(const document::Presentation& presentation,
+                                          const help::HelpTables& help,
+                                          const std::string& address) {
+  return document::DecideAddress(presentation, address, ProgramPagesFolder(help));
 }
 
-bool RequestRefused(const app::Program& p, const std::string& address, bool subresource) {
-  if (subresource && !p.presentation.RestrictAllRequests) return false;
-  const bool refused = DecideForProgram(p, address).refused;
+bool RequestRefused(const document::Presentation& presentation, const help::HelpTables& help,
+                    const std::string& address, bool subresource) {
+  if (subresource && !presentation.RestrictAllRequests) return false;
+  const bool refused = DecideForProgram(presentation, help, address).refused;
   if (refused && LogWanted(platform::LogLevel::Info))
     platform::Log(platform::LogLevel::Info, "request refused", address);
   return refused;
@@ -44,36 +46,6 @@ bool IsSpecialAddress(const std::string& specialURL, const std::string& address)
     start = comma + 1;
   }
   return false;
-}
-
-void NavigationFilter(app::Program& p, int slot, platform::Dispatch dispatch,
-                      const std::string& address, bool& cancel) {
-  if (p.presentation.AllowRestrictions) {
-    const document::FilterDecision decision = DecideForProgram(p, address);
-    cancel = decision.refused;
-    // A refused navigation of the show is a fault of its lists or its pages; one that the
-    // user makes in navigation mode is the fence doing its work.
-    if (cancel) {
-      platform::Log(p.run.NavigationMode ? platform::LogLevel::Info : platform::LogLevel::Warning,
-                    "navigation refused",
-                    "slot " + std::to_string(slot) + " " + address + " (" +
-                        document::DescribeRule(decision) + ")");
-    }
-  }
-
-  platform::BrowserControl* control =
-      slot >= 0 && slot < kSlotCount ? p.frmMain.WebBrowser[slot].get() : nullptr;
-  const bool topLevel = control && dispatch == control->OwnDispatch();
-  if (!cancel && topLevel && control->Visible() && p.seams.setAddressText)
-    p.seams.setAddressText(address);
-  // Browsing, the user is told why the page in front did not open; the show stays silent.
-  if (cancel && topLevel && p.run.NavigationMode && slot == p.slots.VisibleSlot)
-    p.platform.windows->ShowNotice(address + " is outside the allowed sites");
-
-  if (!p.run.NavigationMode) return;
-  if (control && EqualsIgnoringAsciiCase(address, p.slots.SlotAddress[slot])) return;
-  if (IsSpecialAddress(p.settings.SpecialURL, address)) return;
-  p.run.LastActivityAt = p.platform.clock->Now();
 }
 
 }  // namespace pav::display

@@ -1,6 +1,6 @@
 #include "display/page_cycling.h"
 
-#include "app/program.h"
+#include "display/stage.h"
 #include "platform/log.h"
 
 namespace pav::display {
@@ -86,20 +86,15 @@ void RotateSlots(SlotTable& slots, bool waitComplete) {
   slots.SlotReady[slots.NextSlot] = !waitComplete;
 }
 
-void ShowSlot(app::Program& p, int slot) {
+void ShowSlot(Stage& stage, int slot, bool takeFocus) {
   if (slot < 0 || slot >= kSlotCount) return;
-  platform::BrowserControl* control = p.frmMain.WebBrowser[slot].get();
+  platform::BrowserControl* control = stage.controls[slot].get();
   if (control) control->BringToFront();
-  // The focus follows only within the program's presentation windows, so an open
-  // configuration dialog keeps it.
-  ui::Window* active = p.platform.windows ? p.platform.windows->ActiveWindow() : nullptr;
-  const bool ours = active == &p.frmMain.window ||
-                    (active && p.seams.isToolBarWindow && p.seams.isToolBarWindow(active));
-  if (ours && control) control->SetFocus();
-  p.slots.SlotShownAt[slot] = p.platform.clock->Now();
+  if (takeFocus && control) control->SetFocus();
+  stage.slots.SlotShownAt[slot] = stage.Now();
   if (platform::LogWanted(platform::LogLevel::Info))
-    platform::Log(platform::LogLevel::Info, "page shown", p.slots.SlotAddress[slot]);
-  p.slots.SlotOnScreen[slot] = !control || control->OnScreen();
+    platform::Log(platform::LogLevel::Info, "page shown", stage.slots.SlotAddress[slot]);
+  stage.slots.SlotOnScreen[slot] = !control || control->OnScreen();
 }
 
 void FollowOnScreen(SlotTable& slots, BrowserControls& controls, LocalTime now) {

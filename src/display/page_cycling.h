@@ -11,11 +11,9 @@
 #include "platform/controls.h"
 #include "platform/platform.h"
 
-namespace pav::app {
-struct Program;
-}
-
 namespace pav::display {
+
+struct Stage;
 
 constexpr std::int32_t kIntroPageTime = 2;  // seconds
 constexpr std::int32_t kHomePageTime = 10;  // seconds, also for a typed address
@@ -48,7 +46,9 @@ void LayoutBrowsers(BrowserControls& controls, const ui::Window& mainWindow, int
 bool LoadSlot(SlotTable& slots, BrowserControls& controls, platform::Platform& platform, int slot,
               const std::string& address, std::int32_t time);
 void RotateSlots(SlotTable& slots, bool waitComplete);
-void ShowSlot(app::Program& p, int slot);
+// Brings the slot's control to the front; it takes the focus only when takeFocus (one of the
+// program's own windows is active, so an open configuration dialog keeps the focus).
+void ShowSlot(Stage& stage, int slot, bool takeFocus);
 // A page on show whose view is not up yet starts its display time when it reaches the
 // screen, waiting for that at most kOnScreenWaitSeconds.
 constexpr LocalTime kOnScreenWaitSeconds = 5;

@@ -1,9 +1,9 @@
 #include "toolbars/toolbar_commands.h"
 
 #include "app/commands.h"
+#include "app/navigation_mode.h"
 #include "app/program.h"
 #include "app/quit.h"
-#include "display/navigation_mode.h"
 #include "display/page_cycling.h"
 #include "toolbars/help_tip.h"
 #include "toolbars/tool_buttons.h"
@@ -64,10 +64,10 @@ void btnToolRun_Click(app::Program& p, RunButton button) {
       app::ConfigCommand(p);
       break;
     case RunButton::Navigation:
-      display::NavigationCommand(p);
+      app::NavigationCommand(p);
       break;
     case RunButton::Help:
-      display::HelpCommand(p);
+      app::HelpCommand(p);
       break;
   }
 }
@@ -123,7 +123,7 @@ void btnToolNav_Click(app::Program& p, NavButton button) {
       app::ConfigCommand(p);
       break;
     case NavButton::Help:
-      display::HelpCommand(p);
+      app::HelpCommand(p);
       break;
   }
 }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "app/navigation_mode.h"
 #include "app/program.h"
 #include "app/run_states.h"
-#include "display/navigation_mode.h"
 #include "document/conversions.h"
 #include "toolbars/tool_buttons.h"
 #include "toolbars/toolbar_commands.h"
@@ -142,7 +142,7 @@ void LayOutRunBar(app::Program& p, bool fullBuild) {
 // The bar in use shows, or the cursor hides (which also closes the help tip).
 void ShowBarInUse(app::Program& p) {
   if (app::RunBarMayShow(p)) {
-    display::LeaveNavigationMode(p);
+    app::LeaveNavigationMode(p);
     app::ShowMouseCursor(p);
   } else {
     app::HideMouseCursor(p);

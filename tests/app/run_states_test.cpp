@@ -5,8 +5,8 @@
 #include <ostream>
 
 #include "app/commands.h"
+#include "app/navigation_mode.h"
 #include "app/program.h"
-#include "display/navigation_mode.h"
 #include "support/run_harness.h"
 
 namespace pav::app {
@@ -143,7 +143,7 @@ TEST(PageCycling, APageBrowsedAwayFromIsShownAgainWhenThePresentationResumes) {
   RunHarness h;
   h.Start(h.WritePresentation({{"http://one.test/", 5}}, {"AutoLoop=Yes"}));
   for (int round = 0; round < 5; ++round) RunThrough(h, RunState::NAVIGATE);
-  display::NavigationCommand(h.program);
+  app::NavigationCommand(h.program);
   h.sim.browsers.Control(h.program.slots.VisibleSlot)
       ->RaiseBeforeNavigate("http://elsewhere.test/", true);
   h.sim.Drain();
@@ -411,11 +411,11 @@ INSTANTIATE_TEST_SUITE_P(
         StateRow{"WaitConfigConfig", RunState::WAITCONFIG, nullptr, ConfigCommand,
                  RunState::CONFIG},
         StateRow{"InitConfigIgnored", RunState::INIT, nullptr, ConfigCommand, RunState::INIT},
-        StateRow{"WaitTimeNavigation", RunState::WAITTIME, nullptr, display::NavigationCommand,
+        StateRow{"WaitTimeNavigation", RunState::WAITTIME, nullptr, app::NavigationCommand,
                  RunState::WAITSAVER},
-        StateRow{"WaitConfigHelp", RunState::WAITCONFIG, nullptr, display::HelpCommand,
+        StateRow{"WaitConfigHelp", RunState::WAITCONFIG, nullptr, app::HelpCommand,
                  RunState::WAITSAVER},
-        StateRow{"FinprogHelpIgnored", RunState::FINPROG, nullptr, display::HelpCommand,
+        StateRow{"FinprogHelpIgnored", RunState::FINPROG, nullptr, app::HelpCommand,
                  RunState::FINPROG},
         StateRow{"WaitTimeQuit", RunState::WAITTIME, nullptr, QuitCommand, RunState::FINPROG},
         StateRow{"FinprogPlayIgnored", RunState::FINPROG, NavMode, PlayCommand, RunState::FINPROG}),
@@ -471,7 +471,7 @@ TEST(IdleReturn, LeavingNavigationModeSetsTheCursorByTheRunBarRule) {
     RunThrough(h, RunState::NAVIGATE);
     h.program.settings.OnMouseMove = static_cast<settings::MouseMoveAction>(c.onMouseMove);
     h.program.toolbars.VisibleRunButtons = c.visibleRunButtons;
-    display::NavigationCommand(h.program);
+    app::NavigationCommand(h.program);
     ASSERT_GE(h.sim.cursor.displayCount, 0);
     h.Seconds(h.program.screenSaver.ScreenSaveTimeOut + 2);
     ASSERT_FALSE(h.program.run.NavigationMode) << h.Explain();

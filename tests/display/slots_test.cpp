@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "app/navigation_mode.h"
 #include "app/program.h"
-#include "display/navigation_mode.h"
+#include "app/run_states.h"
 #include "display/page_cycling.h"
 #include "support/run_harness.h"
 
@@ -75,14 +76,14 @@ TEST_F(Slots, HomeSetsTenSecondsEvenWhenItRequestsNothing) {
   EXPECT_EQ(slots().SlotTime[visible], 10);
   EXPECT_EQ(Navigations(visible), before);
   // Browsed away in navigation mode: Home takes the control back to the home page.
-  NavigationCommand(h.program);
-  LeaveNavigationMode(h.program);
+  app::NavigationCommand(h.program);
+  app::LeaveNavigationMode(h.program);
   HomeCommand(slots(), h.program.frmMain.WebBrowser, h.sim.Get(), "http://home.test/");
   EXPECT_EQ(Navigations(visible), before + 1);
 }
 
 TEST_F(Slots, HelpShowsTheDocumentationPageHeldInNavigationModeWithLoudControls) {
-  HelpCommand(h.program);
+  app::HelpCommand(h.program);
   const int visible = slots().VisibleSlot;
   EXPECT_EQ(slots().SlotAddress[visible], h.program.help.HelpPages[3]);
   EXPECT_EQ(slots().SlotTime[visible], 0);
@@ -109,10 +110,11 @@ TEST_F(Slots, ShowingASlotGivesItTheFocusOnlyWhileAProgramWindowIsActive) {
     return n;
   };
   const std::size_t before = focusCalls();
-  ShowSlot(h.program, slots().NextSlot);
+  display::Stage stage = h.program.Stage();
+  ShowSlot(stage, slots().NextSlot, app::ProgramWindowActive(h.program));
   EXPECT_EQ(focusCalls(), before + 1);
   h.sim.windows.ActivateOutside();
-  ShowSlot(h.program, slots().NextSlot);
+  ShowSlot(stage, slots().NextSlot, app::ProgramWindowActive(h.program));
   EXPECT_EQ(focusCalls(), before + 1);
 }
 

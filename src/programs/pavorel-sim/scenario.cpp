@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/commands.h"
+#include "app/navigation_mode.h"
 #include "app/program.h"
 #include "app/quit.h"
 #include "app/run_states.h"
@@ -14,7 +15,6 @@
 #include "config/config_dialog.h"
 #include "config/frm_config.h"
 #include "config/frm_props.h"
-#include "display/navigation_mode.h"
 #include "display/page_cycling.h"
 #include "document/fields.h"
 #include "help/help_resources.h"
@@ -464,8 +464,8 @@ class Session {
         {"Next", app::NextCommand},
         {"Quit", app::QuitCommand},
         {"Config", app::ConfigCommand},
-        {"Navigation", display::NavigationCommand},
-        {"Help", display::HelpCommand},
+        {"Navigation", app::NavigationCommand},
+        {"Help", app::HelpCommand},
         {"Home", [](app::Program& p) {
            display::HomeCommand(p.slots, p.frmMain.WebBrowser, p.platform, p.presentation.HomeURL);
          }}};
