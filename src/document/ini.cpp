@@ -1,7 +1,5 @@
 #include "document/ini.h"
 
-#include <set>
-
 #include "document/fields.h"
 #include "platform/text_encoding.h"
 
@@ -57,37 +55,23 @@ void IniFlush(platform::Platform& p, const std::string& file) {
   if (p.profiles != nullptr) p.profiles->Flush(file);
 }
 
-std::vector<IniSectionText> IniReadSections(platform::Platform& p, const std::string& file) {
-  std::optional<Bytes> bytes = p.files != nullptr ? p.files->ReadFile(file) : std::nullopt;
-  if (!bytes) return {};
-  const std::string text = platform::DecodeFile(
-      std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
-  std::vector<IniSectionText> sections;
-  std::set<std::string> sectionNames;
-  std::set<std::string> keyNames;
-  IniSectionText* current = nullptr;
-  for (std::size_t start = 0; start < text.size();) {
-    std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string::npos) end = text.size();
-    const std::string line = TrimSpaces(text.substr(start, end - start));
-    start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-    std::string_view header;
-    if (SectionName(line, header)) {
-      const std::string name = TrimSpaces(std::string(header));
-      // A second section of a name adds nothing: the first one is read.
-      current = sectionNames.insert(ToUpper(name)).second
-                    ? &sections.emplace_back(IniSectionText{name, {}})
-                    : nullptr;
-      keyNames.clear();
-      continue;
-    }
-    const std::size_t eq = line.find('=');
-    if (!current || line.empty() || line[0] == ';' || eq == std::string::npos) continue;
-    const std::string key = TrimSpaces(line.substr(0, eq));
-    if (key.empty() || !keyNames.insert(ToUpper(key)).second) continue;
-    current->keys.emplace_back(key, TrimSpaces(line.substr(eq + 1)));
+IniKeys IniReadSection(platform::Platform& p, const std::string& section, const std::string& file) {
+  if (p.profiles == nullptr) return {};
+  return p.profiles->ReadSection(section, file);
+}
+
+std::string IniValue(const IniKeys& keys, std::string_view key) {
+  for (const auto& [name, value] : keys) {
+    if (!platform::EqualsIgnoringAsciiCase(name, key)) continue;
+    if (value.size() < kReadBufferChars) return value;
+    return FirstCharacters(value, kReadBufferChars - 1);
   }
-  return sections;
+  return "";
+}
+
+std::vector<std::string> IniReadSectionNames(platform::Platform& p, const std::string& file) {
+  if (p.profiles == nullptr) return {};
+  return p.profiles->ReadSectionNames(file);
 }
 
 std::vector<std::string> IniSectionNames(platform::Platform& p, const std::string& file) {

@@ -1,7 +1,6 @@
 #include "document/presentation_file.h"
 
 #include <string_view>
-#include <unordered_map>
 
 #include "document/conversions.h"
 #include "document/fields.h"
@@ -13,11 +12,6 @@ namespace {
 
 constexpr std::string_view kOptionsSection = "Pavix";
 constexpr std::string_view kLineEnd = "\r\n";
-
-std::string ReadKey(FileAccess fs, std::string_view section, const char* key,
-                    const std::string& file) {
-  return IniRead(fs.platform, std::string(section), key, file);
-}
 
 bool HasPrefixIgnoreCase(const std::string& name, std::string_view upperPrefix) {
   return ToUpper(name.substr(0, upperPrefix.size())) == upperPrefix;
@@ -35,54 +29,6 @@ bool IsBlankFile(FileAccess fs, const std::string& path) {
   return true;
 }
 
-void ReadOptions(FileAccess fs, Presentation& p, const LoadOptions& options) {
-  const std::string& file = p.FilePath;
-  p.HomeURL = TrimSpaces(ReadKey(fs, kOptionsSection, "HomeURL", file));
-  if (p.HomeURL.empty()) p.HomeURL = "about:blank";
-  p.AutoHome = ParseBool(ReadKey(fs, kOptionsSection, "AutoHome", file), false);
-  p.AutoLoop = ParseBool(ReadKey(fs, kOptionsSection, "AutoLoop", file), true);
-  p.DefaultTime =
-      options.snap ? 1
-                   : ParseInt32(TrimSpaces(ReadKey(fs, kOptionsSection, "DefaultTime", file)), 10);
-  p.WaitComplete = ParseBool(ReadKey(fs, kOptionsSection, "WaitComplete", file), true);
-  p.MaxTime = ParseInt32(TrimSpaces(ReadKey(fs, kOptionsSection, "MaxTime", file)),
-                         options.screenSaveTimeOut);
-  p.AllowRestrictions =
-      ParseBool(TrimSpaces(ReadKey(fs, kOptionsSection, "AllowRestrictions", file)), true);
-  p.RestrictAllRequests =
-      ParseBool(TrimSpaces(ReadKey(fs, kOptionsSection, "RestrictAllRequests", file)), false);
-  p.Refresh = ParseInt32(TrimSpaces(ReadKey(fs, kOptionsSection, "Refresh", file)), 10);
-  p.PlayOffline = ParseBool(TrimSpaces(ReadKey(fs, kOptionsSection, "PlayOffline", file)), false);
-  p.ShowIntro = ParseBool(TrimSpaces(ReadKey(fs, kOptionsSection, "ShowIntro", file)), true);
-}
-
-PageItem ReadPage(FileAccess fs, const std::string& section, const Presentation& p) {
-  PageItem page;
-  page.URL = ReadKey(fs, section, "URL", p.FilePath);
-  page.UseDefaultTime = ParseBool(ReadKey(fs, section, "DefaultTime", p.FilePath), true);
-  page.Time = ParseInt32(ReadKey(fs, section, "Time", p.FilePath), p.DefaultTime);
-  return page;
-}
-
-// Entries are recognised by the name's prefix and taken in file order; the model holds
-// at most kMaxListEntries of each kind, so further sections are not read.
-void ReadLists(FileAccess fs, Presentation& p, const std::vector<std::string>& sections) {
-  p.Pages.clear();
-  p.Includes.clear();
-  p.Excludes.clear();
-  for (const std::string& name : sections) {
-    if (HasPrefixIgnoreCase(name, "PAGE")) {
-      if (p.Pages.size() < kMaxListEntries) p.Pages.push_back(ReadPage(fs, name, p));
-    } else if (HasPrefixIgnoreCase(name, "INCLUDE")) {
-      if (p.Includes.size() < kMaxListEntries)
-        p.Includes.push_back({ReadKey(fs, name, "URL", p.FilePath)});
-    } else if (HasPrefixIgnoreCase(name, "EXCLUDE")) {
-      if (p.Excludes.size() < kMaxListEntries)
-        p.Excludes.push_back({ReadKey(fs, name, "URL", p.FilePath)});
-    }
-  }
-}
-
 // The options a save writes from the model; every other key of the section is kept.
 constexpr std::string_view kWrittenOptions[] = {
     "HOMEURL",  "AUTOHOME", "AUTOLOOP",    "DEFAULTTIME",
@@ -93,57 +39,80 @@ constexpr std::string_view kPageKeys[] = {"URL", "DEFAULTTIME", "TIME"};
 constexpr std::string_view kAddressKeys[] = {"URL"};
 
 template <std::size_t N>
-OtherKeys KeysBut(const IniSectionText& section, const std::string_view (&known)[N]) {
+OtherKeys KeysBut(const IniKeys& keys, const std::string_view (&known)[N]) {
   OtherKeys other;
-  for (const auto& [key, value] : section.keys) {
-    const std::string upper = ToUpper(key);
+  for (const auto& [key, value] : keys) {
     bool isKnown = false;
-    for (std::string_view k : known) isKnown = isKnown || upper == k;
+    for (std::string_view k : known) isKnown = isKnown || platform::EqualsIgnoringAsciiCase(key, k);
     if (!isKnown) other.emplace_back(key, value);
   }
   return other;
 }
 
-// Gives the options, each entry and the model the keys and sections a save would not
-// write, so that they survive it. Entries are matched to sections as ReadLists took them.
-void ReadOtherKeys(FileAccess fs, Presentation& p, const std::vector<std::string>& names) {
-  p.OtherOptions.clear();
-  p.OtherSections.clear();
-  const std::vector<IniSectionText> sections = IniReadSections(fs.platform, p.FilePath);
-  // Indexed once: a show of 32,767 pages must not look each section up by a scan.
-  std::unordered_map<std::string, const IniSectionText*> byName;
-  byName.reserve(sections.size());
-  for (const IniSectionText& s : sections) byName.emplace(ToUpper(s.name), &s);
-  auto find = [&byName](const std::string& name) -> const IniSectionText* {
-    const auto found = byName.find(ToUpper(TrimSpaces(name)));
-    return found == byName.end() ? nullptr : found->second;
+void ReadOptions(const IniKeys& keys, Presentation& p, const LoadOptions& options) {
+  auto key = [&keys](const char* name) { return TrimSpaces(IniValue(keys, name)); };
+  p.HomeURL = key("HomeURL");
+  if (p.HomeURL.empty()) p.HomeURL = "about:blank";
+  p.AutoHome = ParseBool(key("AutoHome"), false);
+  p.AutoLoop = ParseBool(key("AutoLoop"), true);
+  p.DefaultTime = options.snap ? 1 : ParseInt32(key("DefaultTime"), 10);
+  p.WaitComplete = ParseBool(key("WaitComplete"), true);
+  p.MaxTime = ParseInt32(key("MaxTime"), options.screenSaveTimeOut);
+  p.AllowRestrictions = ParseBool(key("AllowRestrictions"), true);
+  p.RestrictAllRequests = ParseBool(key("RestrictAllRequests"), false);
+  p.Refresh = ParseInt32(key("Refresh"), 10);
+  p.PlayOffline = ParseBool(key("PlayOffline"), false);
+  p.ShowIntro = ParseBool(key("ShowIntro"), true);
+  p.OtherOptions = KeysBut(keys, kWrittenOptions);
+}
+
+PageItem ReadPage(const IniKeys& keys, const Presentation& p) {
+  PageItem page;
+  page.URL = IniValue(keys, "URL");
+  page.UseDefaultTime = ParseBool(IniValue(keys, "DefaultTime"), true);
+  page.Time = ParseInt32(IniValue(keys, "Time"), p.DefaultTime);
+  page.Other = KeysBut(keys, kPageKeys);
+  return page;
+}
+
+AddressItem ReadAddress(const IniKeys& keys) {
+  AddressItem item{IniValue(keys, "URL")};
+  item.Other = KeysBut(keys, kAddressKeys);
+  return item;
+}
+
+// Entries are recognised by the name's prefix and taken in file order; the model holds
+// at most kMaxListEntries of each kind, so further sections are not read. Each section
+// is one lookup in the engine's parse, which gives the model's keys and the kept ones.
+void ReadLists(FileAccess fs, Presentation& p, const std::vector<std::string>& sections) {
+  p.Pages.clear();
+  p.Includes.clear();
+  p.Excludes.clear();
+  auto keysOf = [&](const std::string& name) {
+    return IniReadSection(fs.platform, name, p.FilePath);
   };
-  std::size_t page = 0, include = 0, exclude = 0;
-  for (const std::string& name : names) {
-    const IniSectionText* section = find(name);
+  for (const std::string& name : sections) {
     if (HasPrefixIgnoreCase(name, "PAGE")) {
-      if (page < p.Pages.size() && section) p.Pages[page].Other = KeysBut(*section, kPageKeys);
-      ++page;
+      if (p.Pages.size() < kMaxListEntries) p.Pages.push_back(ReadPage(keysOf(name), p));
     } else if (HasPrefixIgnoreCase(name, "INCLUDE")) {
-      if (include < p.Includes.size() && section)
-        p.Includes[include].Other = KeysBut(*section, kAddressKeys);
-      ++include;
+      if (p.Includes.size() < kMaxListEntries) p.Includes.push_back(ReadAddress(keysOf(name)));
     } else if (HasPrefixIgnoreCase(name, "EXCLUDE")) {
-      if (exclude < p.Excludes.size() && section)
-        p.Excludes[exclude].Other = KeysBut(*section, kAddressKeys);
-      ++exclude;
+      if (p.Excludes.size() < kMaxListEntries) p.Excludes.push_back(ReadAddress(keysOf(name)));
     }
   }
-  for (const IniSectionText& section : sections) {
-    const std::string upper = ToUpper(section.name);
-    if (upper == ToUpper(std::string(kOptionsSection))) {
-      p.OtherOptions = KeysBut(section, kWrittenOptions);
-    } else if (!HasPrefixIgnoreCase(section.name, "PAGE") &&
-               !HasPrefixIgnoreCase(section.name, "INCLUDE") &&
-               !HasPrefixIgnoreCase(section.name, "EXCLUDE") &&
-               !HasPrefixIgnoreCase(section.name, "TOOL")) {
-      p.OtherSections.emplace_back(section.name, section.keys);
+}
+
+// Whole sections that are neither options, entries nor tool bar sections, so that a save
+// keeps them.
+void ReadOtherSections(FileAccess fs, Presentation& p) {
+  p.OtherSections.clear();
+  for (const std::string& name : IniReadSectionNames(fs.platform, p.FilePath)) {
+    if (platform::EqualsIgnoringAsciiCase(name, kOptionsSection) ||
+        HasPrefixIgnoreCase(name, "PAGE") || HasPrefixIgnoreCase(name, "INCLUDE") ||
+        HasPrefixIgnoreCase(name, "EXCLUDE") || HasPrefixIgnoreCase(name, "TOOL")) {
+      continue;
     }
+    p.OtherSections.emplace_back(name, IniReadSection(fs.platform, name, p.FilePath));
   }
 }
 
@@ -225,10 +194,11 @@ void LoadPresentation(FileAccess fs, Presentation& p, const LoadOptions& options
       WriteDefaultPresentation(fs, p.FilePath, options.helpPages);
     }
   }
-  ReadOptions(fs, p, options);
+  const IniKeys optionKeys = IniReadSection(fs.platform, std::string(kOptionsSection), p.FilePath);
+  ReadOptions(optionKeys, p, options);
   ReadLists(fs, p, names);
-  ReadOtherKeys(fs, p, names);
-  p.CurrentPage = ParseInt32(TrimSpaces(ReadKey(fs, kOptionsSection, "FirstPage", p.FilePath)), 1);
+  ReadOtherSections(fs, p);
+  p.CurrentPage = ParseInt32(TrimSpaces(IniValue(optionKeys, "FirstPage")), 1);
   if (options.afterLoad) options.afterLoad();
   p.Changed = false;
 }

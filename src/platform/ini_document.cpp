@@ -1,6 +1,7 @@
 #include "platform/ini_document.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 namespace pav::platform {
@@ -286,6 +287,43 @@ std::optional<std::string> IniDocument::Value(std::string_view section,
   if (!line) return std::nullopt;
   const Line& l = lines_[*line];
   return std::string(Trim(Text(l).substr(l.valueStart)));
+}
+
+std::vector<std::pair<std::string, std::string>> IniDocument::Keys(std::string_view section) const {
+  std::vector<std::pair<std::string, std::string>> keys;
+  const Section* s = FindSection(section);
+  if (s == nullptr) return keys;
+  // A section holds a few keys, so a later line of a name is found by a scan of those
+  // before; a long section folds its names into a set instead, so that it stays linear.
+  constexpr std::size_t kScanned = 16;
+  std::unordered_set<std::string> folded;
+  for (std::uint32_t i = s->header + 1; i < s->end; ++i) {
+    const Line& l = lines_[i];
+    if (l.kind != Kind::Key) continue;
+    const std::string_view name = Name(l);
+    bool seen = false;
+    if (keys.size() < kScanned) {
+      for (const auto& [key, value] : keys) seen = seen || SameName(key, name);
+    } else {
+      if (folded.empty()) {
+        for (const auto& [key, value] : keys) folded.insert(Fold(key));
+      }
+      seen = !folded.insert(Fold(name)).second;
+    }
+    if (!seen) keys.emplace_back(name, Trim(Text(l).substr(l.valueStart)));
+  }
+  return keys;
+}
+
+std::vector<std::string> IniDocument::SectionNames() const {
+  std::vector<std::string> names;
+  names.reserve(sections_.size());
+  for (const Section& s : sections_) {
+    // A later section of a name is not the one the index finds.
+    const std::string_view name = Name(lines_[s.header]);
+    if (FindSection(name) == &s) names.emplace_back(name);
+  }
+  return names;
 }
 
 void IniDocument::SetLineText(std::uint32_t index, std::string text) {

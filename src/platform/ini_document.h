@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/text_encoding.h"
@@ -39,6 +40,10 @@ class IniDocument {
                                          std::string_view value);
 
   std::optional<std::string> Value(std::string_view section, std::string_view key) const;
+  // The section's keys and values in file order, each name once (the line Value reads).
+  std::vector<std::pair<std::string, std::string>> Keys(std::string_view section) const;
+  // The names of the sections in file order, each name once (the section Value reads).
+  std::vector<std::string> SectionNames() const;
   // Sets the key (see CanStore); false when the file already held exactly this line.
   bool Set(std::string_view section, std::string_view key, std::string_view value);
   // Removes every section of that name with its lines; false when there was none.

@@ -80,6 +80,15 @@ std::string IniEngine::ReadString(const std::string& section, const std::string&
   return Current(file).document->Value(section, key).value_or("");
 }
 
+std::vector<std::pair<std::string, std::string>> IniEngine::ReadSection(const std::string& section,
+                                                                        const std::string& file) {
+  return Current(file).document->Keys(section);
+}
+
+std::vector<std::string> IniEngine::ReadSectionNames(const std::string& file) {
+  return Current(file).document->SectionNames();
+}
+
 bool IniEngine::WriteString(const std::string& section, const std::string& key,
                             const std::string& value, const std::string& file) {
   if (!IniDocument::CanStore(section, key, value)) return false;

@@ -47,6 +47,9 @@ class IniEngine : public ProfileFiles {
   bool WriteString(const std::string& section, const std::string& key, const std::string& value,
                    const std::string& file) override;
   bool DeleteSection(const std::string& section, const std::string& file) override;
+  std::vector<std::pair<std::string, std::string>> ReadSection(const std::string& section,
+                                                               const std::string& file) override;
+  std::vector<std::string> ReadSectionNames(const std::string& file) override;
   void Flush(const std::string& file) override;
 
   // Writes the file's held changes now; true when there were none or they were written.

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/os_kind.h"
@@ -261,6 +262,13 @@ class ProfileFiles {
   virtual bool WriteString(const std::string& section, const std::string& key,
                            const std::string& value, const std::string& file) = 0;
   virtual bool DeleteSection(const std::string& section, const std::string& file) = 0;
+  // GetPrivateProfileSection: every key of the section with its value, in file order, each
+  // name once as ReadString reads it (its first line); empty when the file or section is
+  // missing.
+  virtual std::vector<std::pair<std::string, std::string>> ReadSection(const std::string& section,
+                                                                       const std::string& file) = 0;
+  // GetPrivateProfileSectionNames: every section name in file order, each name once.
+  virtual std::vector<std::string> ReadSectionNames(const std::string& file) = 0;
   // Drops any cached copy so the next read sees the file on disk.
   virtual void Flush(const std::string& file) = 0;
 };

@@ -95,6 +95,36 @@ TEST_P(IniEngineContract, ReadsNamesWithoutRegardToCaseAndOnlyInsideSections) {
   EXPECT_EQ(engine->ReadString("Pavix", "HomeURL", temp.File("missing.pvx")), "");
 }
 
+// The section reads agree with ReadString: what they list is what a key read gives.
+TEST_P(IniEngineContract, SectionReadsListWhatKeyReadsSeeInFileOrder) {
+  std::string file = Make(
+      L({"Outside=1", "[Pavix]", " HomeURL = http://x/ ", "; note", "plain", "AutoHome=Yes",
+         "HOMEURL=second", "[Page1]", "URL=a", "Empty=", "[ page1 ]", "URL=duplicate", "[Tool]"}));
+  using Keys = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(engine->ReadSection("pavix", file),
+            (Keys{{"HomeURL", "http://x/"}, {"AutoHome", "Yes"}}));
+  EXPECT_EQ(engine->ReadSection("PAGE1", file), (Keys{{"URL", "a"}, {"Empty", ""}}));
+  EXPECT_EQ(engine->ReadSection("Tool", file), Keys{});
+  EXPECT_EQ(engine->ReadSection("Missing", file), Keys{});
+  EXPECT_EQ(engine->ReadSectionNames(file), (std::vector<std::string>{"Pavix", "Page1", "Tool"}));
+  EXPECT_EQ(engine->ReadSectionNames(temp.File("missing.pvx")), std::vector<std::string>{});
+
+  // A long section (past the few keys compared one by one) still keeps each name once.
+  std::string text = L({"[Many]"});
+  for (int i = 0; i < 40; ++i)
+    text += L({("K" + std::to_string(i % 30) + "=" + std::to_string(i)).c_str()});
+  file = Make(text);
+  const Keys many = engine->ReadSection("Many", file);
+  ASSERT_EQ(many.size(), 30u);
+  EXPECT_EQ(many[29], (std::pair<std::string, std::string>{"K29", "29"}));
+
+  // A held change is in the parse the reads come from.
+  ASSERT_TRUE(engine->WriteString("Many", "K0", "new", file));
+  ASSERT_TRUE(engine->WriteString("Added", "A", "1", file));
+  EXPECT_EQ(engine->ReadSection("Many", file)[0].second, "new");
+  EXPECT_EQ(engine->ReadSectionNames(file), (std::vector<std::string>{"Many", "Added"}));
+}
+
 TEST_P(IniEngineContract, WritesPlaceKeysAndSectionsAndKeepEveryUntouchedLine) {
   std::string file = Make(L({";comment", "[Pavix]", "HomeURL = old   ", "  AutoLoop=Yes", "",
                              "; about pages", "[Page1]", "URL=a", "[Page2]", "URL=b"}));

@@ -38,6 +38,23 @@ struct MemoryProfiles : platform::ProfileFiles {
   bool DeleteSection(const std::string& section, const std::string& file) override {
     return files[file].erase(Folded(section)) > 0;
   }
+  std::vector<std::pair<std::string, std::string>> ReadSection(const std::string& section,
+                                                               const std::string& file) override {
+    std::vector<std::pair<std::string, std::string>> found;
+    auto f = files.find(file);
+    if (f == files.end()) return found;
+    auto s = f->second.find(Folded(section));
+    if (s == f->second.end()) return found;
+    found.assign(s->second.begin(), s->second.end());
+    return found;
+  }
+  std::vector<std::string> ReadSectionNames(const std::string& file) override {
+    std::vector<std::string> names;
+    auto f = files.find(file);
+    if (f == files.end()) return names;
+    for (const auto& entry : f->second) names.push_back(entry.first);
+    return names;
+  }
   void Flush(const std::string&) override {}
   std::map<std::string, std::map<std::string, std::map<std::string, std::string>>> files;
 };

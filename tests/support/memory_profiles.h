@@ -5,6 +5,8 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -23,6 +25,23 @@ class MemoryProfiles : public platform::ProfileFiles {
     return true;
   }
   bool DeleteSection(const std::string&, const std::string&) override { return false; }
+  std::vector<std::pair<std::string, std::string>> ReadSection(const std::string& section,
+                                                               const std::string& file) override {
+    std::vector<std::pair<std::string, std::string>> found;
+    for (const auto& [where, value] : keys) {
+      if (std::get<0>(where) == file && std::get<1>(where) == section)
+        found.emplace_back(std::get<2>(where), value);
+    }
+    return found;
+  }
+  std::vector<std::string> ReadSectionNames(const std::string& file) override {
+    std::vector<std::string> names;
+    for (const auto& [where, value] : keys) {
+      if (std::get<0>(where) == file && (names.empty() || names.back() != std::get<1>(where)))
+        names.push_back(std::get<1>(where));
+    }
+    return names;
+  }
   void Flush(const std::string&) override {}
   std::map<std::tuple<std::string, std::string, std::string>, std::string> keys;
 };
