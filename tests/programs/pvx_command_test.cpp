@@ -51,7 +51,12 @@ TEST_F(PvxCommandTest, ShowPrintsTheModelAsTheProgramLoadsIt) {
                        "DefaultTime=20\n"
                        "WaitComplete=Yes\n"
                        "MaxTime=300\n"
+                       "Refresh=10\n"
+                       "OnMouseMove=0\n"
                        "AllowRestrictions=Yes\n"
+                       "RestrictAllRequests=No\n"
+                       "PlayOffline=No\n"
+                       "ShowIntro=Yes\n"
                        "CurrentPage=2\n"
                        "Pages=2\n"
                        "Page1 Time=45 DefaultTime=No URL=http://b/\n"
@@ -59,6 +64,21 @@ TEST_F(PvxCommandTest, ShowPrintsTheModelAsTheProgramLoadsIt) {
                        "Includes=0\n"
                        "Excludes=1\n"
                        "Exclude1 URL=http://b/private\n");
+}
+
+TEST_F(PvxCommandTest, ShowPrintsEveryOptionTheFileSets) {
+  const std::string file = folder.Write(
+      "show.pvx",
+      "[Pavix]\r\nAutoHome=Yes\r\nWaitComplete=No\r\nMaxTime=60\r\nRefresh=0\r\n"
+      "OnMouseMove=2\r\nAllowRestrictions=No\r\nRestrictAllRequests=Yes\r\nPlayOffline=Yes\r\n"
+      "ShowIntro=No\r\n");
+  const std::string out = Show(file).out;
+  for (const char* line :
+       {"\nAutoHome=Yes\n", "\nWaitComplete=No\n", "\nMaxTime=60\n", "\nRefresh=0\n",
+        "\nOnMouseMove=2\n", "\nAllowRestrictions=No\n", "\nRestrictAllRequests=Yes\n",
+        "\nPlayOffline=Yes\n", "\nShowIntro=No\n"}) {
+    EXPECT_NE(out.find(line), std::string::npos) << line << " in\n" << out;
+  }
 }
 
 TEST_F(PvxCommandTest, ShowUsesTheSettingsTheProgramWouldUse) {

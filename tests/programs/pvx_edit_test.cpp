@@ -126,6 +126,11 @@ TEST_F(PvxEditTest, EachVerbLeavesTheFileTheProgramWouldSave) {
        {"set", "waitcomplete", "yes"},
        Saved(kOptions, {"WaitComplete=Yes", "FirstPage=2", "Snap=Yes"},
              Join({kPageA, kPageBOwnTime, kLists}))},
+      {"set a model key the writer writes only when set",
+       {"set", "ShowIntro", "no"},
+       // Written once, by the writer, after its own keys.
+       Saved(kOptions, {"ShowIntro=No", "WaitComplete=No", "FirstPage=2", "Snap=Yes"},
+             Join({kPageA, kPageBOwnTime, kLists}))},
       {"set a key the file lacks",
        {"set", "MaxTime", "60"},
        // The writer writes MaxTime itself, so the new value stands in its place.
@@ -234,8 +239,9 @@ TEST_F(PvxEditTest, BadArgumentsFailWithOneLineAndLeaveTheFileAsItWas) {
        pvx + "exclude remove: entry '2' is not a number from 1 to 1"},
       {{"pvx", "set", file, "Colour", "red"},
        2,
-       pvx + "set: unknown key 'Colour' (HomeURL, AutoHome, AutoLoop, DefaultTime, WaitComplete, "
-             "MaxTime, AllowRestrictions, FirstPage)"},
+       pvx + "set: unknown key 'Colour' (HomeURL, AutoHome, AutoLoop, DefaultTime, MaxTime, "
+             "Refresh, RestrictAllRequests, ShowIntro, WaitComplete, AllowRestrictions, "
+             "PlayOffline, FirstPage)"},
       {{"pvx", "set", file, "AutoLoop", "maybe"},
        2,
        pvx + "set: AutoLoop takes Yes or No, not 'maybe'"},

@@ -82,7 +82,9 @@ void PrintAddresses(const char* kind, const std::vector<document::AddressItem>& 
   }
 }
 
-void PrintPresentation(const document::Presentation& p) {
+// Every option of the file format, as the program would use it: the model's fields and the
+// mouse setting that the file's options section holds.
+void PrintPresentation(const document::Presentation& p, std::int32_t onMouseMove) {
   using document::YesNo;
   std::printf("FilePath=%s\n", p.FilePath.c_str());
   std::printf("IsDefaultFile=%s\n", YesNo(p.IsDefaultFile).c_str());
@@ -92,7 +94,12 @@ void PrintPresentation(const document::Presentation& p) {
   std::printf("DefaultTime=%d\n", p.DefaultTime);
   std::printf("WaitComplete=%s\n", YesNo(p.WaitComplete).c_str());
   std::printf("MaxTime=%d\n", p.MaxTime);
+  std::printf("Refresh=%d\n", p.Refresh);
+  std::printf("OnMouseMove=%d\n", onMouseMove);
   std::printf("AllowRestrictions=%s\n", YesNo(p.AllowRestrictions).c_str());
+  std::printf("RestrictAllRequests=%s\n", YesNo(p.RestrictAllRequests).c_str());
+  std::printf("PlayOffline=%s\n", YesNo(p.PlayOffline).c_str());
+  std::printf("ShowIntro=%s\n", YesNo(p.ShowIntro).c_str());
   std::printf("CurrentPage=%d\n", p.CurrentPage);
   std::printf("Pages=%zu\n", p.Pages.size());
   for (std::size_t i = 0; i < p.Pages.size(); ++i) {
@@ -132,7 +139,9 @@ int RunShow(const std::vector<std::string>& args) {
   document::LoadOptions options = OptionsForLoad(platform, parsed.file);
   options.fillBlankFile = false;  // showing writes nothing
   document::LoadPresentation(fs, p, options);
-  PrintPresentation(p);
+  const settings::SettingsKeys keys;
+  const settings::StoreContext ctx{platform, keys, parsed.file};
+  PrintPresentation(p, document::ParseInt32(settings::ReadSetting(ctx, "", "OnMouseMove"), 0));
   if (document::IsBlankPresentationFile(fs, parsed.file)) {
     Note(parsed.file +
          " is empty; the program fills it with the default presentation when it "

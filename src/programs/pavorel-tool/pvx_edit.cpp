@@ -29,9 +29,6 @@ using document::Presentation;
 
 // The address the program writes into a saved file's third comment line.
 constexpr const char* kWebSiteAddress = "https://pavorel.example.org/";
-// The "Pavix" keys the file writer writes itself; every other one is carried over.
-constexpr const char* kWrittenKeys[] = {"HOMEURL", "AUTOHOME", "AUTOLOOP", "DEFAULTTIME",
-                                        "ONMOUSEMOVE"};
 
 int Fail(int code, const std::string& message) {
   std::fprintf(stderr, "pavorel-tool pvx: %s\n", message.c_str());
@@ -120,81 +117,45 @@ std::string CheckAddress(const std::string& url) {
   return {};
 }
 
-// The file's sections as the reader sees them (lines end at CR), with their keys in order.
-std::vector<IniSection> RawSections(const Bytes& bytes) {
-  const std::string text = platform::DecodeFile(
-      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-  std::vector<IniSection> sections;
-  for (std::size_t start = 0; start < text.size();) {
-    std::size_t end = text.find('\r', start);
-    if (end == std::string::npos) end = text.size();
-    const std::string line = document::TrimSpaces(text.substr(start, end - start));
-    start = end + 1 + (end + 1 < text.size() && text[end + 1] == '\n');
-    std::size_t close = line.find(']');
-    if (!line.empty() && line[0] == '[' && close != std::string::npos && close >= 2) {
-      sections.push_back({line.substr(1, close - 1), {}});
-    } else if (std::size_t eq = line.find('='); eq != std::string::npos && !sections.empty()) {
-      sections.back().keys.push_back(
-          {document::TrimSpaces(line.substr(0, eq)), document::TrimSpaces(line.substr(eq + 1))});
-    }
-  }
-  return sections;
-}
-
-bool WrittenByTheWriter(const std::string& key) {
-  const std::string upper = document::ToUpper(key);
-  for (const char* written : kWrittenKeys) {
-    if (upper == written) return true;
-  }
-  return false;
-}
-
-// What a save must carry over from the file: its other "Pavix" keys, its tool bar
-// sections and its mouse setting.
+// What a save must carry over from the file besides the model: its tool bar sections and
+// its mouse setting (the model keeps the other "Pavix" keys itself).
 struct Kept {
-  std::vector<std::pair<std::string, std::string>> pavixKeys;
   document::SaveContent content;
 };
 
-Kept KeptFrom(const Bytes& bytes) {
+Kept KeptFrom(Files& files, const std::string& file) {
   Kept kept;
   kept.content.webSiteAddress = kWebSiteAddress;
-  bool pavixSeen = false;
-  for (IniSection& section : RawSections(bytes)) {
-    const std::string upper = document::ToUpper(section.name);
-    if (upper == "PAVIX" && !pavixSeen) {
-      pavixSeen = true;
-      for (auto& [key, value] : section.keys) {
-        if (document::ToUpper(key) == "ONMOUSEMOVE") {
-          kept.content.onMouseMove = static_cast<std::int16_t>(document::ParseInt32(value, 0));
-        } else if (!WrittenByTheWriter(key)) {
-          kept.pavixKeys.emplace_back(key, value);
-        }
-      }
-    } else if (upper.starts_with("TOOL")) {
-      kept.content.toolSections.push_back(std::move(section));
+  const document::IniKeys options = document::IniReadSection(files.platform, "Pavix", file);
+  kept.content.onMouseMove = static_cast<std::int16_t>(
+      document::ParseInt32(document::IniValue(options, "OnMouseMove"), 0));
+  for (const std::string& name : document::IniReadSectionNames(files.platform, file)) {
+    if (document::ToUpper(name).starts_with("TOOL")) {
+      kept.content.toolSections.push_back(
+          {name, document::IniReadSection(files.platform, name, file)});
     }
   }
   return kept;
 }
 
-void SetKept(Kept& kept, const std::string& key, const std::string& value) {
-  for (auto& [name, old] : kept.pavixKeys) {
+// A "Pavix" key the model does not hold as a field: set among the kept options.
+void SetOtherOption(Presentation& p, const std::string& key, const std::string& value) {
+  for (auto& [name, old] : p.OtherOptions) {
     if (document::ToUpper(name) == document::ToUpper(key)) {
       old = value;
       return;
     }
   }
-  kept.pavixKeys.emplace_back(key, value);
+  p.OtherOptions.emplace_back(key, value);
 }
 
-// One editing verb: its shape and what it does to the model (and to the kept keys); the
+// One editing verb: its shape and what it does to the model; the
 // result is an error of the arguments (exit 2) or empty.
 struct EditVerb {
   const char* name;
   const char* usage;
   VerbShape shape;
-  std::function<std::string(Presentation&, Kept&, const Request&)> change;
+  std::function<std::string(Presentation&, const Request&)> change;
 };
 
 // A list position from 1 to count (or count + 1 where one may be added at the end).
@@ -223,7 +184,7 @@ std::string PageTime(const Request& r, document::PageItem& page) {
   return {};
 }
 
-std::string AddPage(Presentation& p, Kept&, const Request& r) {
+std::string AddPage(Presentation& p, const Request& r) {
   if (p.Pages.size() >= document::kMaxListEntries) return "the presentation has the most pages";
   document::PageItem page{r.words[1], true, p.DefaultTime};
   if (std::string e = CheckAddress(page.URL); !e.empty()) return e;
@@ -238,7 +199,7 @@ std::string AddPage(Presentation& p, Kept&, const Request& r) {
   return {};
 }
 
-std::string SetPage(Presentation& p, Kept&, const Request& r) {
+std::string SetPage(Presentation& p, const Request& r) {
   std::int32_t index = 0;
   if (std::string e = Position(r.words[1], p.Pages.size(), index, "page"); !e.empty()) return e;
   if (r.options.empty()) return "give --url, --time or --default-time";
@@ -250,14 +211,14 @@ std::string SetPage(Presentation& p, Kept&, const Request& r) {
   return PageTime(r, page);
 }
 
-std::string RemovePage(Presentation& p, Kept&, const Request& r) {
+std::string RemovePage(Presentation& p, const Request& r) {
   std::int32_t index = 0;
   if (std::string e = Position(r.words[1], p.Pages.size(), index, "page"); !e.empty()) return e;
   p.Pages.erase(p.Pages.begin() + index);
   return {};
 }
 
-std::string MovePage(Presentation& p, Kept&, const Request& r) {
+std::string MovePage(Presentation& p, const Request& r) {
   std::int32_t from = 0, to = 0;
   if (std::string e = Position(r.words[1], p.Pages.size(), from, "page"); !e.empty()) return e;
   if (std::string e = Position(r.words[2], p.Pages.size(), to, "page"); !e.empty()) return e;
@@ -267,8 +228,8 @@ std::string MovePage(Presentation& p, Kept&, const Request& r) {
   return {};
 }
 
-std::function<std::string(Presentation&, Kept&, const Request&)> AddAddress(bool include) {
-  return [include](Presentation& p, Kept&, const Request& r) -> std::string {
+std::function<std::string(Presentation&, const Request&)> AddAddress(bool include) {
+  return [include](Presentation& p, const Request& r) -> std::string {
     auto& list = include ? p.Includes : p.Excludes;
     if (list.size() >= document::kMaxListEntries) return "the list has the most entries";
     if (std::string e = CheckAddress(r.words[1]); !e.empty()) return e;
@@ -277,8 +238,8 @@ std::function<std::string(Presentation&, Kept&, const Request&)> AddAddress(bool
   };
 }
 
-std::function<std::string(Presentation&, Kept&, const Request&)> RemoveAddress(bool include) {
-  return [include](Presentation& p, Kept&, const Request& r) -> std::string {
+std::function<std::string(Presentation&, const Request&)> RemoveAddress(bool include) {
+  return [include](Presentation& p, const Request& r) -> std::string {
     auto& list = include ? p.Includes : p.Excludes;
     std::int32_t index = 0;
     if (std::string e = Position(r.words[1], list.size(), index, "entry"); !e.empty()) return e;
@@ -287,8 +248,12 @@ std::function<std::string(Presentation&, Kept&, const Request&)> RemoveAddress(b
   };
 }
 
+constexpr const char* kSettableKeys =
+    "HomeURL, AutoHome, AutoLoop, DefaultTime, MaxTime, Refresh, RestrictAllRequests, "
+    "ShowIntro, WaitComplete, AllowRestrictions, PlayOffline, FirstPage";
+
 // The show's own keys: those of the model go through it, the others are kept keys.
-std::string SetOption(Presentation& p, Kept& kept, const Request& r) {
+std::string SetOption(Presentation& p, const Request& r) {
   const std::string key = document::ToUpper(r.words[1]);
   const std::string& value = r.words[2];
   auto flag = [&](bool& field) -> std::string {
@@ -297,18 +262,18 @@ std::string SetOption(Presentation& p, Kept& kept, const Request& r) {
     field = *yes;
     return {};
   };
-  auto keptFlag = [&]() -> std::string {
+  auto otherFlag = [&]() -> std::string {
     auto yes = YesOrNo(value);
     if (!yes) return r.words[1] + " takes Yes or No, not '" + value + "'";
-    SetKept(kept, r.words[1], document::YesNo(*yes));
+    SetOtherOption(p, r.words[1], document::YesNo(*yes));
     return {};
   };
-  auto keptNumber = [&](std::int64_t low) -> std::string {
-    auto number = Number(value, low, 2147483647);
-    if (!number) {
+  auto number = [&](std::int64_t low, std::int32_t& field) -> std::string {
+    auto n = Number(value, low, 2147483647);
+    if (!n) {
       return r.words[1] + " takes a number from " + std::to_string(low) + ", not '" + value + "'";
     }
-    SetKept(kept, r.words[1], std::to_string(*number));
+    field = *n;
     return {};
   };
   if (key == "HOMEURL") {
@@ -318,18 +283,22 @@ std::string SetOption(Presentation& p, Kept& kept, const Request& r) {
   }
   if (key == "AUTOHOME") return flag(p.AutoHome);
   if (key == "AUTOLOOP") return flag(p.AutoLoop);
-  if (key == "DEFAULTTIME") {
-    auto number = Number(value, 1, 2147483647);
-    if (!number) return "DefaultTime takes a number from 1, not '" + value + "'";
-    p.DefaultTime = *number;
+  if (key == "DEFAULTTIME") return number(1, p.DefaultTime);
+  if (key == "MAXTIME") return number(0, p.MaxTime);
+  if (key == "REFRESH") return number(0, p.Refresh);
+  if (key == "RESTRICTALLREQUESTS") return flag(p.RestrictAllRequests);
+  if (key == "SHOWINTRO") return flag(p.ShowIntro);
+  // Kept as the file's own keys: the writer writes the model's option fields only.
+  if (key == "WAITCOMPLETE" || key == "ALLOWRESTRICTIONS" || key == "PLAYOFFLINE") {
+    return otherFlag();
+  }
+  if (key == "FIRSTPAGE") {
+    std::int32_t first = 1;
+    if (std::string e = number(1, first); !e.empty()) return e;
+    SetOtherOption(p, r.words[1], std::to_string(first));
     return {};
   }
-  if (key == "WAITCOMPLETE" || key == "ALLOWRESTRICTIONS") return keptFlag();
-  if (key == "MAXTIME") return keptNumber(0);
-  if (key == "FIRSTPAGE") return keptNumber(1);
-  return "unknown key '" + r.words[1] +
-         "' (HomeURL, AutoHome, AutoLoop, DefaultTime, WaitComplete, MaxTime, "
-         "AllowRestrictions, FirstPage)";
+  return "unknown key '" + r.words[1] + "' (" + kSettableKeys + ")";
 }
 
 const std::vector<EditVerb>& EditVerbs() {
@@ -371,26 +340,18 @@ int Edit(const EditVerb& verb, const std::vector<std::string>& args) {
                        "fix-line-ends " +
                        file + "' first");
   }
-  std::optional<Bytes> bytes = files.disk.ReadFile(file);
-  if (!bytes) return Fail(1, "cannot read '" + file + "'");
-  Kept kept = KeptFrom(*bytes);
   Presentation p;
   p.FilePath = file;
   document::LoadOptions options;
   options.fillBlankFile = false;
   document::LoadPresentation(files.Access(), p, options);
-  if (std::string e = verb.change(p, kept, request); !e.empty()) {
+  const Kept kept = KeptFrom(files, file);
+  if (std::string e = verb.change(p, request); !e.empty()) {
     return Fail(2, std::string(verb.name) + ": " + e);
   }
   if (!document::WritePresentationFile(files.Access(), p, file, kept.content)) {
     return Fail(1, "could not write '" + file + "': " + files.disk.Problem(file, FileUse::Replace));
   }
-  for (const auto& [key, value] : kept.pavixKeys) {
-    if (!files.ini.WriteString("Pavix", key, value, file)) {
-      return Fail(1, "could not write the key '" + key + "' into '" + file + "'");
-    }
-  }
-  document::IniFlush(files.platform, file);
   return 0;
 }
 
@@ -442,8 +403,10 @@ const char* PvxEditUsage() {
          "  pvx move-page FILE FROM TO\n"
          "  pvx include add|remove FILE URL|N\n"
          "  pvx exclude add|remove FILE URL|N\n"
-         "  pvx set FILE KEY VALUE           HomeURL, AutoHome, AutoLoop, DefaultTime,\n"
-         "                                   WaitComplete, MaxTime, AllowRestrictions, FirstPage\n"
+         "  pvx set FILE KEY VALUE           HomeURL, AutoHome, AutoLoop, DefaultTime, MaxTime,\n"
+         "                                   Refresh, RestrictAllRequests, ShowIntro,\n"
+         "                                   WaitComplete, AllowRestrictions, PlayOffline,\n"
+         "                                   FirstPage\n"
          "  pvx fix-line-ends FILE           end every line with CR LF, so every section reads";
 }
 
