@@ -10,9 +10,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <utility>
 
 #include "platform/qt/qt_capture.h"
 #include "platform/qt/window_look.h"
@@ -21,13 +24,29 @@ namespace pav::platform::qt {
 
 namespace {
 
-// A label that reports clicks: labels, images and picture boxes.
+// A label that reports clicks: labels, images and picture boxes. A caption with controls
+// in its run of blanks is drawn around them.
 class ClickLabel : public QLabel {
  public:
   using QLabel::QLabel;
   std::function<void()> onClick;
 
  protected:
+  void paintEvent(QPaintEvent* e) override {
+    const auto parts = SplitAroundControls(*this);
+    if (!parts) return QLabel::paintEvent(e);
+    QPainter painter(this);
+    // As a label draws it: the access key underlined where it has a control to focus.
+    const int flags = Qt::AlignLeft | Qt::AlignTop |
+                      (buddy() ? (style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, this)
+                                      ? Qt::TextShowMnemonic
+                                      : Qt::TextHideMnemonic)
+                               : 0);
+    for (const auto& [area, text] :
+         {std::pair{parts->beforeArea, parts->before}, std::pair{parts->afterArea, parts->after}}) {
+      style()->drawItemText(&painter, area, flags, palette(), isEnabled(), text, foregroundRole());
+    }
+  }
   void mouseReleaseEvent(QMouseEvent* e) override {
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onClick)
       onClick();

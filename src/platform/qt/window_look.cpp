@@ -15,6 +15,7 @@
 #include <QStyleOption>
 #include <QTabBar>
 #include <QToolButton>
+#include <algorithm>
 
 namespace pav::platform::qt {
 
@@ -144,12 +145,42 @@ void DrawTabStrips(const std::vector<ui::Control*>& controls, const WidgetsOfCon
   }
 }
 
+// The widgets beside w in its container that are not hidden.
+std::vector<QWidget*> Siblings(const QWidget* w) {
+  std::vector<QWidget*> siblings;
+  if (!w->parentWidget()) return siblings;
+  for (QWidget* other : w->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (other != w && !other->isHidden() && !other->isWindow()) siblings.push_back(other);
+  }
+  return siblings;
+}
+
+// The length of the longest run of blanks in the text, and where it starts.
+std::pair<qsizetype, qsizetype> LongestBlankRun(const QString& text) {
+  qsizetype bestStart = -1, bestLength = 0;
+  for (qsizetype i = 0; i < text.size();) {
+    qsizetype j = i;
+    while (j < text.size() && text[j] == ' ') ++j;
+    if (j - i > bestLength) {
+      bestStart = i;
+      bestLength = j - i;
+    }
+    i = j == i ? i + 1 : j;
+  }
+  return {bestStart, bestLength};
+}
+
 // Whether the caption is shown whole at the widget's present font and size.
 bool CaptionFits(QWidget* w) {
   const QFontMetrics metrics = w->fontMetrics();
   if (auto* label = qobject_cast<QLabel*>(w)) {
     const QRect area = label->contentsRect();
     if (label->text().isEmpty()) return true;
+    if (const auto parts = SplitAroundControls(*label)) {
+      return metrics.horizontalAdvance(PlainCaption(parts->before)) <= parts->beforeArea.width() &&
+             metrics.horizontalAdvance(PlainCaption(parts->after)) <= parts->afterArea.width() &&
+             metrics.height() <= area.height() + 2;
+    }
     if (!label->wordWrap())
       return metrics.horizontalAdvance(PlainCaption(label->text())) <= area.width() &&
              metrics.height() <= area.height() + 2;
@@ -232,9 +263,105 @@ void FitCaption(const ui::Control& control, QWidget* w) {
 
 bool TextFits(const ui::Control& control, QWidget* w) {
   if (!w) return true;
+  if (CoveringSibling(w)) return false;
   if (!FitsCaption(control)) return BoxFits(w);
   InheritFont(w);
   return CaptionFits(w);
+}
+
+std::optional<CaptionAroundControls> SplitAroundControls(const QLabel& label) {
+  // A run this long is room left for controls, not a gap between words.
+  constexpr qsizetype kShortestRun = 3;
+  const QString text = label.text();
+  const auto [start, length] = LongestBlankRun(text);
+  if (length < kShortestRun || start == 0 || start + length == text.size()) return std::nullopt;
+  // The controls over the label, left to right; the first of them and those touching it
+  // (a box and its spin) sit in the run.
+  std::vector<QRect> over;
+  for (const QWidget* other : Siblings(&label)) {
+    if (other->geometry().intersects(label.geometry()) && other->x() > label.x())
+      over.push_back(other->geometry());
+  }
+  if (over.empty()) return std::nullopt;
+  std::sort(over.begin(), over.end(), [](const QRect& a, const QRect& b) { return a.x() < b.x(); });
+  const int left = over.front().left() - label.x();
+  int right = over.front().right() - label.x();
+  for (const QRect& r : over) {
+    if (r.left() - label.x() > right + 2) break;
+    right = std::max(right, r.right() - label.x());
+  }
+  const QRect area = label.contentsRect();
+  const int gap = label.fontMetrics().horizontalAdvance(QStringLiteral("  "));
+  CaptionAroundControls parts;
+  parts.before = text.left(start);
+  parts.after = text.mid(start + length);
+  parts.beforeArea = QRect(area.left(), area.top(), left - area.left(), area.height());
+  const int afterLeft = right + 1 + gap;
+  parts.afterArea = QRect(afterLeft, area.top(), area.right() + 1 - afterLeft, area.height());
+  return parts;
+}
+
+std::vector<QRect> TextAreas(QWidget* w) {
+  std::vector<QRect> areas;
+  if (!w) return areas;
+  const QFontMetrics metrics = w->fontMetrics();
+  const QPoint origin = w->geometry().topLeft();
+  // The part of an area that text of this width fills from its left.
+  auto filled = [&](const QRect& area, const QString& text) {
+    const int width = std::min(area.width(), metrics.horizontalAdvance(PlainCaption(text)));
+    return QRect(area.topLeft(), QSize(width, std::min(area.height(), metrics.height())))
+        .translated(origin);
+  };
+  if (auto* label = qobject_cast<QLabel*>(w)) {
+    if (label->text().isEmpty()) return areas;
+    if (const auto parts = SplitAroundControls(*label)) {
+      areas.push_back(filled(parts->beforeArea, parts->before));
+      areas.push_back(filled(parts->afterArea, parts->after));
+    } else {
+      const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+      areas.push_back(
+          metrics.boundingRect(label->contentsRect(), flags, PlainCaption(label->text()))
+              .intersected(label->contentsRect())
+              .translated(origin));
+    }
+  } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+    if (button->inherits("QPushButton") || button->text().isEmpty()) {
+      areas.push_back(w->geometry());
+    } else {
+      QStyle* style = button->style();
+      const int indicator = style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, button) +
+                            style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, button);
+      areas.push_back(filled(QRect(indicator, 0, button->width() - indicator, button->height()),
+                             button->text()));
+    }
+  } else if (auto* box = qobject_cast<QGroupBox*>(w)) {
+    areas.push_back(filled(QRect(0, 0, box->width(), metrics.height()), box->title() + "    "));
+  } else if (qobject_cast<QLineEdit*>(w)) {
+    areas.push_back(w->geometry());
+  }
+  return areas;
+}
+
+QWidget* CoveringSibling(QWidget* w) {
+  const std::vector<QRect> areas = TextAreas(w);
+  if (areas.empty()) return nullptr;
+  for (QWidget* other : Siblings(w)) {
+    // A label of words covers only with its words: the controls in its run of blanks lie
+    // over it. A picture, or a box that holds controls, covers all of itself.
+    auto* label = qobject_cast<QLabel*>(other);
+    const std::vector<QRect> body =
+        label && label->pixmap().isNull() && other->findChildren<QWidget*>().isEmpty()
+            ? TextAreas(other)
+            : std::vector<QRect>{other->geometry()};
+    for (const QRect& area : areas) {
+      for (const QRect& part : body) {
+        // Rounding twips to pixels may make neighbours share a pixel's edge.
+        const QRect shared = part.intersected(area);
+        if (shared.width() > 1 && shared.height() > 1) return other;
+      }
+    }
+  }
+  return nullptr;
 }
 
 void GiveToolWindowFrame(ui::Window& w, const SystemMetrics& m) {
