@@ -3,11 +3,11 @@
 #include <iostream>
 
 #include "app/run_states.h"
+#include "app/toolbar_seams.h"
 #include "config/config_dialog.h"
 #include "help/help_files.h"
 #include "settings/settings_store.h"
 #include "snapshot/page_snapshot.h"
-#include "toolbars/toolbar_seams.h"
 
 namespace pav::app {
 
@@ -35,7 +35,7 @@ void InstallDefaultSeams(Program& p) {
   };
   s.log = [](const std::string& line) { std::clog << "pavorel: " << line << std::endl; };
   s.showModalChild = [&p](ui::Window& dialog) { p.platform.windows->RunModal(dialog); };
-  toolbars::InstallToolBarSeams(p);
+  InstallToolBarSeams(p);
   config::InstallConfigSeams(p);
 }
 

@@ -24,6 +24,7 @@
 #include "settings/settings_store.h"
 #include "snapshot/page_snapshot.h"
 #include "toolbars/tool_buttons.h"
+#include "toolbars/toolbar_parts.h"
 
 namespace pav::app {
 
@@ -67,6 +68,15 @@ struct Program {
   document::FileAccess Files() { return document::FileAccess{platform, shares}; }
   display::Stage Stage() {
     return display::Stage{platform, presentation, slots, frmMain.WebBrowser, health, seams.log};
+  }
+  toolbars::ToolBarParts ToolBarParts() {
+    return toolbars::ToolBarParts{platform,
+                                  toolbars,
+                                  Store(),
+                                  facts.StartDirectory,
+                                  facts.TwipsPerPixelX,
+                                  facts.TwipsPerPixelY,
+                                  frmMain.window};
   }
   settings::StoreContext Store() const {
     return settings::StoreContext{platform, keys, presentation.FilePath};

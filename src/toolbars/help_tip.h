@@ -4,22 +4,20 @@
 
 #include <string>
 
-namespace pav::app {
-struct Program;
-}
+#include "toolbars/toolbar_parts.h"
 
 namespace pav::toolbars {
 
 constexpr int kTipBelowCursor = 18;  // pixels from the cursor hot spot to the tip's top
 constexpr int kTipLeftOfCursor = 2;
 
-void ShowHelpTip(app::Program& p, const std::string& text);
-void HideHelpTip(app::Program& p);
+void ShowHelpTip(const ToolBarParts& bars, const std::string& text);
+void HideHelpTip(const ToolBarParts& bars);
 // Fills, sizes, places and shows the tip for text (already padded); empty hides it.
-void PlaceHelpTip(app::Program& p, const std::string& text);
+void PlaceHelpTip(const ToolBarParts& bars, const std::string& text);
 // Creates the hidden, topmost tip window once the full-screen window is loaded.
-void CreateHelpTip(app::Program& p);
-void DestroyHelpTip(app::Program& p);
-bool HelpTipVisible(const app::Program& p);
+void CreateHelpTip(const ToolBarParts& bars);
+void DestroyHelpTip(const ToolBarParts& bars);
+bool HelpTipVisible(const ToolBarParts& bars);
 
 }  // namespace pav::toolbars

@@ -19,6 +19,7 @@
 #include <cstdio>
 
 #include "app/program.h"
+#include "app/toolbar_seams.h"
 #include "backend/settled_picture.h"
 #include "config/config_dialog.h"
 #include "config/frm_config.h"
@@ -95,20 +96,20 @@ void Shoot(studio::WindowStudio& studio, const ui::Window& model, const char* na
 }
 
 void ShootToolBars(studio::WindowStudio& studio, app::Program& p) {
-  toolbars::BuildToolBars(p);
+  app::BuildToolBars(p);
   toolbars::ToolBarWindows& bars = p.toolbars.Windows;
   if (!bars.frmToolRun || !bars.frmToolNav) return Fault("tool bars", "not built");
-  toolbars::SetNavBarVisible(p, false);
-  toolbars::SetRunBarVisible(p, true);
+  toolbars::SetNavBarVisible(p.ToolBarParts(), false);
+  toolbars::SetRunBarVisible(p.ToolBarParts(), true);
   Shoot(studio, *bars.frmToolRun, "toolbar-run");
-  toolbars::ShowHelpTip(p, "Configuration");
+  toolbars::ShowHelpTip(p.ToolBarParts(), "Configuration");
   if (bars.frmHelpTip) Shoot(studio, *bars.frmHelpTip, "help-tip");
-  toolbars::HideHelpTip(p);
-  toolbars::SetRunBarVisible(p, false);
+  toolbars::HideHelpTip(p.ToolBarParts());
+  toolbars::SetRunBarVisible(p.ToolBarParts(), false);
   bars.frmToolNav->txtURL.SetText("https://pavorel.example.org/");
-  toolbars::SetNavBarVisible(p, true);
+  toolbars::SetNavBarVisible(p.ToolBarParts(), true);
   Shoot(studio, *bars.frmToolNav, "toolbar-nav");
-  toolbars::SetNavBarVisible(p, false);
+  toolbars::SetNavBarVisible(p.ToolBarParts(), false);
 }
 
 void ShootConfigDialog(studio::WindowStudio& studio, app::Program& p) {
@@ -170,7 +171,7 @@ int main(int argc, char** argv) {
   app::Program& program = studio.program;
   studio.UseSample();
   program.frmMain.window.loaded = true;  // the help tip belongs to the presentation window
-  toolbars::CreateHelpTip(program);
+  toolbars::CreateHelpTip(program.ToolBarParts());
   ShootToolBars(studio, program);
   ShootConfigDialog(studio, program);
   ShootProps(studio, program);

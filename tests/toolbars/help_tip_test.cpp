@@ -9,8 +9,8 @@ namespace {
 class HelpTipTest : public ToolBarFixture {
  protected:
   HelpTipTest() {
-    BuildToolBars(p);
-    CreateHelpTip(p);
+    app::BuildToolBars(p);
+    CreateHelpTip(bars());
   }
   FrmHelpTip& Tip() { return *p.toolbars.Windows.frmHelpTip; }
   // The tip window in pixels: left, top, right, bottom.
@@ -23,7 +23,7 @@ class HelpTipTest : public ToolBarFixture {
 
 TEST_F(HelpTipTest, ATipShowsBelowAndLeftOfTheCursorWithTwoBlanksEachSide) {
   sim.MoveMouse({400, 300});
-  ShowHelpTip(p, "Back");
+  ShowHelpTip(bars(), "Back");
   EXPECT_TRUE(Tip().Visible());
   EXPECT_TRUE(Tip().Topmost());
   EXPECT_EQ(Tip().lblHelpTip.Caption(), "  Back  ");
@@ -40,9 +40,9 @@ TEST_F(HelpTipTest, AtTheScreenEdgesTheTipIsPulledBackOntoTheScreen) {
   };
   for (const Case& c : {Case{{w - 10, 300}, true, false}, Case{{300, h - 5}, false, true},
                         Case{{w - 1, h - 1}, true, true}}) {
-    HideHelpTip(p);
+    HideHelpTip(bars());
     sim.MoveMouse(c.cursor);
-    ShowHelpTip(p, "Configuration");
+    ShowHelpTip(bars(), "Configuration");
     const Rect r = TipPixels();
     if (c.right)
       EXPECT_EQ(r.right, w);
@@ -57,21 +57,21 @@ TEST_F(HelpTipTest, AtTheScreenEdgesTheTipIsPulledBackOntoTheScreen) {
 
 TEST_F(HelpTipTest, TheSameTextLeavesTheTipWhereItFirstAppeared) {
   sim.MoveMouse({100, 100});
-  ShowHelpTip(p, "Next");
+  ShowHelpTip(bars(), "Next");
   const Rect first = TipPixels();
   sim.MoveMouse({110, 104});
-  ShowHelpTip(p, " Next ");  // another button with the same tip, once trimmed
+  ShowHelpTip(bars(), " Next ");  // another button with the same tip, once trimmed
   EXPECT_EQ(TipPixels(), first);
-  ShowHelpTip(p, "Previous");
+  ShowHelpTip(bars(), "Previous");
   EXPECT_EQ(TipPixels().left, 108);
 }
 
 TEST_F(HelpTipTest, ATipOfBlanksShowsNothingAndHidesAShownTip) {
-  ShowHelpTip(p, "Stop");
-  ShowHelpTip(p, "   ");
+  ShowHelpTip(bars(), "Stop");
+  ShowHelpTip(bars(), "   ");
   EXPECT_FALSE(Tip().Visible());
   EXPECT_EQ(p.toolbars.Windows.CurrentTip, "");
-  ShowHelpTip(p, "Stop");  // the same text shows again after a hide
+  ShowHelpTip(bars(), "Stop");  // the same text shows again after a hide
   EXPECT_TRUE(Tip().Visible());
 }
 
@@ -107,12 +107,12 @@ TEST_F(HelpTipTest, LeavingTheBarForTheBrowserHidesTheTipAtTheNextTick) {
 }
 
 TEST_F(HelpTipTest, DestroyingTheTipForgetsItAndLaterCallsDoNothing) {
-  ShowHelpTip(p, "Home");
-  DestroyHelpTip(p);
+  ShowHelpTip(bars(), "Home");
+  DestroyHelpTip(bars());
   EXPECT_EQ(p.toolbars.Windows.frmHelpTip, nullptr);
-  ShowHelpTip(p, "Back");
-  HideHelpTip(p);
-  EXPECT_FALSE(HelpTipVisible(p));
+  ShowHelpTip(bars(), "Back");
+  HideHelpTip(bars());
+  EXPECT_FALSE(HelpTipVisible(bars()));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ namespace {
 using StoreTest = ToolBarFixture;
 
 TEST_F(StoreTest, AFileWithoutToolSectionsGivesEveryButtonVisibleWithItsNameAndTheBuiltInFace) {
-  BuildToolBars(p);
+  app::BuildToolBars(p);
   ASSERT_EQ(p.toolbars.RunButtons.size(), 8u);
   ASSERT_EQ(p.toolbars.NavButtons.size(), 9u);
   for (const auto* list : {&p.toolbars.RunButtons, &p.toolbars.NavButtons}) {
@@ -33,7 +33,7 @@ TEST_F(StoreTest, VisibleWordsHideOrShowAButtonAndAnyOtherWordShowsIt) {
       {"1", true},   {"-1", true}, {"On", true},     {"TRUE", true},   {"maybe", true}};
   for (const auto& [word, visible] : cases) {
     Store("ToolRunPause", "Visible", word);
-    BuildToolBars(p);
+    app::BuildToolBars(p);
     EXPECT_EQ(p.toolbars.RunButtons[1].Visible, visible) << "'" << word << "'";
     EXPECT_EQ(p.toolbars.VisibleRunButtons, visible ? 8 : 7) << "'" << word << "'";
   }
@@ -42,7 +42,7 @@ TEST_F(StoreTest, VisibleWordsHideOrShowAButtonAndAnyOtherWordShowsIt) {
 TEST_F(StoreTest, AnEmptyHelpTipFallsBackToTheName) {
   Store("ToolNavBack", "HelpTip", "Go back one page");
   Store("ToolNavHome", "HelpTip", "");
-  BuildToolBars(p);
+  app::BuildToolBars(p);
   EXPECT_EQ(p.toolbars.NavButtons[0].HelpTip, "Go back one page");
   EXPECT_EQ(p.toolbars.NavButtons[4].HelpTip, "Home");
 }
@@ -69,7 +69,7 @@ TEST_F(StoreTest, AnIconBelowTheStartUpDirectoryIsWrittenRelativeWithoutRegardTo
 TEST_F(StoreTest, ARelativeIconInTheFileIsReadFromTheStartUpDirectory) {
   Store("ToolRunHelp", "Icon", "pics/help.gif");
   const std::string path = Picture("pics/help.gif", 24, 24);
-  BuildToolBars(p);
+  app::BuildToolBars(p);
   EXPECT_EQ(p.toolbars.RunButtons[7].Icon, path);
   EXPECT_EQ(RunBar().btnToolRun[7]->GetPicture()->source, path);
 }

@@ -1,4 +1,4 @@
-#include "toolbars/toolbar_commands.h"
+#include "app/toolbar_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ class CommandsTest : public ToolBarFixture {
     for (int i = 0; i < display::kSlotCount; ++i) {
       p.frmMain.WebBrowser[static_cast<size_t>(i)] = sim.browsers.Create(p.frmMain.window, i);
     }
-    BuildToolBars(p);
+    app::BuildToolBars(p);
     sim.browsers.log.clear();
   }
   std::vector<std::string> BrowserCalls() {
@@ -87,7 +87,7 @@ TEST_F(CommandsTest, ScreenSaverBarButtonsCallTheRunCommands) {
     p.run.State = c.before;
     p.run.NavigationMode = false;
     p.presentation.CurrentPage = 2;
-    run_bar::btnToolRun_Click(p, static_cast<RunButton>(c.index));
+    app::run_bar::btnToolRun_Click(p, static_cast<RunButton>(c.index));
     EXPECT_EQ(p.run.State, c.after) << "button " << c.index;
     EXPECT_EQ(p.run.NavigationMode, c.navigationMode) << "button " << c.index;
   }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/program.h"
+#include "app/toolbar_seams.h"
 #include "help/help_resources.h"
 #include "platform/sim/sim_platform.h"
 #include "support/memory_profiles.h"
@@ -36,6 +37,7 @@ class ToolBarFixture : public ::testing::Test {
     return path;
   }
 
+  ToolBarParts bars() { return p.ToolBarParts(); }
   FrmToolRun& RunBar() { return *p.toolbars.Windows.frmToolRun; }
   FrmToolNav& NavBar() { return *p.toolbars.Windows.frmToolNav; }
   int ScreenWidthTwips() { return sim.windows.metrics.screenWidth * p.facts.TwipsPerPixelX; }

@@ -12,7 +12,7 @@ int Right(const ui::Window& w) {
 }
 
 TEST_F(LayoutTest, BothBarsSitAtTheTopRightCornerSizedToTheirButtons) {
-  BuildToolBars(p);
+  app::BuildToolBars(p);
   EXPECT_EQ(RunBar().ClientWidth(), 8 * 360);
   EXPECT_EQ(RunBar().ClientHeight(), 360);
   EXPECT_EQ(NavBar().ClientWidth(), 9 * 360);
@@ -21,7 +21,7 @@ TEST_F(LayoutTest, BothBarsSitAtTheTopRightCornerSizedToTheirButtons) {
        {static_cast<ui::Window*>(&RunBar()), static_cast<ui::Window*>(&NavBar())}) {
     EXPECT_EQ(Right(*bar), ScreenWidthTwips()) << bar->Name();
     EXPECT_EQ(bar->Top(), 0) << bar->Name();
-    EXPECT_EQ(bar->Width(), bar->ClientWidth() + 2 * FrameWidth(p, *bar)) << bar->Name();
+    EXPECT_EQ(bar->Width(), bar->ClientWidth() + 2 * FrameWidth(bars(), *bar)) << bar->Name();
   }
   EXPECT_EQ(NavBar().txtURL.Top(), 360);
   EXPECT_EQ(NavBar().txtURL.Left(), 0);
@@ -34,7 +34,7 @@ TEST_F(LayoutTest, BothBarsSitAtTheTopRightCornerSizedToTheirButtons) {
 TEST_F(LayoutTest, HiddenButtonsTakeNoRoomAndAreNotCounted) {
   Store("ToolNavForward", "Visible", "No");
   Store("ToolNavStop", "Visible", "No");
-  BuildToolBars(p);
+  app::BuildToolBars(p);
   EXPECT_EQ(NavBar().btnToolNav[3]->Left(), 360);  // Reload directly after Back
   EXPECT_FALSE(NavBar().btnToolNav[1]->Visible());
   EXPECT_EQ(NavBar().ClientWidth(), 7 * 360);
@@ -44,7 +44,7 @@ TEST_F(LayoutTest, HiddenButtonsTakeNoRoomAndAreNotCounted) {
 
 TEST_F(LayoutTest, EveryButtonHiddenMakesTheCounterZeroAndTheBarStaysHidden) {
   for (const auto& name : RunButtonNames()) Store("ToolRun" + name, "Visible", "No");
-  BuildToolBars(p);
+  app::BuildToolBars(p);
   EXPECT_EQ(p.toolbars.VisibleRunButtons, 0);
   EXPECT_EQ(RunBar().ClientWidth(), 0);
   EXPECT_FALSE(RunBar().Visible());
@@ -52,7 +52,7 @@ TEST_F(LayoutTest, EveryButtonHiddenMakesTheCounterZeroAndTheBarStaysHidden) {
 }
 
 TEST_F(LayoutTest, TheScreenSaverBarShowsTopmostWhenItMayAndTheCursorShows) {
-  BuildToolBars(p);
+  app::BuildToolBars(p);
   EXPECT_TRUE(RunBar().Visible());
   EXPECT_TRUE(RunBar().Topmost());
   EXPECT_FALSE(NavBar().Visible());
@@ -60,10 +60,10 @@ TEST_F(LayoutTest, TheScreenSaverBarShowsTopmostWhenItMayAndTheCursorShows) {
 }
 
 TEST_F(LayoutTest, HidingTheAddressBoxMakesTheNavigationBarLowerByItsHeight) {
-  BuildToolBars(p);
+  app::BuildToolBars(p);
   const int withBox = NavBar().Height();
   Store("ToolNavURL", "Visible", "No");
-  BuildToolBars(p);
+  app::BuildToolBars(p);
   EXPECT_FALSE(p.toolbars.ShowAddressBox);
   EXPECT_FALSE(NavBar().txtURL.Visible());
   EXPECT_EQ(NavBar().ClientHeight(), 360);
@@ -72,11 +72,11 @@ TEST_F(LayoutTest, HidingTheAddressBoxMakesTheNavigationBarLowerByItsHeight) {
 
 TEST_F(LayoutTest, ATallPictureMakesItsBarTallerAndAReLayoutWithBuiltInFacesBringsItBack) {
   Store("ToolRunNext", "Icon", Picture("tall.bmp", 24, 32));
-  BuildToolBars(p);
+  app::BuildToolBars(p);
   EXPECT_EQ(RunBar().btnToolRun[3]->Height(), 480);
   EXPECT_EQ(RunBar().ClientHeight(), 480);
   p.toolbars.RunButtons[3].Icon = "";
-  LayoutToolBars(p);
+  app::LayoutToolBars(p);
   EXPECT_EQ(RunBar().ClientHeight(), 360);
   EXPECT_EQ(RunBar().btnToolRun[3]->GetPicture()->source, "builtin:ToolRunNext");
 }
@@ -84,23 +84,23 @@ TEST_F(LayoutTest, ATallPictureMakesItsBarTallerAndAReLayoutWithBuiltInFacesBrin
 TEST_F(LayoutTest, AnUndecodablePictureShowsTheFaceAfterABuildAndThePreviousPictureAfterAReLayout) {
   const std::string wide = Picture("wide.bmp", 48, 24);
   Store("ToolNavHome", "Icon", sim.Root() + "missing.gif");
-  BuildToolBars(p);
+  app::BuildToolBars(p);
   EXPECT_EQ(NavBar().btnToolNav[4]->GetPicture()->source, "builtin:ToolNavHome");
   p.toolbars.NavButtons[4].Icon = wide;
-  LayoutToolBars(p);
+  app::LayoutToolBars(p);
   EXPECT_EQ(NavBar().btnToolNav[4]->GetPicture()->source, wide);
   EXPECT_EQ(NavBar().ClientWidth(), 10 * 360);
   p.toolbars.NavButtons[4].Icon = sim.Root() + "missing.gif";
-  LayoutToolBars(p);
+  app::LayoutToolBars(p);
   EXPECT_EQ(NavBar().btnToolNav[4]->GetPicture()->source, wide);
 }
 
 TEST_F(LayoutTest, AReLayoutKeepsTheWindowsAndRecountsFromTheListsInMemory) {
-  BuildToolBars(p);
+  app::BuildToolBars(p);
   const FrmToolNav* before = &NavBar();
   p.toolbars.RunButtons[0].Visible = false;
   p.toolbars.NavButtons[5].Visible = false;
-  LayoutToolBars(p);
+  app::LayoutToolBars(p);
   EXPECT_EQ(&NavBar(), before);
   EXPECT_EQ(p.toolbars.VisibleRunButtons, 7);
   EXPECT_EQ(p.toolbars.VisibleNavButtons, 8);
@@ -118,12 +118,12 @@ TEST_F(LayoutTest, FrameWidthFollowsTheBorderStyle) {
   ui::Window w("frmAny");
   for (const auto& [style, twips] : cases) {
     w.borderStyle = style;
-    EXPECT_EQ(FrameWidth(p, w), twips) << static_cast<int>(style);
+    EXPECT_EQ(FrameWidth(bars(), w), twips) << static_cast<int>(style);
   }
 }
 
 TEST_F(LayoutTest, DraggingTheNavigationBarWiderWidensTheAddressBoxAndLeavesTheButtons) {
-  BuildToolBars(p);
+  app::BuildToolBars(p);
   NavBar().txtURL.SetText("http://example.org/");
   const int buttonLeft = NavBar().btnToolNav[8]->Left();
   NavBar().Move(NavBar().Left() - 1500, 0, NavBar().Width() + 1500, NavBar().Height());

@@ -18,6 +18,7 @@
 #include <cstdio>
 
 #include "app/program.h"
+#include "app/toolbar_seams.h"
 #include "config/config_dialog.h"
 #include "config/frm_config.h"
 #include "config/frm_props.h"
@@ -38,19 +39,19 @@ void Save(const QImage& image, const char* name) {
 
 // Both tool bars as they stand at the top right corner, the navigation bar with an address.
 void ShootToolBars(studio::WindowStudio& studio, app::Program& p) {
-  toolbars::BuildToolBars(p);
+  app::BuildToolBars(p);
   toolbars::ToolBarWindows& bars = p.toolbars.Windows;
   if (!bars.frmToolRun || !bars.frmToolNav) return;
-  toolbars::SetNavBarVisible(p, false);
-  toolbars::SetRunBarVisible(p, true);
+  toolbars::SetNavBarVisible(p.ToolBarParts(), false);
+  toolbars::SetRunBarVisible(p.ToolBarParts(), true);
   QTest::qWait(300);
   Save(studio.WidgetOf(*bars.frmToolRun)->grab().toImage(), "toolrun.png");
-  toolbars::SetRunBarVisible(p, false);
+  toolbars::SetRunBarVisible(p.ToolBarParts(), false);
   bars.frmToolNav->txtURL.SetText("https://pavorel.example.org/");
-  toolbars::SetNavBarVisible(p, true);
+  toolbars::SetNavBarVisible(p.ToolBarParts(), true);
   QTest::qWait(300);
   Save(studio.WidgetOf(*bars.frmToolNav)->grab().toImage(), "toolnav.png");
-  toolbars::SetNavBarVisible(p, false);
+  toolbars::SetNavBarVisible(p.ToolBarParts(), false);
 }
 
 // The faces of the list-editing buttons and of OK and Cancel, as the dialog draws them: a

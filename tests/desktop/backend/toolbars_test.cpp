@@ -14,6 +14,7 @@
 #include "app/program.h"
 #include "app/quit.h"
 #include "app/run_states.h"
+#include "app/toolbar_seams.h"
 #include "backend/settled_picture.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/sqlite_registry.h"
@@ -50,12 +51,12 @@ class ToolBarDesktopTest : public testing::Test {
     p.screenSaver.ScreenSaveActive = false;
   }
   void TearDown() override {
-    toolbars::DestroyHelpTip(*program_);
+    toolbars::DestroyHelpTip(program_->ToolBarParts());
     program_.reset();
   }
   void Build() {
-    toolbars::BuildToolBars(*program_);
-    toolbars::CreateHelpTip(*program_);
+    app::BuildToolBars(*program_);
+    toolbars::CreateHelpTip(program_->ToolBarParts());
     QTest::qWait(200);
   }
   app::Program& P() { return *program_; }
@@ -168,7 +169,7 @@ TEST_F(ToolBarDesktopTest, WithBothQuitButtonsHiddenEscapeAndAltF4LeaveTheProgra
 
 TEST_F(ToolBarDesktopTest, DraggingTheNavigationBarsLeftEdgeWidensTheAddressBox) {
   Build();
-  toolbars::SetNavBarVisible(P(), true);
+  toolbars::SetNavBarVisible(P().ToolBarParts(), true);
   auto& nav = *P().toolbars.Windows.frmToolNav;
   QWidget* w = WidgetOf(nav);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(w));

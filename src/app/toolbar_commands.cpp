@@ -1,4 +1,4 @@
-#include "toolbars/toolbar_commands.h"
+#include "app/toolbar_commands.h"
 
 #include "app/commands.h"
 #include "app/navigation_mode.h"
@@ -9,84 +9,85 @@
 #include "toolbars/tool_buttons.h"
 #include "toolbars/toolbar_layout.h"
 
-namespace pav::toolbars {
+namespace pav::app {
+
+using toolbars::FrmToolNav;
+using toolbars::FrmToolRun;
+using toolbars::NavButton;
+using toolbars::RunButton;
 
 namespace {
 
-void NoteActivity(app::Program& p) {
+void NoteActivity(Program& p) {
   p.run.LastActivityAt = p.platform.clock->Now();
 }
 
-const std::string& HelpTipOf(const std::vector<ToolButton>& list, int index) {
+const std::string& HelpTipOf(const std::vector<toolbars::ToolButton>& list, int index) {
   static const std::string none;
   if (index < 0 || index >= static_cast<int>(list.size())) return none;
   return list[static_cast<size_t>(index)].HelpTip;
 }
 
 // Back, Forward, Stop and Reload act on the visible slot's control in navigation mode only.
-platform::BrowserControl* VisibleBrowser(app::Program& p) {
+platform::BrowserControl* VisibleBrowser(Program& p) {
   if (!p.run.NavigationMode) return nullptr;
   const int slot = p.slots.VisibleSlot;
   if (slot < 0 || slot >= display::kSlotCount) return nullptr;
   return p.frmMain.WebBrowser[static_cast<size_t>(slot)].get();
 }
 
-void RefuseUnlessEnding(app::Program& p, bool& cancel) {
-  if (p.run.State != app::RunState::FINPROG) cancel = true;
+void RefuseUnlessEnding(Program& p, bool& cancel) {
+  if (p.run.State != RunState::FINPROG) cancel = true;
 }
 
 }  // namespace
 
-void SelectAllOnFocus(ui::TextBox& box) {
-  box.SetSelection(0, static_cast<int>(box.Text().size()));
-}
-
 namespace run_bar {
 
-void btnToolRun_Click(app::Program& p, RunButton button) {
+void btnToolRun_Click(Program& p, RunButton button) {
   switch (button) {
     case RunButton::Play:
-      app::PlayCommand(p);
+      PlayCommand(p);
       break;
     case RunButton::Pause:
-      app::PauseCommand(p);
+      PauseCommand(p);
       break;
     case RunButton::Previous:
-      app::PreviousCommand(p);
+      PreviousCommand(p);
       break;
     case RunButton::Next:
-      app::NextCommand(p);
+      NextCommand(p);
       break;
     case RunButton::Quit:
-      app::QuitCommand(p);
+      QuitCommand(p);
       break;
     case RunButton::Config:
-      app::ConfigCommand(p);
+      ConfigCommand(p);
       break;
     case RunButton::Navigation:
-      app::NavigationCommand(p);
+      NavigationCommand(p);
       break;
     case RunButton::Help:
-      app::HelpCommand(p);
+      HelpCommand(p);
       break;
   }
 }
 
-void btnToolRun_MouseMove(app::Program& p, int index) {
-  ShowHelpTip(p, HelpTipOf(p.toolbars.RunButtons, index));
+void btnToolRun_MouseMove(Program& p, int index) {
+  toolbars::ShowHelpTip(p.ToolBarParts(), HelpTipOf(p.toolbars.RunButtons, index));
   NoteActivity(p);
 }
 
-void Form_MouseMove(app::Program& p) {
-  HideHelpTip(p);
+void Form_MouseMove(Program& p) {
+  toolbars::HideHelpTip(p.ToolBarParts());
   NoteActivity(p);
 }
 
-void Form_KeyDown(app::Program& p, int keyCode, int shift) {
-  app::KeyCommand(p, keyCode, shift);
+void Form_KeyDown(Program& p, int keyCode, int shift) {
+  KeyCommand(p, keyCode, shift);
 }
 
-void Form_QueryUnload(app::Program& p, bool& cancel) {
+void Form_QueryUnload(Program& p, bool& cancel) {
   RefuseUnlessEnding(p, cancel);
 }
 
@@ -94,9 +95,9 @@ void Form_QueryUnload(app::Program& p, bool& cancel) {
 
 namespace nav_bar {
 
-void btnToolNav_Click(app::Program& p, NavButton button) {
+void btnToolNav_Click(Program& p, NavButton button) {
   platform::BrowserControl* browser = nullptr;
-  if (Index(button) <= Index(NavButton::Reload)) browser = VisibleBrowser(p);
+  if (toolbars::Index(button) <= toolbars::Index(NavButton::Reload)) browser = VisibleBrowser(p);
   switch (button) {
     case NavButton::Back:
       if (browser) browser->GoBack();
@@ -114,39 +115,40 @@ void btnToolNav_Click(app::Program& p, NavButton button) {
       display::HomeCommand(p.slots, p.frmMain.WebBrowser, p.platform, p.presentation.HomeURL);
       break;
     case NavButton::Play:
-      app::PlayCommand(p);
+      PlayCommand(p);
       break;
     case NavButton::Quit:
-      app::QuitCommand(p);
+      QuitCommand(p);
       break;
     case NavButton::Config:
-      app::ConfigCommand(p);
+      ConfigCommand(p);
       break;
     case NavButton::Help:
-      app::HelpCommand(p);
+      HelpCommand(p);
       break;
   }
 }
 
-void btnToolNav_MouseMove(app::Program& p, int index) {
-  ShowHelpTip(p, HelpTipOf(p.toolbars.NavButtons, index));
+void btnToolNav_MouseMove(Program& p, int index) {
+  toolbars::ShowHelpTip(p.ToolBarParts(), HelpTipOf(p.toolbars.NavButtons, index));
 }
 
-void Form_MouseMove(app::Program& p) {
-  HideHelpTip(p);
+void Form_MouseMove(Program& p) {
+  toolbars::HideHelpTip(p.ToolBarParts());
   NoteActivity(p);
 }
 
-void txtURL_MouseMove(app::Program& p) {
-  HideHelpTip(p);
+void txtURL_MouseMove(Program& p) {
+  toolbars::HideHelpTip(p.ToolBarParts());
   NoteActivity(p);
 }
 
-void txtURL_GotFocus(app::Program& p) {
-  if (FrmToolNav* bar = p.toolbars.Windows.frmToolNav.get()) SelectAllOnFocus(bar->txtURL);
+void txtURL_GotFocus(Program& p) {
+  if (FrmToolNav* bar = p.toolbars.Windows.frmToolNav.get())
+    toolbars::SelectAllOnFocus(bar->txtURL);
 }
 
-void cmdDefault_Click(app::Program& p) {
+void cmdDefault_Click(Program& p) {
   FrmToolNav* bar = p.toolbars.Windows.frmToolNav.get();
   if (!bar) return;
   // The typed text goes as it stands; the navigation filter decides.
@@ -154,24 +156,24 @@ void cmdDefault_Click(app::Program& p) {
                     bar->txtURL.Text(), display::kHomePageTime);
 }
 
-void Form_KeyDown(app::Program& p, int keyCode, int shift) {
-  app::KeyCommand(p, keyCode, shift);
+void Form_KeyDown(Program& p, int keyCode, int shift) {
+  KeyCommand(p, keyCode, shift);
 }
 
-void Form_QueryUnload(app::Program& p, bool& cancel) {
+void Form_QueryUnload(Program& p, bool& cancel) {
   RefuseUnlessEnding(p, cancel);
 }
 
-void Form_Resize(app::Program& p) {
+void Form_Resize(Program& p) {
   FrmToolNav* bar = p.toolbars.Windows.frmToolNav.get();
   if (!bar) return;
-  PlaceAddressBox(*bar);
-  SelectAllOnFocus(bar->txtURL);
+  toolbars::PlaceAddressBox(*bar);
+  toolbars::SelectAllOnFocus(bar->txtURL);
 }
 
 }  // namespace nav_bar
 
-void WireRunBar(app::Program& p, FrmToolRun& bar) {
+void WireRunBar(Program& p, FrmToolRun& bar) {
   for (auto& image : bar.btnToolRun) {
     const int index = image->Index();
     image->onClick = [&p, index] { run_bar::btnToolRun_Click(p, static_cast<RunButton>(index)); };
@@ -185,7 +187,7 @@ void WireRunBar(app::Program& p, FrmToolRun& bar) {
   bar.loaded = true;
 }
 
-void WireNavBar(app::Program& p, FrmToolNav& bar) {
+void WireNavBar(Program& p, FrmToolNav& bar) {
   for (auto& image : bar.btnToolNav) {
     const int index = image->Index();
     image->onClick = [&p, index] { nav_bar::btnToolNav_Click(p, static_cast<NavButton>(index)); };
@@ -203,4 +205,4 @@ void WireNavBar(app::Program& p, FrmToolNav& bar) {
   bar.loaded = true;
 }
 
-}  // namespace pav::toolbars
+}  // namespace pav::app
