@@ -1,12 +1,23 @@
 #!/usr/bin/env bash
 # The test command: installs what the build needs, builds, and runs the whole suite
 # (core tests, scenarios, desktop tests under Xvfb), the core tests again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzzers for a bounded time.
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzzers on a fixed series of inputs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 jobs=$(nproc)
-fuzz_seconds=${PAVOREL_FUZZ_SECONDS:-30}
+# The fuzzers run a fixed number of inputs from a fixed seed, so that a run is the same
+# run on every machine and a failure in CI is one anybody can repeat. PAVOREL_FUZZ_SECONDS
+# instead explores for that long from a fresh seed.
+fuzz_runs=${PAVOREL_FUZZ_RUNS:-50000}
+fuzz_seconds=${PAVOREL_FUZZ_SECONDS:-}
+if [ -n "$fuzz_seconds" ]; then
+  fuzz_limit=(-max_total_time="$fuzz_seconds")
+  fuzz_what="for $fuzz_seconds s each"
+else
+  fuzz_limit=(-seed=1 -runs="$fuzz_runs")
+  fuzz_what="$fuzz_runs inputs each, seed 1"
+fi
 
 scripts/deps.sh test
 
@@ -41,7 +52,7 @@ cmake --build build-asan -j "$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
    ctest --output-on-failure -j "$jobs" -L core --timeout 600)
 
-echo "== fuzzers (${fuzz_seconds} s each)"
+echo "== fuzzers ($fuzz_what)"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAVOREL_FUZZ=ON \
       -DPAVOREL_DESKTOP=OFF -DPAVOREL_TESTS=OFF -DPAVOREL_BENCH=OFF >/dev/null
 cmake --build build-fuzz -j "$jobs"
@@ -56,12 +67,12 @@ for fuzzer in build-fuzz/fuzz/fuzz_*; do
   [ -f "$dict" ] && dict_option=(-dict="$dict")
   echo "-- $name"
   log=$(mktemp)
-  "$fuzzer" -max_total_time="$fuzz_seconds" -timeout=5 -rss_limit_mb=2048 -print_final_stats=1 \
+  "$fuzzer" "${fuzz_limit[@]}" -timeout=5 -rss_limit_mb=2048 -print_final_stats=1 \
     "${dict_option[@]}" "$work" >"$log" 2>&1 || { tail -n 40 "$log"; exit 1; }
   # The inputs per second, from libFuzzer's final statistics.
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
-  echo "   ${runs:-?} inputs in ${fuzz_seconds} s: ${rate:-?} inputs/s"
+  echo "   ${runs:-?} inputs: ${rate:-?} inputs/s"
   rm -rf "$work" "$log"
 done
 echo "== all tests passed"
