@@ -7,7 +7,7 @@ A DEPS file sits in every folder of src/ that holds C++ files. Its lines:
     +document                      the folder may include headers of src/document/ (and below)
     -platform/qt                   it may not include headers of src/platform/qt/
     ~app because <reason>          allowed for now: it passes, and is reported as a warning
-    +<posix> because <reason>      system header groups: <qt>, <x11>, <sqlite>, <idn2>, <systemd>, <posix>
+    +<posix> because <reason>      system header groups: <qt>, <x11>, <sqlite>, <idn2>, <systemd>, <openssl>, <posix>
     tests: +platform/sim           a loosening for the folder's tests (tests/<folder>/) only
 
 Any rule may end in "because <reason>"; a "~" rule must. A folder inherits the rules of the
@@ -37,6 +37,7 @@ SYSTEM_GROUPS = {
     "sqlite": re.compile(r"^sqlite3\.h$"),
     "idn2": re.compile(r"^idn2\.h$"),
     "systemd": re.compile(r"^systemd/"),
+    "openssl": re.compile(r"^openssl/"),
     "posix": re.compile(
         r"^(unistd|fcntl|pwd|grp|dirent|poll|signal|spawn|termios|dlfcn|pthread|syslog|"
         r"stdlib|fnmatch|glob|wordexp|iconv|langinfo|libgen)\.h$|^(sys|arpa|netinet|net)/"),

@@ -140,6 +140,20 @@ std::string LinuxSystemInfo::WebPageOpenCommand() {
   return FindDefaultBrowser().openCommand;
 }
 
+std::int64_t LinuxSystemInfo::ProgramResidentBytes() {
+  return ProcessResidentBytes(getpid());
+}
+
+std::int64_t ProcessResidentBytes(std::int64_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) != 0) continue;
+    return std::atoll(line.c_str() + 6) * 1024;  // "VmRSS:   123456 kB"
+  }
+  return 0;
+}
+
 std::string DocumentsFolderFromUserDirs(const std::string& text, const std::string& home) {
   std::istringstream lines(text);
   std::string line, folder;

@@ -34,12 +34,16 @@ class LinuxSystemInfo : public SystemInfo {
   std::string DocumentsFolder() override;
   std::string WebPageClass() override;
   std::string WebPageOpenCommand() override;
+  std::int64_t ProgramResidentBytes() override;
 
  private:
   std::string tempPath_;
   bool madeTempFolder_ = false;
   bool ownTempFolder_ = false;
 };
+
+// The resident memory of a process (VmRSS of its /proc status); 0 when unknown.
+std::int64_t ProcessResidentBytes(std::int64_t pid);
 
 // The documents folder named in the text of a "user-dirs.dirs" file, "$HOME" expanded
 // with home; empty when the file does not name one.

@@ -29,8 +29,12 @@ std::optional<FileStamp> MemoryFileSystem::Stamp(const std::string& path) {
   auto found = files_.find(Key(path));
   if (found == files_.end()) return std::nullopt;
   const File& file = found->second;
-  return FileStamp{1, file.version, file.bytes.size(), static_cast<std::int64_t>(file.version),
-                   static_cast<std::int64_t>(file.version)};
+  return FileStamp{1,
+                   file.version,
+                   file.bytes.size(),
+                   static_cast<std::int64_t>(file.version),
+                   static_cast<std::int64_t>(file.version),
+                   0600};
 }
 
 std::optional<Bytes> MemoryFileSystem::ReadFile(const std::string& path) {

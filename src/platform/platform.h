@@ -211,6 +211,10 @@ class Browsers {
   // hold back: navigations and downloads (subresource false) and images, scripts, fetches
   // and the like (subresource true). True refuses the request.
   std::function<bool(const std::string& address, bool subresource)> refusesRequest;
+
+  // The resident memory of the renderer processes behind the controls, each counted once;
+  // 0 when unknown.
+  virtual std::int64_t RendererResidentBytes() { return 0; }
 };
 
 // ---- registry (settings store) ----------------------------------------------------------
@@ -283,6 +287,7 @@ struct FileStamp {
   std::uint64_t size = 0;
   std::int64_t modifiedNs = 0;
   std::int64_t changedNs = 0;
+  std::uint32_t mode = 0;  // the permission bits (0644, 0600)
   bool operator==(const FileStamp&) const = default;
 };
 
@@ -333,6 +338,12 @@ class ScreenCapture {
   virtual std::optional<Rect> DesktopRect() = 0;                      // none: no desktop window
   virtual std::optional<Bitmap> CaptureScreen(const Rect& rect) = 0;  // none: copy failed
   virtual bool SaveBitmapFile(const Bitmap& bitmap, const std::string& path) = 0;
+  // The whole screen as shown, as a PNG file's bytes, scaled down to at most maxWidth
+  // pixels across (0: full size); none when the screen cannot be read.
+  virtual std::optional<Bytes> ScreenPng(int maxWidth) {
+    (void)maxWidth;
+    return std::nullopt;
+  }
 };
 
 // A decoded picture, held by the backend.
@@ -421,6 +432,8 @@ class SystemInfo {
   // The program that opens web pages (the ".htm" association and its open command).
   virtual std::string WebPageClass() = 0;        // e.g. "htmlfile"; empty when none
   virtual std::string WebPageOpenCommand() = 0;  // e.g. "\"/usr/bin/firefox\" \"%1\""
+  // The resident memory of this process; 0 when unknown.
+  virtual std::int64_t ProgramResidentBytes() { return 0; }
 };
 
 class DataProtection {
@@ -510,6 +523,35 @@ class ServiceManager {
   virtual std::int64_t WatchdogTimeoutMs() = 0;
 };
 
+// ---- status server (monitoring) -----------------------------------------------------------
+
+// One request to the status address, as the server read it.
+struct HttpRequest {
+  std::string method;         // "GET", "HEAD", ...
+  std::string path;           // without the query
+  bool fromLoopback = false;  // the peer is this machine
+  std::string authorization;  // the Authorization header as sent; empty when none
+};
+
+struct HttpAnswer {
+  int status = 200;
+  std::string contentType;
+  Bytes body;
+};
+
+// A small HTTP server on a local address for monitoring. Requests are answered on the
+// user-interface thread; a slow or stalled client never holds it up.
+class StatusServer {
+ public:
+  virtual ~StatusServer() = default;
+  // Listens on host ("127.0.0.1", "::1", "0.0.0.0") and port (0: any free one); false,
+  // with the reason, when it cannot.
+  virtual bool Listen(const std::string& host, int port, std::string& error) = 0;
+  virtual int Port() = 0;  // the port listened on; 0 when not listening
+  virtual void Close() = 0;
+  std::function<HttpAnswer(const HttpRequest&)> onRequest;
+};
+
 struct Platform {
   Clock* clock = nullptr;
   Timers* timers = nullptr;
@@ -532,6 +574,7 @@ struct Platform {
   Resources* resources = nullptr;
   ServiceManager* serviceManager = nullptr;  // none for the tools
   SessionServices* session = nullptr;
+  StatusServer* statusServer = nullptr;  // none where nothing may listen
 };
 
 }  // namespace platform

@@ -239,9 +239,12 @@ std::optional<FileStamp> PosixFileSystem::Stamp(const std::string& path) {
   auto native = NativePath(path);
   struct stat st;
   if (!native || ::stat(native->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  return FileStamp{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-                   static_cast<std::uint64_t>(st.st_size), Nanoseconds(st.st_mtim),
-                   Nanoseconds(st.st_ctim)};
+  return FileStamp{static_cast<std::uint64_t>(st.st_dev),
+                   static_cast<std::uint64_t>(st.st_ino),
+                   static_cast<std::uint64_t>(st.st_size),
+                   Nanoseconds(st.st_mtim),
+                   Nanoseconds(st.st_ctim),
+                   static_cast<std::uint32_t>(st.st_mode & 07777)};
 }
 
 std::optional<Bytes> PosixFileSystem::ReadFile(const std::string& path) {

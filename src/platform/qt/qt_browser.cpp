@@ -15,6 +15,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <algorithm>
+#include <set>
 
 #include "platform/log.h"
 #include "platform/qt/front_stage.h"
@@ -412,6 +413,18 @@ FrontStage& QtBrowsers::StageOf(QWidget* host) {
   QPointer<FrontStage>& stage = stages_[host];
   if (!stage) stage = new FrontStage(host);
   return *stage;
+}
+
+std::int64_t QtBrowsers::RendererResidentBytes() {
+  // Views of one site share a renderer: each process counts once.
+  std::set<qint64> pids;
+  for (QtBrowserControl* control : controls_) {
+    const qint64 pid = control->Page() ? control->Page()->renderProcessPid() : 0;
+    if (pid > 0) pids.insert(pid);
+  }
+  std::int64_t total = 0;
+  for (qint64 pid : pids) total += RendererWatch::ResidentBytes(pid);
+  return total;
 }
 
 void QtBrowsers::Removed(QtBrowserControl& control) {

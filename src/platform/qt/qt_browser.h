@@ -107,6 +107,7 @@ class QtBrowsers : public Browsers {
   std::unique_ptr<BrowserControl> Create(ui::Window& host, int index) override;
 
   void Removed(QtBrowserControl& control);
+  std::int64_t RendererResidentBytes() override;
   QWebEngineProfile* Profile();
   const Scale& GetScale() const;
 

@@ -64,6 +64,23 @@ bool QtScreenCapture::SaveBitmapFile(const Bitmap& bitmap, const std::string& pa
   return image.save(ToQ(path), "BMP");
 }
 
+std::optional<Bytes> QtScreenCapture::ScreenPng(int maxWidth) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return std::nullopt;
+  // The root window holds every monitor's picture.
+  const QRect all = screen->virtualGeometry();
+  QPixmap shot = screen->grabWindow(0, all.x(), all.y(), all.width(), all.height());
+  if (shot.isNull()) return std::nullopt;
+  QImage image = shot.toImage();
+  if (maxWidth > 0 && image.width() > maxWidth)
+    image = image.scaledToWidth(maxWidth, Qt::SmoothTransformation);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, "PNG")) return std::nullopt;
+  return Bytes(png.begin(), png.end());
+}
+
 std::optional<Picture> QtPictures::LoadPictureFile(const std::string& path) {
   QImageReader reader(ToQ(path));
   reader.setDecideFormatFromContent(true);

@@ -13,6 +13,7 @@ class QtScreenCapture : public ScreenCapture {
   std::optional<Bitmap> CaptureScreen(const Rect& rect) override;
   // Writes a Windows bitmap file (24 bits a pixel).
   bool SaveBitmapFile(const Bitmap& bitmap, const std::string& path) override;
+  std::optional<Bytes> ScreenPng(int maxWidth) override;
 };
 
 class QtPictures : public Pictures {

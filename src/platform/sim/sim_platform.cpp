@@ -587,6 +587,7 @@ SimPlatform::SimPlatform(Resources* resources) : real_(std::make_unique<RealPart
   platform_.system = &system;
   platform_.protection = &protection;
   platform_.serviceManager = &serviceManager;
+  platform_.statusServer = &statusServer;
   platform_.resources = resources != nullptr ? resources : &noResources_;
 }
 
@@ -722,6 +723,28 @@ void SimSession::EndRun() {
   runOnScreen = false;
   idleMs = 0;
   if (onRunEnded) onRunEnded();
+}
+
+std::optional<Bytes> SimCapture::ScreenPng(int maxWidth) {
+  log.push_back("ScreenPng " + std::to_string(maxWidth));
+  if (captureFails || screenPng.empty()) return std::nullopt;
+  return screenPng;
+}
+
+bool SimStatusServer::Listen(const std::string& atHost, int atPort, std::string& error) {
+  if (listenFails || listening) {
+    error = "address already in use";
+    return false;
+  }
+  listening = true;
+  host = atHost;
+  port = atPort == 0 ? 9464 : atPort;
+  return true;
+}
+
+std::optional<HttpAnswer> SimStatusServer::Ask(const HttpRequest& request) {
+  if (!listening || !onRequest) return std::nullopt;
+  return onRequest(request);
 }
 
 }  // namespace pav::platform::sim

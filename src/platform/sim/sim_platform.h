@@ -198,6 +198,8 @@ class SimBrowsers : public Browsers {
     LoadOutcome outcome;
   };
   std::map<std::string, ScriptedLoad> scriptedLoads;
+  std::int64_t RendererResidentBytes() override { return rendererResidentBytes; }
+  std::int64_t rendererResidentBytes = 0;
   bool focusFails = false;
 
  private:
@@ -318,6 +320,7 @@ class SimSystem : public SystemInfo {
   std::string DocumentsFolder() override { return documentsFolder; }
   std::string WebPageClass() override { return webPageClass; }
   std::string WebPageOpenCommand() override { return webPageOpenCommand; }
+  std::int64_t ProgramResidentBytes() override { return programResidentBytes; }
 
   // 0 other, 1 Windows 95 family, 2 Windows NT family, 3 a system older than version 4.
   void SetOsKind(int kind);
@@ -327,6 +330,7 @@ class SimSystem : public SystemInfo {
   std::string programFileName = "pavorel";
   std::string webPageClass = "htmlfile";
   std::string webPageOpenCommand = "\"/usr/bin/sensible-browser\" \"%1\"";
+  std::int64_t programResidentBytes = 0;
   std::map<std::string, std::string> shortPaths;  // set by tests; else the path itself
   FileSystem* files = nullptr;                    // a short path exists only for an existing file
   std::vector<std::string> log;
@@ -347,6 +351,9 @@ class SimCapture : public ScreenCapture {
   std::optional<Rect> DesktopRect() override;
   std::optional<Bitmap> CaptureScreen(const Rect& rect) override;
   bool SaveBitmapFile(const Bitmap& bitmap, const std::string& path) override;
+  // What a test put there as the screen's picture; none when the capture fails.
+  std::optional<Bytes> ScreenPng(int maxWidth) override;
+  Bytes screenPng;
   SystemMetrics* metrics = nullptr;
   SimBrowsers* browsers = nullptr;
   FileSystem* files = nullptr;
@@ -383,6 +390,20 @@ class SimServiceManager : public ServiceManager {
   std::int64_t WatchdogTimeoutMs() override { return watchdogTimeoutMs; }
   std::vector<std::string> log;
   std::int64_t watchdogTimeoutMs = 0;
+};
+
+// A status server that listens nowhere: a test asks it as a client would, through Ask.
+class SimStatusServer : public StatusServer {
+ public:
+  bool Listen(const std::string& host, int port, std::string& error) override;
+  int Port() override { return listening ? port : 0; }
+  void Close() override { listening = false; }
+  // The answer to a request, none when nothing listens.
+  std::optional<HttpAnswer> Ask(const HttpRequest& request);
+  bool listening = false;
+  std::string host;
+  int port = 0;
+  bool listenFails = false;
 };
 
 class SimPlatform {
@@ -434,6 +455,7 @@ class SimPlatform {
   SimPictures pictures;
   SimProtection protection;
   SimServiceManager serviceManager;
+  SimStatusServer statusServer;
 
  private:
   struct RealParts;

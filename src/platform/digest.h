@@ -1,0 +1,14 @@
+#pragma once
+// Content digests: what tells one version of a file from the next, in the form
+// `sha256sum` prints, so an administrator can compare it by hand.
+
+#include <string>
+
+#include "platform/platform.h"
+
+namespace pav::platform {
+
+// The SHA-256 of the bytes in lower-case hexadecimal (64 digits).
+std::string Sha256Hex(const Bytes& bytes);
+
+}  // namespace pav::platform
