@@ -56,6 +56,7 @@ void FollowClockSetBack(Program& p, LocalTime now) {
   for (LocalTime& shownAt : p.slots.SlotShownAt) shownAt = std::min(shownAt, now);
   p.run.LastActivityAt = std::min(p.run.LastActivityAt, now);
   p.run.ConfigClosedAt = std::min(p.run.ConfigClosedAt, now);
+  p.health.counters.lastSwitchAt = std::min(p.health.counters.lastSwitchAt, now);
   if (p.reboot.NextRebootAt - now > kSecondsPerDay) settings::ComputeNextReboot(p.reboot, now);
 }
 
@@ -121,6 +122,8 @@ void StepNavigate(Program& p) {
   display::RotateSlots(p.slots, p.presentation.WaitComplete);
   display::Stage stage = p.Stage();
   display::ShowSlot(stage, p.slots.VisibleSlot, ProgramWindowActive(p));
+  ++p.health.counters.pagesShown;
+  p.health.counters.lastSwitchAt = Now(p);
   Preload(p);
   if (IsConfigRequest(p.facts.ArgumentText)) {
     RequestRunState(p.run, RunState::CONFIG);

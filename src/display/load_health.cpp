@@ -42,6 +42,8 @@ LocalTime NoteFailure(LoadHealth& health, const std::string& address,
   const LocalTime pause = RetryPause(retry.failures);
   retry.retryAt = now + pause;
   ++health.counters.failedLoads;
+  const auto kind = static_cast<std::size_t>(outcome.failure);
+  if (kind < kLoadFailureKinds) ++health.counters.failedByKind[kind];
   if (outcome.failure == platform::LoadFailure::TimedOut) ++health.counters.timedOutLoads;
   if (outcome.failure == platform::LoadFailure::Unresponsive) ++health.counters.hungRenderers;
   return pause;

@@ -3,6 +3,8 @@
 // be tried again, and the counters of the events an unattended screen recovers from. The
 // run engine asks it which page to preload and whether the next slot may come to the front.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -30,8 +32,16 @@ struct PageRetry {
   platform::LoadOutcome last;
 };
 
+// One counter for each kind of failed load, indexed by platform::LoadFailure.
+constexpr std::size_t kLoadFailureKinds =
+    static_cast<std::size_t>(platform::LoadFailure::Unresponsive) + 1;
+
 struct HealthCounters {
   std::int64_t failedLoads = 0;
+  std::array<std::int64_t, kLoadFailureKinds> failedByKind{};
+  // Pages brought to the front, and when the last one was (0: none yet).
+  std::int64_t pagesShown = 0;
+  LocalTime lastSwitchAt = 0;
   std::int64_t timedOutLoads = 0;
   std::int64_t recoveredPages = 0;
   std::int64_t lostRenderers = 0;
