@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 
 #include "app/run_control.h"
 #include "app/seams.h"
@@ -60,6 +61,9 @@ struct Program {
   preview::frmPreview frmPreview;
   Seams seams;
   ServiceNotice serviceNotice;
+  // The version of a show fetched from the web as its server names it (the ETag), set by
+  // the fetcher; empty for a local file, whose content digest stands for it.
+  std::string showVersion;
   // The process has ended (EndProgram ran): no further tick or event is handled.
   bool Ended = false;
   // The system asked the program to end: no Quit rule or password holds it back.

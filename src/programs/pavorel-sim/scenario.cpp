@@ -17,6 +17,8 @@
 #include "config/frm_props.h"
 #include "display/page_cycling.h"
 #include "document/fields.h"
+#include "fleet/metrics_text.h"
+#include "fleet/monitor.h"
 #include "help/help_resources.h"
 #include "platform/sim/sim_platform.h"
 #include "settings/registry.h"
@@ -246,7 +248,9 @@ class Session {
   }
 
   void Start(const Call& c) {
+    monitor_.startedAt = sim_.clock.Now();
     app::StartProgram(program_, Rest(c.line, 1));
+    if (!program_.Ended) fleet::StartMonitoring(program_, monitor_);
     sim_.Drain();
   }
 
@@ -574,6 +578,8 @@ class Session {
     } else if (what == "file") {
       if (w.size() < 3) throw ScriptError{"print file PATH [LINES]"};
       PrintFile(w[2], w.size() > 3 ? Number(w[3]) : -1);
+    } else if (what == "metrics") {
+      PrintMetrics(w.size() > 2 ? w[2] : "");
     } else if (what == "dump") {
       Print(sim_.Dump());
     } else {
@@ -581,9 +587,19 @@ class Session {
     }
   }
 
+  // The samples of the metrics text (its comment lines left out), only those holding text.
+  void PrintMetrics(const std::string& text) {
+    std::istringstream lines(
+        fleet::MetricsText(fleet::ReadShowStatus(program_, monitor_.version, monitor_.startedAt)));
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.starts_with("#") && line.find(text) != std::string::npos) Print(line);
+    }
+  }
+
   help::EmbeddedResources resources_;
   platform::sim::SimPlatform sim_{&resources_};
   app::Program program_{sim_.Get()};
+  fleet::Monitor monitor_;
   std::vector<std::string> seamLog_;
   std::vector<std::string> programLog_;
   size_t programLogPrinted_ = 0;

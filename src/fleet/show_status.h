@@ -1,0 +1,66 @@
+#pragma once
+// What monitoring reports of a running show, read from the program's state in one go: the
+// page on show, the counters of the run engine, the show's version, memory and health.
+// The metrics text and the status page are both made from it.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "display/load_health.h"
+#include "fleet/health.h"
+#include "platform/platform.h"
+
+namespace pav::app {
+struct Program;
+}
+
+namespace pav::fleet {
+
+struct FailingPage {
+  std::string address;
+  std::string reason;  // "network", "HTTP 404", ...
+  int failures = 0;
+};
+
+struct ShowStatus {
+  Health health = Health::Ok;
+  std::string runState;  // "WAITTIME", ...
+  bool navigationMode = false;
+  std::int32_t pageNumber = 0;  // of the page on show in the list; 0 for another page
+  std::int32_t pageCount = 0;
+  std::string pageAddress;
+  std::int64_t pagesShown = 0;
+  LocalTime sinceSwitch = 0;  // since the last switch, or since the start before the first
+  std::array<std::int64_t, display::kLoadFailureKinds> failedByKind{};
+  std::int64_t recoveredPages = 0;
+  std::int64_t rendererRestarts = 0;
+  std::int64_t hungRenderers = 0;
+  std::vector<FailingPage> failing;
+  std::string showPath;
+  std::string showVersion;  // a web show's ETag, or the digest of the file's content
+  std::int64_t programBytes = 0;
+  std::int64_t rendererBytes = 0;
+  LocalTime uptime = 0;
+};
+
+// Where the digest of the show file was last worked out: read again only when the file
+// changes.
+struct VersionCache {
+  std::string path;
+  platform::FileStamp stamp;
+  std::string digest;
+};
+
+// "network", "http", "certificate", "refused", "empty", "timeout", "unresponsive": the
+// kind label of a failed load; empty for None.
+std::string_view FailureKindName(platform::LoadFailure failure);
+
+// The version of the show: what its fetcher recorded (a web show's ETag), else the SHA-256
+// of the local file; empty when there is no file to read.
+std::string ShowVersion(app::Program& p, VersionCache& cache);
+
+ShowStatus ReadShowStatus(app::Program& p, VersionCache& cache, LocalTime startedAt);
+
+}  // namespace pav::fleet
