@@ -3,6 +3,7 @@
 // `sha256sum` prints, so an administrator can compare it by hand.
 
 #include <string>
+#include <string_view>
 
 #include "platform/platform.h"
 
@@ -10,5 +11,6 @@ namespace pav::platform {
 
 // The SHA-256 of the bytes in lower-case hexadecimal (64 digits).
 std::string Sha256Hex(const Bytes& bytes);
+std::string Sha256Hex(std::string_view bytes);
 
 }  // namespace pav::platform

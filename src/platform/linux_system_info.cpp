@@ -114,6 +114,10 @@ std::string LinuxSystemInfo::ProgramFilePath() {
 }
 
 // As "xdg-user-dir DOCUMENTS" answers: the user-dirs.dirs line, else the environment's
+std::string LinuxSystemInfo::CacheFolder() {
+  return ProgramCacheFolder();
+}
+
 // XDG_DOCUMENTS_DIR, else the home folder; never the process's current folder, where a
 // default presentation would land wherever the program happened to be started.
 std::string LinuxSystemInfo::DocumentsFolder() {

@@ -32,6 +32,7 @@ class LinuxSystemInfo : public SystemInfo {
   std::string ProgramFilePath() override;  // /proc/self/exe resolved
   // XDG_DOCUMENTS_DIR from "user-dirs.dirs" in the configuration folder; empty when unset.
   std::string DocumentsFolder() override;
+  std::string CacheFolder() override;  // ProgramCacheFolder()
   std::string WebPageClass() override;
   std::string WebPageOpenCommand() override;
   std::int64_t ProgramResidentBytes() override;

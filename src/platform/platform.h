@@ -312,6 +312,60 @@ class FileSystem {
   virtual std::string CurrentDirectory() = 0;
 };
 
+// Tells when a file may have changed on disk: written in place, replaced by a rename (as
+// editors save), removed or made again. The folder is watched beside the file, since a
+// rename over the file ends a watch on the file alone.
+class FileWatch {
+ public:
+  virtual ~FileWatch() = default;
+  // Watches this one file from now on; an empty path stops watching.
+  virtual void Watch(const std::string& path) = 0;
+  // On the user-interface thread, perhaps more than once for one save: the program
+  // compares the file's stamp before it reads anything.
+  std::function<void()> onChange;
+};
+
+// ---- web fetching -----------------------------------------------------------------------
+
+// One GET of a file from a web server, with the limits that keep a bad server from
+// holding the program: the body's size, the whole transfer's time, the redirects.
+struct WebRequest {
+  std::string address;
+  std::string ifNoneMatch;      // the ETag of the copy held, for a conditional request
+  std::string ifModifiedSince;  // its Last-Modified, as the server wrote it
+  std::int64_t maxBytes = 0;
+  int timeoutMs = 0;
+  int maxRedirects = 0;
+  bool allowPlainHttp = false;  // a redirect from https to http is followed
+};
+
+enum class WebFailure : std::uint8_t {
+  None,
+  Network,      // no connection, an unknown host, a reset, a cut-short body
+  Certificate,  // the server's certificate was refused (another name, untrusted, expired)
+  TimedOut,     // the whole transfer took longer than timeoutMs
+  TooLarge,     // the body (or its announced length) passed maxBytes; the transfer stopped
+  Redirects,    // more redirects than maxRedirects, or a loop
+  Insecure,     // a redirect to plain http that was not allowed
+};
+
+struct WebResponse {
+  WebFailure failure = WebFailure::None;
+  std::string detail;  // the system's own words for a failure
+  int status = 0;      // the HTTP status of the last answer; 0 when none came
+  std::string etag;
+  std::string lastModified;
+  std::string contentType;
+  Bytes body;
+};
+
+class WebFetch {
+ public:
+  virtual ~WebFetch() = default;
+  // done follows once, on the user-interface thread, never inside this call.
+  virtual void Get(const WebRequest& request, std::function<void(const WebResponse&)> done) = 0;
+};
+
 // ---- shell, capture, pictures, dialogs --------------------------------------------------
 
 class Shell {
@@ -429,6 +483,9 @@ class SystemInfo {
   virtual std::string ProgramFileName() = 0;  // without folder and extension, as reported
   virtual std::string ProgramFilePath() = 0;  // the running program file itself; empty when none
   virtual std::string DocumentsFolder() = 0;  // the "Personal" shell folder; empty when none
+  // The program's own cache folder, ending in "/", for copies it keeps between runs (the
+  // local copy of a show from the web); empty when there is none.
+  virtual std::string CacheFolder() { return {}; }
   // The program that opens web pages (the ".htm" association and its open command).
   virtual std::string WebPageClass() = 0;        // e.g. "htmlfile"; empty when none
   virtual std::string WebPageOpenCommand() = 0;  // e.g. "\"/usr/bin/firefox\" \"%1\""
@@ -575,6 +632,8 @@ struct Platform {
   ServiceManager* serviceManager = nullptr;  // none for the tools
   SessionServices* session = nullptr;
   StatusServer* statusServer = nullptr;  // none where nothing may listen
+  FileWatch* fileWatch = nullptr;  // none: edits of the show on disk are not followed
+  WebFetch* web = nullptr;         // none: shows from a web address cannot be fetched
 };
 
 }  // namespace platform

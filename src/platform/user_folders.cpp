@@ -40,6 +40,18 @@ std::string ProgramConfigFolder() {
   return MakePrivateFolder(folder) ? folder + "/" : std::string();
 }
 
+std::string ProgramCacheFolder() {
+  std::string cache = Environment("XDG_CACHE_HOME");
+  if (cache.empty() || cache.front() != '/') {
+    const std::string home = HomeFolder();
+    if (home.empty()) return {};
+    cache = home + "/.cache";
+  }
+  // Another user who could write here could hand the screen a show of their own.
+  const std::string folder = cache + "/pavorel";
+  return MakePrivateFolder(folder) && IsPrivateFolder(folder) ? folder + "/" : std::string();
+}
+
 bool MakePrivateFolder(const std::string& path) {
   if (path.empty()) return false;
   for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {

@@ -14,6 +14,9 @@ std::string XdgConfigFolder();
 // The program's configuration folder, "<XdgConfigFolder>/pavorel/", created (mode 0700)
 // when missing; empty when it cannot be made.
 std::string ProgramConfigFolder();
+// The program's cache folder, "<$XDG_CACHE_HOME or ~/.cache>/pavorel/", created (mode
+// 0700) when missing; empty when it cannot be made or is not this user's alone.
+std::string ProgramCacheFolder();
 // Creates path (and missing parents) with mode 0700 where it is missing; true when path
 // is then a folder.
 bool MakePrivateFolder(const std::string& path);

@@ -25,6 +25,8 @@ void QtPlatform::Fill(Platform& p) {
   p.shutdown = &shutdown;
   p.network = &network;
   p.protection = &protection;
+  p.fileWatch = &fileWatch;
+  p.web = &web;
 }
 
 }  // namespace pav::platform::qt

@@ -10,7 +10,9 @@
 #include "platform/qt/qt_browser.h"
 #include "platform/qt/qt_capture.h"
 #include "platform/qt/qt_dialogs.h"
+#include "platform/qt/qt_file_watch.h"
 #include "platform/qt/qt_services.h"
+#include "platform/qt/qt_web_fetch.h"
 #include "platform/qt/qt_window_system.h"
 #include "platform/qt/single_instance.h"
 
@@ -39,6 +41,8 @@ class QtPlatform {
   QtShutdown shutdown;
   QtNetwork network;
   LinuxNoDataProtection protection;
+  QtFileWatch fileWatch;
+  QtWebFetch web;
   SingleInstance instance{
       [this](const std::string& caption) { return windows.RaiseOwnWindow(caption); }};
 };

@@ -538,6 +538,74 @@ std::optional<Bytes> SimProtection::Unprotect(const Bytes& data) {
   return out;
 }
 
+// ---- file watch and web server -----------------------------------------------------------
+
+void SimFileWatch::Watch(const std::string& path) {
+  watched = path;
+  log.push_back(path.empty() ? "unwatch" : "watch " + path);
+}
+
+void SimFileWatch::Changed(const std::string& path) {
+  if (!watched.empty() && path == watched && onChange) onChange();
+}
+
+namespace {
+
+const char* WebFailureName(WebFailure failure) {
+  switch (failure) {
+    case WebFailure::None:
+      return "none";
+    case WebFailure::Network:
+      return "network";
+    case WebFailure::Certificate:
+      return "certificate";
+    case WebFailure::TimedOut:
+      return "timed out";
+    case WebFailure::TooLarge:
+      return "too large";
+    case WebFailure::Redirects:
+      return "redirects";
+    case WebFailure::Insecure:
+      return "insecure";
+  }
+  return "?";
+}
+
+}  // namespace
+
+void SimWebFetch::Get(const WebRequest& request, std::function<void(const WebResponse&)> done) {
+  WebResponse answer;
+  const auto found = served.find(request.address);
+  if (serverDown || found == served.end()) {
+    answer.failure = WebFailure::Network;
+    answer.detail = "Connection refused";
+  } else {
+    answer = found->second;
+    if (answer.failure == WebFailure::None && answer.status == 200 &&
+        static_cast<std::int64_t>(answer.body.size()) > request.maxBytes) {
+      answer = WebResponse{};
+      answer.failure = WebFailure::TooLarge;
+      answer.detail = "the body passed the size limit";
+    } else if (answer.status == 200 &&
+               ((!answer.etag.empty() && answer.etag == request.ifNoneMatch) ||
+                (answer.etag.empty() && !answer.lastModified.empty() &&
+                 answer.lastModified == request.ifModifiedSince))) {
+      WebResponse notModified;
+      notModified.status = 304;
+      notModified.etag = answer.etag;
+      notModified.lastModified = answer.lastModified;
+      answer = notModified;
+    }
+  }
+  std::string line = "GET " + request.address;
+  if (!request.ifNoneMatch.empty()) line += " If-None-Match " + request.ifNoneMatch;
+  line +=
+      " -> " + (answer.failure == WebFailure::None ? std::to_string(answer.status)
+                                                   : std::string(WebFailureName(answer.failure)));
+  log.push_back(line);
+  events_.Post([answer, done = std::move(done)] { done(answer); });
+}
+
 // ---- the whole platform -----------------------------------------------------------------
 
 struct SimPlatform::RealParts {
@@ -559,7 +627,7 @@ SimPlatform::SimPlatform(Resources* resources) : real_(std::make_unique<RealPart
   pictures.files = real_->services.files;
   screenSaver.whileOpen = [this](std::int64_t ms) { clock.FastForward(ms, {}); };
   if (FileSystem* files = real_->services.files) {
-    for (const char* dir : {"windows", "tmp", "program", "documents", "current", "drives"})
+    for (const char* dir : {"windows", "tmp", "program", "documents", "current", "drives", "cache"})
       files->CreateDirectory(root_ + dir);
     // The program file as Linux runs it, and as a Windows kind names its screen saver.
     files->WriteFile(system.ProgramFilePath(), {});
@@ -588,6 +656,9 @@ SimPlatform::SimPlatform(Resources* resources) : real_(std::make_unique<RealPart
   platform_.protection = &protection;
   platform_.serviceManager = &serviceManager;
   platform_.statusServer = &statusServer;
+  platform_.fileWatch = &fileWatch;
+  platform_.web = &web;
+  system.cacheFolder = root_ + "cache/";
   platform_.resources = resources != nullptr ? resources : &noResources_;
 }
 

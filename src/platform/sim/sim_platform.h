@@ -306,6 +306,35 @@ class SimNetwork : public Network {
   std::vector<std::string> log;
 };
 
+// The watch of the show's file: a test that writes a file tells the watch, as the kernel's
+// notices would; only a change of the watched file (or of its folder) is passed on.
+class SimFileWatch : public FileWatch {
+ public:
+  void Watch(const std::string& path) override;
+  // A file was written, renamed or removed at path.
+  void Changed(const std::string& path);
+  std::string watched;
+  std::vector<std::string> log;
+};
+
+// A web server as a test scripts it: each address answers with what was set for it (a
+// body with its ETag and Last-Modified, a status, or a failure), a conditional request
+// whose ETag matches gets 304, and an address that nobody set fails as a network error.
+// Answers are posted, as a real transfer ends later.
+class SimWebFetch : public WebFetch {
+ public:
+  explicit SimWebFetch(EventQueue& events) : events_(events) {}
+  void Get(const WebRequest& request, std::function<void(const WebResponse&)> done) override;
+  // By address: status 200 with a body, or another status, or a failure.
+  std::map<std::string, WebResponse> served;
+  bool serverDown = false;  // every request fails as a network error
+  // One line per request: "GET address [If-None-Match etag] -> status|failure".
+  std::vector<std::string> log;
+
+ private:
+  EventQueue& events_;
+};
+
 class SimSystem : public SystemInfo {
  public:
   OsVersion Version() override { return version; }
@@ -318,6 +347,7 @@ class SimSystem : public SystemInfo {
   // Like a Linux executable: the folder and the name, no extension.
   std::string ProgramFilePath() override { return programFolder + "/" + programFileName; }
   std::string DocumentsFolder() override { return documentsFolder; }
+  std::string CacheFolder() override { return cacheFolder; }
   std::string WebPageClass() override { return webPageClass; }
   std::string WebPageOpenCommand() override { return webPageOpenCommand; }
   std::int64_t ProgramResidentBytes() override { return programResidentBytes; }
@@ -326,7 +356,7 @@ class SimSystem : public SystemInfo {
   void SetOsKind(int kind);
 
   OsVersion version{6, 0};
-  std::string windowsDirectory, tempPath, programFolder, documentsFolder;
+  std::string windowsDirectory, tempPath, programFolder, documentsFolder, cacheFolder;
   std::string programFileName = "pavorel";
   std::string webPageClass = "htmlfile";
   std::string webPageOpenCommand = "\"/usr/bin/sensible-browser\" \"%1\"";
@@ -456,6 +486,8 @@ class SimPlatform {
   SimProtection protection;
   SimServiceManager serviceManager;
   SimStatusServer statusServer;
+  SimFileWatch fileWatch;
+  SimWebFetch web{events};
 
  private:
   struct RealParts;
