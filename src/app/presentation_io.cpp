@@ -1,5 +1,6 @@
 #include "app/presentation_io.h"
 
+#include "app/live_reload.h"
 #include "app/program.h"
 #include "app/run_states.h"
 #include "display/load_health.h"
@@ -24,6 +25,7 @@ void LoadPresentation(Program& p) {
   document::LoadPresentation(p.Files(), p.presentation, options);
   // Pages another presentation listed are no longer waited for.
   display::ForgetUnlistedPages(p.health, p.presentation);
+  FollowPresentationFile(p);
   if (document::HasLineFeedsAlone(p.Files(), p.presentation.FilePath)) {
     platform::Log(platform::LogLevel::Notice, "presentation line ends",
                   document::LineFeedsAloneNotice(p.presentation.FilePath));
@@ -31,6 +33,8 @@ void LoadPresentation(Program& p) {
 }
 
 bool SavePresentation(Program& p, const std::string& path) {
+  // The local copy of a show from the web holds what the server sent, no more.
+  if (p.webShow.active && path == p.webShow.paths.copy) return false;
   settings::RegisterAsScreenSaver(p.platform, {p.facts.ProgramPath, p.facts.WindowsDirectory},
                                   p.presentation.IsDefaultFile, p.screenSaver);
   if (p.seams.applySaverRegistration) p.seams.applySaverRegistration();
@@ -42,6 +46,8 @@ bool SavePresentation(Program& p, const std::string& path) {
   // The file step clears Changed only when the file was written: a failed save must still
   // count as unsaved, or the next New or Open would drop the user's edits without asking.
   const bool saved = document::WritePresentationFile(p.Files(), p.presentation, path, content);
+  // The watch must not take the program's own save for an edit.
+  if (saved) FollowPresentationFile(p);
   if (p.seams.layoutToolBars) p.seams.layoutToolBars();
   if (p.seams.createHelpTip) p.seams.createHelpTip();
   ShowMouseCursor(p);

@@ -20,8 +20,10 @@ void InstallDefaultSeams(Program& p) {
   s = Seams{};
   s.extractHelp = [&p] { help::ExtractHelp(p.Files(), p.help, p.facts.TempDirectory); };
   s.removeHelp = [&p] {
-    help::RemoveDefaultPresentationIfUnchanged(p.Files(), p.presentation, p.help,
-                                               settings::BuiltInPresentationPath(p.Store()));
+    // The default presentation is removed only as a local file, never a web show's copy.
+    if (p.presentation.SourceAddress.empty())
+      help::RemoveDefaultPresentationIfUnchanged(p.Files(), p.presentation, p.help,
+                                                 settings::BuiltInPresentationPath(p.Store()));
     help::RemoveHelp(p.Files(), p.help, p.facts.TempDirectory);
   };
   s.takePageSnapshot = [&p] {

@@ -10,6 +10,7 @@
 #include "app/run_control.h"
 #include "app/seams.h"
 #include "app/service_notice.h"
+#include "app/show_source.h"
 #include "app/startup_facts.h"
 #include "config/config_dialog.h"
 #include "display/load_health.h"
@@ -64,6 +65,8 @@ struct Program {
   // The version of a show fetched from the web as its server names it (the ETag), set by
   // the fetcher; empty for a local file, whose content digest stands for it.
   std::string showVersion;
+  LiveReload liveReload;
+  WebShow webShow;
   // The process has ended (EndProgram ran): no further tick or event is handled.
   bool Ended = false;
   // The system asked the program to end: no Quit rule or password holds it back.

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/host_mode.h"
+#include "app/live_reload.h"
 #include "app/navigation_mode.h"
 #include "app/program.h"
 #include "app/quit.h"
@@ -181,6 +182,7 @@ void MainTimerTick(Program& p) {
   FollowClockSetBack(p, Now(p));
   TellServiceManager(p);
   if (p.facts.Hosted) FollowHostWindow(p);
+  LiveReloadTick(p);
   if (!run.CursorReferenceSet) {
     ResetCursorReference(p);
   } else {
@@ -248,6 +250,10 @@ void StepPage(document::Presentation& presentation, RunControl& run, int step) {
       presentation.CurrentPage = 0;
     }
   }
+}
+
+void PreloadNextSlot(Program& p) {
+  Preload(p);
 }
 
 bool StartsWithIntro(const Program& p) {

@@ -25,6 +25,9 @@ void StepPage(document::Presentation& presentation, RunControl& run, int step);
 // Whether the run begins with the intro page: unless the show turns it off, and always for
 // a show without a page to begin with.
 bool StartsWithIntro(const Program& p);
+// Loads the page CurrentPage names (or the next playable one) into the hidden next slot,
+// as a page step does: after the show itself was replaced while a page is on show.
+void PreloadNextSlot(Program& p);
 
 void ResetCursorReference(Program& p);
 void ShowMouseCursor(Program& p);

@@ -9,12 +9,14 @@
 #include "app/program.h"
 #include "app/quit.h"
 #include "app/run_states.h"
+#include "app/web_show.h"
 #include "display/load_health.h"
 #include "display/navigation_filter.h"
 #include "display/page_cycling.h"
 #include "document/conversions.h"
 #include "document/fields.h"
 #include "document/presentation_file.h"
+#include "document/web_show.h"
 #include "platform/log.h"
 #include "settings/registry.h"
 #include "settings/settings_store.h"
@@ -278,8 +280,12 @@ void LoadMainForm(Program& p) {
 
 void InitialiseRun(Program& p) {
   p.presentation.FilePath = PresentationArgument(p);
+  // A web address (the argument or the default presentation setting) plays from its
+  // local copy, which only the program writes.
+  const bool fromWeb = document::IsWebAddress(p.presentation.FilePath);
+  if (fromWeb) BeginWebShow(p, p.presentation.FilePath);
   help::BuildHelpTables(p.help, p.facts.TempDirectory);
-  if (CreatesDefaultPresentation(p.facts.ArgumentText) &&
+  if (!fromWeb && CreatesDefaultPresentation(p.facts.ArgumentText) &&
       !document::FileExists(p.Files(), p.presentation.FilePath))
     document::WriteDefaultPresentation(p.Files(), p.presentation.FilePath, p.help.HelpPages);
   if (p.seams.extractHelp) p.seams.extractHelp();
@@ -290,6 +296,7 @@ void InitialiseRun(Program& p) {
     if (p.seams.buildToolBars) p.seams.buildToolBars();
   });
   LoadPresentation(p);
+  if (fromWeb) StartWebShowPolling(p);
   RequestRunState(p.run, RunState::INIT);
 }
 

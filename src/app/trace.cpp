@@ -58,6 +58,23 @@ std::string DescribeHealth(const Program& p) {
   return out.str();
 }
 
+std::string DescribeShowSource(const Program& p) {
+  std::ostringstream out;
+  const WebShow& web = p.webShow;
+  if (!web.active) {
+    out << "local file " << p.presentation.FilePath << ", " << p.presentation.Pages.size()
+        << " pages";
+    return out.str();
+  }
+  const WebShowCounters& c = web.counters;
+  out << "web show " << web.address.fetchAddress << ", " << p.presentation.Pages.size()
+      << " pages; requests " << c.requests << ", unchanged " << c.unchanged << ", changes "
+      << c.changes << ", refusals " << c.refusals << ", parses " << c.parses << "; version "
+      << (web.record.etag.empty() ? "(no ETag)" : web.record.etag) << " sha256 "
+      << (web.record.sha256.empty() ? "(none)" : web.record.sha256.substr(0, 12));
+  return out.str();
+}
+
 void RecordSeamCalls(Program& p, std::vector<std::string>& log) {
   Seams& s = p.seams;
   s.buildToolBars = Logged<>(log, "buildToolBars", s.buildToolBars);

@@ -15,6 +15,8 @@ std::string DescribeRun(const Program& p);
 std::string DescribeSlots(const Program& p);
 // The load counters and the pages failing now, with their last failure.
 std::string DescribeHealth(const Program& p);
+// Where the show comes from: the web show's counters and the version held, or the file.
+std::string DescribeShowSource(const Program& p);
 
 // Replaces the seams that have no effect of their own by hooks that append one line per
 // call to log ("setNavBarVisible yes", "showConfig"); the defaults that do work (tool bar

@@ -107,7 +107,10 @@ void KeepGeneral(app::Program& p, FrmConfig& f) {
   if (chosen != MouseMoveOption(p.settings.OnMouseMove))
     p.settings.OnMouseMove = static_cast<settings::MouseMoveAction>(chosen);
   p.presentation.IsDefaultFile = f.chkDefaultSS.Checked();
-  if (p.presentation.IsDefaultFile) StoreDefaultFile(p, p.presentation.FilePath);
+  // Only a local file becomes the default presentation this way: a web show's path is its
+  // copy in the cache, and its address is set by an administrator (pavorel-tool reg).
+  if (p.presentation.IsDefaultFile && p.presentation.SourceAddress.empty())
+    StoreDefaultFile(p, p.presentation.FilePath);
 }
 
 void KeepAbout(app::Program& p, FrmConfig& f) {

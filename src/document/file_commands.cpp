@@ -39,6 +39,7 @@ std::string NameOfPath(const std::string& path) {
 void NewPresentation(FileCommandContext& ctx) {
   std::string folder = ctx.hooks.documentsFolder ? ctx.hooks.documentsFolder() : "";
   ctx.presentation.FilePath = AddTrailingBackslash(folder) + "NoName." + kExtension;
+  ctx.presentation.SourceAddress.clear();
   Call(ctx.hooks.resetPresentation);
 }
 
@@ -49,6 +50,7 @@ void OpenPresentation(FileCommandContext& ctx) {
   Call(ctx.hooks.raiseDialog);
   if (chosen.empty()) return;
   ctx.presentation.FilePath = chosen;
+  ctx.presentation.SourceAddress.clear();
   Call(ctx.hooks.loadPresentation);
   // Shares play no part in reading a chosen local file's bytes.
   ConnectedShares noShares;
@@ -62,14 +64,28 @@ void OpenPresentation(FileCommandContext& ctx) {
 }
 
 void SavePresentationAs(FileCommandContext& ctx) {
+  // A show from the web is never written where it came from: it is kept as a local file.
+  const bool fromWeb = !ctx.presentation.SourceAddress.empty();
   Call(ctx.hooks.lowerDialog);
-  std::string chosen =
-      ShowSaveDialog(ctx.platform, "", NameOfPath(ctx.presentation.FilePath),
-                     PresentationFileFilter(), 0, std::string(".") + kExtension, "File Save As");
+  std::string chosen = ShowSaveDialog(
+      ctx.platform, "",
+      fromWeb ? std::string("show.") + kExtension : NameOfPath(ctx.presentation.FilePath),
+      PresentationFileFilter(), 0, std::string(".") + kExtension,
+      fromWeb ? "Save As a local file" : "File Save As");
   Call(ctx.hooks.raiseDialog);
   if (chosen.empty()) return;
+  const std::string localCopy = ctx.presentation.FilePath;
   ctx.presentation.FilePath = chosen;
+  // A write clears Changed: so it tells whether this one did.
+  if (fromWeb) ctx.presentation.Changed = true;
   if (ctx.hooks.savePresentation) ctx.hooks.savePresentation(chosen);
+  if (!fromWeb) return;
+  // Saved, the show is a local file from now on; not saved, it is still the web's.
+  if (!ctx.presentation.Changed) {
+    ctx.presentation.SourceAddress.clear();
+  } else {
+    ctx.presentation.FilePath = localCopy;
+  }
 }
 
 }  // namespace
@@ -81,7 +97,8 @@ std::string PresentationFileFilter() {
 void FileCommand(FileCommandContext& ctx, FileCommandKind kind) {
   bool asks = kind == FileCommandKind::New || kind == FileCommandKind::Open;
   if (asks && ctx.presentation.Changed && !AskToSaveChanges(ctx)) return;
-  if (kind == FileCommandKind::Save && ctx.presentation.FilePath.empty()) {
+  if (kind == FileCommandKind::Save &&
+      (ctx.presentation.FilePath.empty() || !ctx.presentation.SourceAddress.empty())) {
     kind = FileCommandKind::SaveAs;
   }
   switch (kind) {
@@ -129,7 +146,9 @@ std::string ShowSaveDialog(platform::Platform& p, const std::string& initialFold
 }
 
 void UpdateConfigCaption(ui::Window& dialog, const Presentation& presentation) {
-  dialog.SetCaption("Pavorel - " + presentation.FilePath);
+  dialog.SetCaption("Pavorel - " + (presentation.SourceAddress.empty()
+                                        ? presentation.FilePath
+                                        : presentation.SourceAddress));
 }
 
 }  // namespace pav::document

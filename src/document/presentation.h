@@ -64,6 +64,9 @@ struct Presentation {
   std::vector<std::pair<std::string, OtherKeys>> OtherSections;
   bool Changed = false;
   bool IsDefaultFile = false;
+  // The web address the show comes from; empty for a local file. FilePath is then the
+  // verified local copy, which the program never writes itself.
+  std::string SourceAddress;
   bool operator==(const Presentation&) const = default;
 };
 

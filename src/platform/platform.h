@@ -632,8 +632,8 @@ struct Platform {
   ServiceManager* serviceManager = nullptr;  // none for the tools
   SessionServices* session = nullptr;
   StatusServer* statusServer = nullptr;  // none where nothing may listen
-  FileWatch* fileWatch = nullptr;  // none: edits of the show on disk are not followed
-  WebFetch* web = nullptr;         // none: shows from a web address cannot be fetched
+  FileWatch* fileWatch = nullptr;        // none: edits of the show on disk are not followed
+  WebFetch* web = nullptr;               // none: shows from a web address cannot be fetched
 };
 
 }  // namespace platform

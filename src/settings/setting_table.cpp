@@ -38,6 +38,8 @@ const std::vector<SettingRow>& SettingTable() {
       {"SnapPath", T::Folder, "", W::WhenSnapOn, S::NotSaved, &Settings::SnapPath},
       {"WindowState", T::Number, "2", W::Always, S::NotSaved, &Settings::WindowState},
       {"OnMouseMove", T::Number, "0", W::Always, S::PresentationFile, &Settings::OnMouseMove},
+      {"PollSeconds", T::Number, "300", W::Always, S::NotSaved, &Settings::PollSeconds},
+      {"AllowPlainHttp", T::YesNo, "No", W::Always, S::NotSaved, &Settings::AllowPlainHttp},
   };
   return table;
 }

@@ -35,6 +35,10 @@ struct Settings {
   std::string SnapPath;
   std::int16_t WindowState;
   MouseMoveAction OnMouseMove;
+  // A show from a web address: seconds between its polls, and whether plain http may
+  // carry it without an expected SHA-256.
+  std::int16_t PollSeconds;
+  bool AllowPlainHttp;
   bool operator==(const Settings&) const = default;
 };
 

@@ -195,6 +195,11 @@ class Session {
         {"second", 0, "ARGS", [](Session& s, const Call& c) { s.SecondCopy(c); }},
         {"file", 1, "PATH, then \"| line\"... and \"end\"",
          [](Session& s, const Call& c) { s.WriteScriptFile(c); }},
+        {"serve", 1, "ADDRESS [etag TAG] [type TYPE], then \"| line\"... and \"end\"",
+         [](Session& s, const Call& c) { s.Serve(c); }},
+        {"webfail", 2, "ADDRESS network|certificate|timeout|toolarge|redirects|http STATUS",
+         [](Session& s, const Call& c) { s.WebFail(c); }},
+        {"server", 1, "down|up", [](Session& s, const Call& c) { s.Server(c); }},
         {"reg", 4, "ROOT KEY NAME = VALUE", [](Session& s, const Call& c) { s.SetReg(c); }},
         {"oskind", 1, "N",
          [](Session& s, const Call& c) { s.sim_.system.SetOsKind(Number(c.w[1])); }},
@@ -275,6 +280,51 @@ class Session {
         sim_.FileEscapes().size() == escapesSeen_) {
       throw ScriptError{"could not write " + Hide(c.w[1])};
     }
+    // As the kernel would tell a watch on the file.
+    sim_.fileWatch.Changed(c.w[1]);
+  }
+
+  // A show on the simulated web server: its lines joined by line feeds, as a Linux editor
+  // writes them.
+  void Serve(const Call& c) {
+    platform::WebResponse answer;
+    answer.status = 200;
+    for (std::size_t i = 2; i + 1 < c.w.size(); i += 2) {
+      if (c.w[i] == "etag") {
+        answer.etag = c.w[i + 1];
+      } else if (c.w[i] == "type") {
+        answer.contentType = c.w[i + 1];
+      } else {
+        throw ScriptError{"serve ADDRESS [etag TAG] [type TYPE]"};
+      }
+    }
+    std::string text;
+    for (const auto& line : c.content) text += Expand(line) + "\n";
+    answer.body = Bytes(text.begin(), text.end());
+    sim_.web.served[c.w[1]] = answer;
+  }
+
+  void WebFail(const Call& c) {
+    static const std::map<std::string, platform::WebFailure> kinds = {
+        {"network", platform::WebFailure::Network},
+        {"certificate", platform::WebFailure::Certificate},
+        {"timeout", platform::WebFailure::TimedOut},
+        {"toolarge", platform::WebFailure::TooLarge},
+        {"redirects", platform::WebFailure::Redirects}};
+    platform::WebResponse answer;
+    if (c.w[2] == "http" && c.w.size() > 3) {
+      answer.status = Number(c.w[3]);
+    } else if (auto it = kinds.find(c.w[2]); it != kinds.end()) {
+      answer.failure = it->second;
+    } else {
+      throw ScriptError{"webfail ADDRESS network|certificate|timeout|toolarge|redirects|http N"};
+    }
+    sim_.web.served[c.w[1]] = answer;
+  }
+
+  void Server(const Call& c) {
+    if (c.w[1] != "down" && c.w[1] != "up") throw ScriptError{"usage: server down|up"};
+    sim_.web.serverDown = c.w[1] == "down";
   }
 
   void SetReg(const Call& c) {
@@ -552,6 +602,10 @@ class Session {
       PrintNew(sim_.browsers.log, browserLogPrinted_, w.size() > 2 ? w[2] : "");
     } else if (what == "log") {
       PrintNew(programLog_, programLogPrinted_);
+    } else if (what == "source") {
+      Print(app::DescribeShowSource(program_));
+    } else if (what == "web") {
+      PrintNew(sim_.web.log, webPrinted_);
     } else if (what == "health") {
       Print(app::DescribeHealth(program_));
     } else if (what == "seams") {
@@ -606,7 +660,7 @@ class Session {
   std::string addressBox_;
   std::vector<std::string> out_;
   size_t browserLogPrinted_ = 0, seamLogPrinted_ = 0, shellPrinted_ = 0, shutdownPrinted_ = 0,
-         screenSaverPrinted_ = 0, dialogsPrinted_ = 0;
+         screenSaverPrinted_ = 0, dialogsPrinted_ = 0, webPrinted_ = 0;
   size_t escapesSeen_ = 0;
 };
 
@@ -645,7 +699,8 @@ std::vector<Step> Parse(const std::string& script) {
       continue;
     }
     steps.push_back(Step{number, trimmed, {}, {}});
-    if (Words(trimmed)[0] == "file") inFile = true;
+    const std::string word = Words(trimmed)[0];
+    if (word == "file" || word == "serve") inFile = true;
   }
   if (inFile) throw ScriptError{"a file command without its \"end\""};
   return steps;
