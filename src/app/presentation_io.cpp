@@ -5,6 +5,7 @@
 #include "app/run_states.h"
 #include "display/load_health.h"
 #include "document/presentation_file.h"
+#include "document/schedule.h"
 #include "platform/log.h"
 #include "settings/screen_saver.h"
 #include "settings/settings_store.h"
@@ -26,6 +27,18 @@ void LoadPresentation(Program& p) {
   // Pages another presentation listed are no longer waited for.
   display::ForgetUnlistedPages(p.health, p.presentation);
   FollowPresentationFile(p);
+  // A schedule key that does not read sets no limit: the page shows, and the log says why.
+  for (std::size_t i = 0; i < p.presentation.Pages.size(); ++i) {
+    std::vector<document::ScheduleProblem> problems;
+    document::ParseSchedule(p.presentation.Pages[i].Schedule, &problems);
+    for (const document::ScheduleProblem& problem : problems) {
+      const std::string detail = "page " + std::to_string(i + 1) + " " + problem.key + "=" +
+                                 problem.value + ": " + problem.why +
+                                 "; the page shows as if the key were not set";
+      platform::Log(platform::LogLevel::Warning, "schedule ignored", detail);
+      if (p.seams.log) p.seams.log("schedule ignored: " + detail);
+    }
+  }
   if (document::HasLineFeedsAlone(p.Files(), p.presentation.FilePath)) {
     platform::Log(platform::LogLevel::Notice, "presentation line ends",
                   document::LineFeedsAloneNotice(p.presentation.FilePath));

@@ -23,6 +23,10 @@ struct RunControl {
   Point CursorPosition;
   bool StepRunning = false;
   bool DisplayStarted = false;
+  // The screen-off page is on show (no page of the show in its time), and whether the
+  // monitors were put to sleep for it.
+  bool ScreenOff = false;
+  bool MonitorsAsleep = false;
 };
 
 }  // namespace pav::app

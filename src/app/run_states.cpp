@@ -13,6 +13,8 @@
 #include "app/startup.h"
 #include "display/load_health.h"
 #include "display/page_cycling.h"
+#include "document/schedule.h"
+#include "platform/log.h"
 #include "settings/reboot.h"
 
 namespace pav::app {
@@ -81,6 +83,46 @@ void StepInit(Program& p) {
   ResetCursorReference(p);
 }
 
+// While no page of the show is in its time the next slot gets the black screen-off page;
+// it is looked at again at each tick, and at the latest after this long.
+constexpr std::int32_t kScreenOffSeconds = 60;
+
+bool HoldsScreenOff(const Program& p, int slot) {
+  return !p.help.ScreenOffPage.empty() && p.slots.SlotAddress[slot] == p.help.ScreenOffPage;
+}
+
+// The next slot was given page CurrentPage, whose showing time is over since.
+bool NextPageOutOfTime(const Program& p, LocalTime now) {
+  const std::int32_t page = p.presentation.CurrentPage;
+  if (HoldsScreenOff(p, p.slots.NextSlot) || page < 1 || page > display::PageCount(p.presentation))
+    return false;
+  return !document::InSchedule(p.presentation.Pages[static_cast<std::size_t>(page - 1)].Schedule,
+                               now);
+}
+
+// Says when the screen goes off and on, and puts the monitors to sleep while it is off
+// when the show asks for that.
+void FollowScreenOff(Program& p) {
+  const bool off = HoldsScreenOff(p, p.slots.VisibleSlot);
+  if (off == p.run.ScreenOff) return;
+  p.run.ScreenOff = off;
+  const std::string event = off ? "screen off" : "screen on";
+  const std::string detail = off ? "no page of the show is in its time" : "a page is in its time";
+  platform::Log(platform::LogLevel::Info, event, detail);
+  if (p.seams.log) p.seams.log(event + ": " + detail);
+  platform::ScreenSaverServices* power = p.platform.screenSaver;
+  if (off && p.presentation.ScreenOff == document::ScreenOffMode::PowerOff && power) {
+    p.run.MonitorsAsleep = power->SetMonitorPower(false);
+    if (!p.run.MonitorsAsleep) {
+      platform::Log(platform::LogLevel::Warning, "screen off",
+                    "the display cannot put its monitors to sleep; the screen stays black");
+    }
+  } else if (!off && p.run.MonitorsAsleep && power) {
+    power->SetMonitorPower(true);
+    p.run.MonitorsAsleep = false;
+  }
+}
+
 // What the slot that becomes the next one receives: page CurrentPage, or the first page
 // after it that is not waiting for its retry. When every page waits, nothing is preloaded
 // and the page on show stays. Past the end of a run that does not loop, the last page is on
@@ -94,6 +136,11 @@ void Preload(Program& p) {
   const int next = p.slots.NextSlot;
   if (current <= count) {
     std::int32_t page = current;
+    if (current >= 1 && document::NoPageInSchedule(p.presentation, Now(p))) {
+      display::LoadSlot(p.slots, p.frmMain.WebBrowser, p.platform, next, p.help.ScreenOffPage,
+                        kScreenOffSeconds);
+      return;
+    }
     if (current >= 1) {
       const std::optional<std::int32_t> playable =
           display::PlayablePage(p.presentation, p.health, current, Now(p));
@@ -125,6 +172,7 @@ void StepNavigate(Program& p) {
   display::ShowSlot(stage, p.slots.VisibleSlot, ProgramWindowActive(p));
   ++p.health.counters.pagesShown;
   p.health.counters.lastSwitchAt = Now(p);
+  FollowScreenOff(p);
   Preload(p);
   if (IsConfigRequest(p.facts.ArgumentText)) {
     RequestRunState(p.run, RunState::CONFIG);
@@ -146,8 +194,16 @@ void StepWaitTime(Program& p) {
     const LocalTime shownAt = p.slots.SlotShownAt[visible];
     // A page on show that failed since (its renderer lost, a reload refused) gives way as
     // soon as the next one may come.
+    // The screen-off page gives way as soon as a page is in its time.
+    const bool offEnds =
+        HoldsScreenOff(p, visible) && !document::NoPageInSchedule(p.presentation, now);
     const bool over = MoreThanSecondsAfter(now, shownAt, p.slots.SlotTime[visible]) ||
-                      p.slots.SlotProgressState[visible] == display::SlotProgress::Failed;
+                      p.slots.SlotProgressState[visible] == display::SlotProgress::Failed ||
+                      offEnds;
+    // The page preloaded (or the screen-off page) may no longer be the right one to come.
+    if (over && ((offEnds && HoldsScreenOff(p, p.slots.NextSlot)) || NextPageOutOfTime(p, now))) {
+      Preload(p);
+    }
     if (over && display::NextSlotShowable(stage, now)) {
       StepPage(p.presentation, p.run, +1);
       CallHook(p.seams.takePageSnapshot);

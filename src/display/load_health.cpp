@@ -5,6 +5,7 @@
 
 #include "display/page_cycling.h"
 #include "display/stage.h"
+#include "document/schedule.h"
 
 namespace pav::display {
 
@@ -75,8 +76,9 @@ std::optional<std::int32_t> PlayablePage(const document::Presentation& presentat
   for (std::int32_t i = 0; i < count; ++i) {
     const std::int32_t n = Wrapped(presentation, from + i);
     if (n < 1 || n > count) return std::nullopt;
-    const std::string& address = presentation.Pages[static_cast<size_t>(n - 1)].URL;
-    if (!WaitingForRetry(health, address, now)) return n;
+    const document::PageItem& page = presentation.Pages[static_cast<size_t>(n - 1)];
+    if (!document::InSchedule(page.Schedule, now)) continue;
+    if (!WaitingForRetry(health, page.URL, now)) return n;
   }
   return std::nullopt;
 }

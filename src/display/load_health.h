@@ -72,8 +72,8 @@ bool WaitingForRetry(const LoadHealth& health, const std::string& address, Local
 // The earliest moment at which some failing page may be tried again.
 std::optional<LocalTime> EarliestRetry(const LoadHealth& health);
 
-// The first page from `from` on (in show order, wrapping with AutoLoop) that is not waiting
-// for its retry; none when every candidate is.
+// The first page from `from` on (in show order, wrapping with AutoLoop) that is in its
+// showing time and not waiting for its retry; none when there is no such page.
 std::optional<std::int32_t> PlayablePage(const document::Presentation& presentation,
                                          const LoadHealth& health, std::int32_t from,
                                          LocalTime now);

@@ -11,6 +11,7 @@ void ResetPresentationFields(Presentation& p) {
   p.Refresh = 10;
   p.PlayOffline = false;
   p.ShowIntro = true;
+  p.ScreenOff = ScreenOffMode::Black;
   p.CurrentPage = 1;
   p.Pages.clear();
   p.Includes.clear();

@@ -14,6 +14,20 @@ namespace pav::document {
 // as they were, so that a newer program's or a person's settings survive.
 using OtherKeys = std::vector<std::pair<std::string, std::string>>;
 
+// A page's optional showing times, as the texts of its "ShowDays", "ShowTimes" and
+// "ShowDates" keys (document/schedule.h reads them); empty: no limit.
+struct PageSchedule {
+  std::string Days;
+  std::string Times;
+  std::string Dates;
+  bool Empty() const { return Days.empty() && Times.empty() && Dates.empty(); }
+  bool operator==(const PageSchedule&) const = default;
+};
+
+// What the screen does while no page of the show is in its time: a black page, or the
+// monitor put to sleep (DPMS) over the black page.
+enum class ScreenOffMode : std::uint8_t { Black, PowerOff };
+
 struct PageItem {
   PageItem() = default;
   PageItem(std::string url, bool useDefaultTime = true, std::int32_t time = 0)
@@ -21,6 +35,7 @@ struct PageItem {
   std::string URL;
   bool UseDefaultTime = true;
   std::int32_t Time = 0;  // seconds
+  PageSchedule Schedule;
   OtherKeys Other;
   bool operator==(const PageItem&) const = default;
 };
@@ -53,6 +68,7 @@ struct Presentation {
   bool RestrictAllRequests = false;
   // Off, a kiosk skips the built-in intro page: the first page loads at start-up.
   bool ShowIntro = true;
+  ScreenOffMode ScreenOff = ScreenOffMode::Black;
   std::int32_t CurrentPage = 1;
   std::vector<PageItem> Pages;
   std::vector<AddressItem> Includes;

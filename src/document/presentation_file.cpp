@@ -31,11 +31,12 @@ bool IsBlankFile(FileAccess fs, const std::string& path) {
 
 // The options a save writes from the model; every other key of the section is kept.
 constexpr std::string_view kWrittenOptions[] = {
-    "HOMEURL",  "AUTOHOME", "AUTOLOOP",    "DEFAULTTIME",
-    "MAXTIME",  "REFRESH",  "ONMOUSEMOVE", "RESTRICTALLREQUESTS",
-    "SHOWINTRO"};
+    "HOMEURL",   "AUTOHOME", "AUTOLOOP",    "DEFAULTTIME",
+    "MAXTIME",   "REFRESH",  "ONMOUSEMOVE", "RESTRICTALLREQUESTS",
+    "SHOWINTRO", "SCREENOFF"};
 // The keys of an entry that the model holds.
-constexpr std::string_view kPageKeys[] = {"URL", "DEFAULTTIME", "TIME"};
+constexpr std::string_view kPageKeys[] = {"URL",      "DEFAULTTIME", "TIME",
+                                          "SHOWDAYS", "SHOWTIMES",   "SHOWDATES"};
 constexpr std::string_view kAddressKeys[] = {"URL"};
 
 template <std::size_t N>
@@ -63,6 +64,10 @@ void ReadOptions(const IniKeys& keys, Presentation& p, const LoadOptions& option
   p.Refresh = ParseInt32(key("Refresh"), 10);
   p.PlayOffline = ParseBool(key("PlayOffline"), false);
   p.ShowIntro = ParseBool(key("ShowIntro"), true);
+  // Any other value is the black page, the mode that needs nothing of the monitor.
+  p.ScreenOff = platform::EqualsIgnoringAsciiCase(key("ScreenOff"), "PowerOff")
+                    ? ScreenOffMode::PowerOff
+                    : ScreenOffMode::Black;
   p.OtherOptions = KeysBut(keys, kWrittenOptions);
 }
 
@@ -71,6 +76,8 @@ PageItem ReadPage(const IniKeys& keys, const Presentation& p) {
   page.URL = IniValue(keys, "URL");
   page.UseDefaultTime = ParseBool(IniValue(keys, "DefaultTime"), true);
   page.Time = ParseInt32(IniValue(keys, "Time"), p.DefaultTime);
+  page.Schedule = {TrimSpaces(IniValue(keys, "ShowDays")), TrimSpaces(IniValue(keys, "ShowTimes")),
+                   TrimSpaces(IniValue(keys, "ShowDates"))};
   page.Other = KeysBut(keys, kPageKeys);
   return page;
 }
@@ -134,6 +141,11 @@ IniSection PageSection(const PageItem& page, std::size_t number, std::int32_t de
     section.keys.push_back({"DefaultTime", "False"});
     if (page.Time != defaultTime) section.keys.push_back({"Time", std::to_string(page.Time)});
   }
+  // Each written only when set: older readers keep ignoring them as unknown keys.
+  const PageSchedule& schedule = page.Schedule;
+  if (!schedule.Days.empty()) section.keys.push_back({"ShowDays", schedule.Days});
+  if (!schedule.Times.empty()) section.keys.push_back({"ShowTimes", schedule.Times});
+  if (!schedule.Dates.empty()) section.keys.push_back({"ShowDates", schedule.Dates});
   section.keys.insert(section.keys.end(), page.Other.begin(), page.Other.end());
   return section;
 }
@@ -169,6 +181,7 @@ std::string PresentationFileText(const Presentation& p, const SaveContent& conte
   // Written only when set: the files of shows that never use it stay as they were.
   if (p.RestrictAllRequests) options.keys.push_back({"RestrictAllRequests", YesNo(true)});
   if (!p.ShowIntro) options.keys.push_back({"ShowIntro", YesNo(false)});
+  if (p.ScreenOff == ScreenOffMode::PowerOff) options.keys.push_back({"ScreenOff", "PowerOff"});
   options.keys.insert(options.keys.end(), p.OtherOptions.begin(), p.OtherOptions.end());
   AppendSection(text, options);
   for (std::size_t i = 0; i < p.Pages.size(); ++i) {

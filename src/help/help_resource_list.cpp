@@ -83,6 +83,7 @@ constexpr HelpResourceEntry kList[] = {
     Image(173, "proptoolnavconfig.gif"),
     Image(174, "proptoolnavurl.gif"),
     Image(176, "propexclude.gif"),
+    Page(177, "screen-off.html"),
 };
 
 }  // namespace

@@ -33,6 +33,7 @@ void BuildHelpTables(HelpTables& tables, const std::string& tempDirectory) {
   for (std::string_view file : kHelpPageFiles) {
     tables.HelpPages.push_back(document::JoinPath(folder, std::string(file)));
   }
+  tables.ScreenOffPage = document::JoinPath(folder, "screen-off.html");
   tables.HelpResources.clear();
   for (const HelpResourceEntry& entry : HelpResourceList()) {
     tables.HelpResources.push_back({entry.number, std::string(entry.type),

@@ -16,6 +16,7 @@ struct HelpResource {
 struct HelpTables {
   std::string HelpFolder = "{TempPath}\\Pavix";
   std::vector<std::string> HelpPages;  // 0 intro, 1 product, 2 link, 3 documentation
+  std::string ScreenOffPage;           // black: shown while no page is in its time
   std::vector<HelpResource> HelpResources;
 };
 

@@ -446,6 +446,9 @@ class ScreenSaverServices {
   virtual void SetScreenSaverRunning(bool running) = 0;          // SPI_SETSCREENSAVERRUNNING
   virtual bool VerifyScreenSavePassword(ui::Window& owner) = 0;  // true: right password
   virtual void ChangePassword(std::int64_t parentWindow) = 0;
+  // Puts the monitors to sleep or wakes them (the X server's DPMS); false when the display
+  // cannot (no DPMS), and the screen then stays on.
+  virtual bool SetMonitorPower(bool on) = 0;
 };
 
 class Shutdown {

@@ -460,6 +460,33 @@ TEST_F(PresentationFileTest, FlagsSavedOnlyAwayFromTheirDefaultKeepTheirValueThr
   }
 }
 
+// Showing times are the page's own keys, written after its time and only when set, a value
+// that does not read included (it is the user's text); the screen-off mode only away from
+// its default.
+TEST_F(PresentationFileTest, SchedulesAndTheScreenOffModeSurviveASaveAsWritten) {
+  Presentation p = LoadText(
+      "[Pavix]\r\nScreenOff=poweroff\r\n[Page1]\r\nURL=http://a/\r\nshowtimes = 22:00-06:00 \r\n"
+      "Note=kept\r\nShowDays=Mon-Fri\r\nShowDates=not a date\r\n[Page2]\r\nURL=http://b/\r\n");
+  EXPECT_EQ(p.ScreenOff, ScreenOffMode::PowerOff);
+  ASSERT_EQ(p.Pages.size(), 2u);
+  EXPECT_EQ(p.Pages[0].Schedule, (PageSchedule{"Mon-Fri", "22:00-06:00", "not a date"}));
+  EXPECT_EQ(p.Pages[0].Other, (OtherKeys{{"Note", "kept"}}));
+  EXPECT_TRUE(p.Pages[1].Schedule.Empty());
+  const std::string path = folder.File("saved.pvx");
+  ASSERT_TRUE(WritePresentationFile(files.Access(), p, path, {}));
+  const std::string saved = folder.Read("saved.pvx");
+  EXPECT_NE(saved.find("ScreenOff=PowerOff\r\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("[Page1]\r\nURL=http://a/\r\nShowDays=Mon-Fri\r\nShowTimes=22:00-06:00\r\n"
+                       "ShowDates=not a date\r\nNote=kept\r\n[Page2]\r\nURL=http://b/\r\n"),
+            std::string::npos)
+      << saved;
+  EXPECT_EQ(LoadFile(path), p);
+
+  p.ScreenOff = ScreenOffMode::Black;
+  ASSERT_TRUE(WritePresentationFile(files.Access(), p, path, {}));
+  EXPECT_EQ(folder.Read("saved.pvx").find("ScreenOff"), std::string::npos);
+}
+
 // Keys that a save does not write itself survive it: the options' keys in the options
 // section, an entry's keys with that entry (also when the entries are reordered), other
 // sections whole; a removed entry's keys go with it.

@@ -37,6 +37,10 @@ std::vector<std::string> References(const std::string& html) {
   return refs;
 }
 
+// The black page shown while no page of a show is in its time: extracted with the help,
+// but no topic of it.
+constexpr const char* kScreenOffPage = "screen-off.html";
+
 class HelpLinksTest : public ::testing::Test {
  protected:
   HelpLinksTest() {
@@ -48,7 +52,8 @@ class HelpLinksTest : public ::testing::Test {
     ExtractHelp({platform, shares}, tables, temp.Path() + "/");
     extracted = testing::FilesIn(temp.File("Pavix"));
     for (const std::string& name : extracted) {
-      if (name.ends_with(".html")) pages[name] = temp.Read("Pavix/" + name);
+      if (name.ends_with(".html") && name != kScreenOffPage)
+        pages[name] = temp.Read("Pavix/" + name);
     }
   }
   bool Extracted(const std::string& name) { return extracted.count(name) > 0; }
@@ -84,6 +89,7 @@ TEST_F(HelpLinksTest, FromTheStartPageEveryPageIsReachedAndEveryPictureShown) {
     }
   }
   for (const HelpResourceEntry& entry : HelpResourceList()) {
+    if (entry.fileName == kScreenOffPage) continue;
     EXPECT_TRUE(reached.count(std::string(entry.fileName)))
         << entry.fileName << " is never reached";
   }

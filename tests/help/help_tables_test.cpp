@@ -35,10 +35,10 @@ TEST(HelpTablesTest, HelpPagesAreJoinedInTheTemporaryFoldersOwnStyle) {
   }
 }
 
-TEST(HelpTablesTest, ResourcesAreThe72FilesMergedByNumberQuotedAndUnresolved) {
+TEST(HelpTablesTest, ResourcesAreThe73FilesMergedByNumberQuotedAndUnresolved) {
   HelpTables tables;
   BuildHelpTables(tables, "/tmp/x/");
-  ASSERT_EQ(tables.HelpResources.size(), 72u);
+  ASSERT_EQ(tables.HelpResources.size(), 73u);
   int pages = 0;
   for (std::size_t i = 0; i < tables.HelpResources.size(); ++i) {
     const HelpResource& r = tables.HelpResources[i];
@@ -50,15 +50,16 @@ TEST(HelpTablesTest, ResourcesAreThe72FilesMergedByNumberQuotedAndUnresolved) {
     EXPECT_EQ(r.localPath.back(), '"') << r.localPath;
     if (r.type == "HTMLFILE") ++pages;
   }
-  EXPECT_EQ(pages, 21);
+  EXPECT_EQ(pages, 22);
   const HelpResource& first = tables.HelpResources.front();
   EXPECT_EQ(first.number, 102);
   EXPECT_EQ(first.type, "HTMLFILE");
   EXPECT_EQ(first.localPath, "\"{TempPath}\\Pavix\\index.html\"");
   EXPECT_EQ(tables.HelpResources[1].number, 103);
   EXPECT_EQ(tables.HelpResources[1].localPath, "\"{TempPath}\\Pavix\\pavixb_.gif\"");
-  EXPECT_EQ(tables.HelpResources.back().number, 176);
-  EXPECT_EQ(tables.HelpResources.back().localPath, "\"{TempPath}\\Pavix\\propexclude.gif\"");
+  EXPECT_EQ(tables.HelpResources.back().number, 177);
+  EXPECT_EQ(tables.HelpResources.back().localPath, "\"{TempPath}\\Pavix\\screen-off.html\"");
+  EXPECT_EQ(tables.ScreenOffPage, "/tmp/x/Pavix/screen-off.html");
   EXPECT_EQ(ResolveTempPath(first.localPath, "C:\\TEMP\\"), "\"C:\\TEMP\\Pavix\\index.html\"");
 }
 
@@ -68,7 +69,7 @@ TEST(HelpTablesTest, BuildingAgainReplacesTheTables) {
   BuildHelpTables(tables, "C:\\B\\");
   EXPECT_EQ(tables.HelpPages.size(), 4u);
   EXPECT_EQ(tables.HelpPages[3], "C:\\B\\Pavix\\documentation.html");
-  EXPECT_EQ(tables.HelpResources.size(), 72u);
+  EXPECT_EQ(tables.HelpResources.size(), 73u);
 }
 
 TEST(HelpTablesTest, ResolveTempPathReplacesEveryPlaceholder) {

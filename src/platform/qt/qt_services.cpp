@@ -8,6 +8,7 @@
 #include <QNetworkInformation>
 #include <QTimer>
 
+#include "platform/qt/monitor_power.h"
 #include "platform/qt/qt_text.h"
 
 namespace pav::platform::qt {
@@ -21,6 +22,10 @@ LocalTime QtClock::Now() {
     lastLocal_ = utc + QDateTime::fromSecsSinceEpoch(utc).offsetFromUtc();
   }
   return lastLocal_;
+}
+
+bool QtScreenSaverServices::SetMonitorPower(bool on) {
+  return ForceMonitorPower(on);
 }
 
 QtTimers::~QtTimers() = default;

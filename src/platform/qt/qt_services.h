@@ -72,6 +72,7 @@ class QtScreenSaverServices : public LinuxScreenSaverPassword {
     else
       grab_.Release();
   }
+  bool SetMonitorPower(bool on) override;
   bool Running() const { return running_; }
   bool InputHeld() const { return grab_.Held(); }
 

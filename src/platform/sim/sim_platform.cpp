@@ -430,6 +430,13 @@ void SimScreenSaver::ChangePassword(std::int64_t parentWindow) {
   log.push_back("ChangePassword SCRSAVE " + std::to_string(parentWindow));
 }
 
+bool SimScreenSaver::SetMonitorPower(bool on) {
+  log.push_back(std::string("MonitorPower ") + (on ? "on" : "off"));
+  if (!hasMonitorPower) return false;
+  monitorOn = on;
+  return true;
+}
+
 bool SimNetwork::AddConnection(const std::string& remoteName) {
   log.push_back("AddConnection " + remoteName);
   return connectionsSucceed;

@@ -228,12 +228,15 @@ class SimScreenSaver : public ScreenSaverServices {
   void SetScreenSaverRunning(bool running) override;
   bool VerifyScreenSavePassword(ui::Window& owner) override;
   void ChangePassword(std::int64_t parentWindow) override;
+  bool SetMonitorPower(bool on) override;
   struct PasswordAnswer {
     bool right;
     std::int64_t msWhileOpen;  // timer ticks delivered while the dialog is open
   };
   std::deque<PasswordAnswer> passwordAnswers;
   bool running = false;
+  bool monitorOn = true;
+  bool hasMonitorPower = true;  // false: a display without DPMS
   std::vector<std::string> log;
   std::vector<std::string> unexpected;
   std::function<void(std::int64_t)> whileOpen;  // set by SimPlatform: fast-forwards
