@@ -57,6 +57,7 @@ TEST_F(PvxCommandTest, ShowPrintsTheModelAsTheProgramLoadsIt) {
                        "RestrictAllRequests=No\n"
                        "PlayOffline=No\n"
                        "ShowIntro=Yes\n"
+                       "ScreenOff=Black\n"
                        "CurrentPage=2\n"
                        "Pages=2\n"
                        "Page1 Time=45 DefaultTime=No URL=http://b/\n"
@@ -79,6 +80,24 @@ TEST_F(PvxCommandTest, ShowPrintsEveryOptionTheFileSets) {
         "\nPlayOffline=Yes\n", "\nShowIntro=No\n"}) {
     EXPECT_NE(out.find(line), std::string::npos) << line << " in\n" << out;
   }
+}
+
+TEST_F(PvxCommandTest, ShowPrintsShowingTimesAndNamesTheOnesThatDoNotRead) {
+  const std::string file = folder.Write(
+      "show.pvx",
+      "[Pavix]\r\nScreenOff=PowerOff\r\n[Page1]\r\nURL=http://a/\r\nShowDays=Sat,Sun\r\n"
+      "ShowTimes=22:00-06:00\r\nShowDates=2024-13-01\r\n[Page2]\r\nURL=http://b/\r\n");
+  ToolResult r = Show(file);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("\nScreenOff=PowerOff\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nPage1 Time=10 DefaultTime=Yes ShowDays=Sat,Sun ShowTimes=22:00-06:00 "
+                       "ShowDates=2024-13-01 URL=http://a/\n"
+                       "Page2 Time=10 DefaultTime=Yes URL=http://b/\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.err,
+            "pavorel-tool pvx: note: page 1 ShowDates=2024-13-01: '2024-13-01' is not a date "
+            "(YYYY-MM-DD); the program ignores the key\n");
 }
 
 TEST_F(PvxCommandTest, ShowUsesTheSettingsTheProgramWouldUse) {

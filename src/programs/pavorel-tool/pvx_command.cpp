@@ -8,6 +8,7 @@
 
 #include "document/conversions.h"
 #include "document/presentation_file.h"
+#include "document/schedule.h"
 #include "help/help_tables.h"
 #include "platform/posix_file_system.h"
 #include "platform/real_services.h"
@@ -100,12 +101,19 @@ void PrintPresentation(const document::Presentation& p, std::int32_t onMouseMove
   std::printf("RestrictAllRequests=%s\n", YesNo(p.RestrictAllRequests).c_str());
   std::printf("PlayOffline=%s\n", YesNo(p.PlayOffline).c_str());
   std::printf("ShowIntro=%s\n", YesNo(p.ShowIntro).c_str());
+  std::printf("ScreenOff=%s\n",
+              p.ScreenOff == document::ScreenOffMode::PowerOff ? "PowerOff" : "Black");
   std::printf("CurrentPage=%d\n", p.CurrentPage);
   std::printf("Pages=%zu\n", p.Pages.size());
   for (std::size_t i = 0; i < p.Pages.size(); ++i) {
     const document::PageItem& page = p.Pages[i];
-    std::printf("Page%zu Time=%d DefaultTime=%s URL=%s\n", i + 1, page.Time,
-                YesNo(page.UseDefaultTime).c_str(), page.URL.c_str());
+    // The showing times only where the page has them, so that other lines stay as they were.
+    std::string schedule;
+    if (!page.Schedule.Days.empty()) schedule += " ShowDays=" + page.Schedule.Days;
+    if (!page.Schedule.Times.empty()) schedule += " ShowTimes=" + page.Schedule.Times;
+    if (!page.Schedule.Dates.empty()) schedule += " ShowDates=" + page.Schedule.Dates;
+    std::printf("Page%zu Time=%d DefaultTime=%s%s URL=%s\n", i + 1, page.Time,
+                YesNo(page.UseDefaultTime).c_str(), schedule.c_str(), page.URL.c_str());
   }
   PrintAddresses("Include", p.Includes);
   PrintAddresses("Exclude", p.Excludes);
@@ -146,6 +154,14 @@ int RunShow(const std::vector<std::string>& args) {
     Note(parsed.file +
          " is empty; the program fills it with the default presentation when it "
          "loads it");
+  }
+  for (std::size_t i = 0; i < p.Pages.size(); ++i) {
+    std::vector<document::ScheduleProblem> problems;
+    document::ParseSchedule(p.Pages[i].Schedule, &problems);
+    for (const document::ScheduleProblem& problem : problems) {
+      Note("page " + std::to_string(i + 1) + " " + problem.key + "=" + problem.value + ": " +
+           problem.why + "; the program ignores the key");
+    }
   }
   if (document::HasLineFeedsAlone(fs, parsed.file))
     Note(document::LineFeedsAloneNotice(parsed.file));
