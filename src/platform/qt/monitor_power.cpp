@@ -19,6 +19,9 @@ xcb_connection_t* Connection() {
 bool enabledByUs = false;
 
 bool Capable(xcb_connection_t* c) {
+  // A request of an extension the server lacks breaks the whole connection: ask first.
+  const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_dpms_id);
+  if (!extension || !extension->present) return false;
   xcb_dpms_capable_reply_t* reply = xcb_dpms_capable_reply(c, xcb_dpms_capable(c), nullptr);
   const bool capable = reply && reply->capable;
   std::free(reply);
