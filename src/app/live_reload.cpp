@@ -15,7 +15,7 @@ namespace pav::app {
 namespace {
 
 bool DialogHasEdits(const Program& p) {
-  return config::ConfigDialogLoaded(p) && p.presentation.Changed;
+  return config::ConfigDialogLoaded(p.config) && p.presentation.Changed;
 }
 
 std::optional<platform::FileStamp> StampOf(Program& p, const std::string& path) {
@@ -96,7 +96,7 @@ bool SwitchToShow(Program& p, document::Presentation show, const std::string& or
   const std::size_t pages = show.Pages.size();
   p.presentation = std::move(show);
   display::ForgetUnlistedPages(p.health, p.presentation);
-  if (config::ConfigDialogLoaded(p) && p.seams.refillConfig) p.seams.refillConfig();
+  if (config::ConfigDialogLoaded(p.config) && p.seams.refillConfig) p.seams.refillConfig();
   // The page on show keeps its time; the hidden slot takes the new show's first page, so
   // the switch at the end of that time shows it loaded.
   if (p.run.State == RunState::WAITTIME) PreloadNextSlot(p);

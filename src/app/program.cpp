@@ -38,7 +38,7 @@ void InstallDefaultSeams(Program& p) {
   s.log = [](const std::string& line) { std::clog << "pavorel: " << line << std::endl; };
   s.showModalChild = [&p](ui::Window& dialog) { p.platform.windows->RunModal(dialog); };
   InstallToolBarSeams(p);
-  config::InstallConfigSeams(p);
+  InstallConfigSeams(p);
 }
 
 }  // namespace pav::app

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/dialog_host.h"
 #include "app/run_control.h"
 #include "app/seams.h"
 #include "app/service_notice.h"
@@ -67,6 +68,20 @@ struct Program {
   std::string showVersion;
   LiveReload liveReload;
   WebShow webShow;
+  // What the dialogs work on, and the run engine's side of them.
+  ProgramDialogHost dialogHost{*this};
+  config::DialogParts dialogParts{platform,
+                                  config,
+                                  presentation,
+                                  settings,
+                                  screenSaver,
+                                  reboot,
+                                  toolbars,
+                                  help,
+                                  settings::StoreContext{platform, keys, presentation.FilePath},
+                                  facts.WebSiteAddress,
+                                  facts.OsKind,
+                                  dialogHost};
   // The process has ended (EndProgram ran): no further tick or event is handled.
   bool Ended = false;
   // The system asked the program to end: no Quit rule or password holds it back.

@@ -5,10 +5,9 @@
 #include <limits>
 #include <string>
 
-#include "app/program.h"
 #include "config/config_bindings.h"
 #include "config/control_groups.h"
-#include "config/dialog_links.h"
+#include "config/dialogs.h"
 #include "config/file_menu.h"
 #include "config/frm_config.h"
 #include "config/frm_props.h"
@@ -17,6 +16,8 @@
 #include "document/conversions.h"
 #include "document/fields.h"
 #include "document/file_commands.h"
+#include "settings/reboot.h"
+#include "settings/settings_store.h"
 
 namespace pav::config {
 
@@ -41,8 +42,8 @@ std::string VersionText() {
          std::to_string(kVersionRevision);
 }
 
-ConfigModel ModelOf(app::Program& p) {
-  return {p.presentation, p.settings, p.screenSaver, p.reboot};
+ConfigModel ModelOf(DialogParts& d) {
+  return {d.presentation, d.settings, d.screenSaver, d.reboot};
 }
 
 void LayoutTabStrip(ConfigDialog& dialog) {
@@ -59,124 +60,110 @@ void LayoutTabStrip(ConfigDialog& dialog) {
   f.Tab(dialog.state.ConfigTab).ZOrder(0);
 }
 
-void FillAboutTab(app::Program& p, FrmConfig& f) {
-  const std::string& site = p.facts.WebSiteAddress;
+void FillAboutTab(DialogParts& d, FrmConfig& f) {
+  const std::string& site = d.webSiteAddress;
   f.HelpItem(kMenuWebSite).SetCaption(std::string(kProgramName) + " on internet");
   f.frmAbout.SetCaption(std::string("About ") + kProgramName + ":");
   f.About(1).SetCaption("Visit us at: " + site);
   f.About(2).SetCaption(std::string(kProgramName) + kMakerNotice);
   f.About(3).SetCaption(VersionText());
   f.cmdPavix.SetCaption(std::string("&Visit ") + kProgramName + " site");
-  f.txtEMail.SetText(p.settings.EMail);
+  f.txtEMail.SetText(d.settings.EMail);
   f.chkDefaultSS.SetVisible(true);
   f.chkDefaultSS.SetCaption("&Set this presentation as current screen saver");
 }
 
-void FillGeneralTab(app::Program& p, FrmConfig& f) {
-  f.MouseMove(MouseMoveOption(p.settings.OnMouseMove)).SetValue(true);
+void FillGeneralTab(DialogParts& d, FrmConfig& f) {
+  f.MouseMove(MouseMoveOption(d.settings.OnMouseMove)).SetValue(true);
   f.MouseMove(2).SetCaption(std::string("&Quit ") + kProgramName);
   UpdateToolRunNote(f);
 }
 
-void FillDefaultSaver(app::Program& p, FrmConfig& f) {
-  bool already = p.presentation.IsDefaultFile && p.screenSaver.IsCurrentSaver;
+void FillDefaultSaver(DialogParts& d, FrmConfig& f) {
+  bool already = d.presentation.IsDefaultFile && d.screenSaver.IsCurrentSaver;
   f.chkDefaultSS.SetChecked(already);
   f.chkDefaultSS.SetEnabled(!already);
 }
 
-void FillOnce(app::Program& p) {
-  ConfigDialog& dialog = p.config;
+void FillOnce(DialogParts& d) {
+  ConfigDialog& dialog = d.config;
   FrmConfig& f = *dialog.frmConfig;
-  FillAboutTab(p, f);
-  FillGeneralTab(p, f);
-  FillBoundControls(ModelOf(p), f);
-  ApplyEnablingRules(f, p.facts.OsKind);
-  FillDefaultSaver(p, f);
-  dialog.state.ConfigTab = p.settings.EMail.empty() ? kTabAbout : kTabGeneral;
+  FillAboutTab(d, f);
+  FillGeneralTab(d, f);
+  FillBoundControls(ModelOf(d), f);
+  ApplyEnablingRules(f, d.osKind);
+  FillDefaultSaver(d, f);
+  dialog.state.ConfigTab = d.settings.EMail.empty() ? kTabAbout : kTabGeneral;
   LayoutTabStrip(dialog);
-  FillConfigLists(p);
-  dialog.state.WorkShowAddressBox = p.toolbars.ShowAddressBox;
-  if (p.settings.EMail.empty()) p.platform.windows->SetFocus(f.txtEMail);
+  FillConfigLists(d);
+  dialog.state.WorkShowAddressBox = d.toolbars.ShowAddressBox;
+  if (d.settings.EMail.empty()) d.platform.windows->SetFocus(f.txtEMail);
   dialog.state.ConfigFilled = true;
 }
 
-void KeepGeneral(app::Program& p, FrmConfig& f) {
+void KeepGeneral(DialogParts& d, FrmConfig& f) {
   // A stored number outside the set shows as the first option and stays as it was
   // unless another option is chosen.
   const int chosen = f.MouseMove(0).Value() ? 0 : f.MouseMove(1).Value() ? 1 : 2;
-  if (chosen != MouseMoveOption(p.settings.OnMouseMove))
-    p.settings.OnMouseMove = static_cast<settings::MouseMoveAction>(chosen);
-  p.presentation.IsDefaultFile = f.chkDefaultSS.Checked();
+  if (chosen != MouseMoveOption(d.settings.OnMouseMove))
+    d.settings.OnMouseMove = static_cast<settings::MouseMoveAction>(chosen);
+  d.presentation.IsDefaultFile = f.chkDefaultSS.Checked();
   // Only a local file becomes the default presentation this way: a web show's path is its
   // copy in the cache, and its address is set by an administrator (pavorel-tool reg).
-  if (p.presentation.IsDefaultFile && p.presentation.SourceAddress.empty())
-    StoreDefaultFile(p, p.presentation.FilePath);
+  if (d.presentation.IsDefaultFile && d.presentation.SourceAddress.empty())
+    settings::WriteMachineSetting(d.store, "", "DefaultFile", d.presentation.FilePath);
 }
 
-void KeepAbout(app::Program& p, FrmConfig& f) {
+void KeepAbout(DialogParts& d, FrmConfig& f) {
   std::string address = document::TrimSpaces(f.txtEMail.Text());
-  if (p.settings.EMail != address) {
-    p.settings.EMail = address;
-    p.settings.EMailRegistered = false;
+  if (d.settings.EMail != address) {
+    d.settings.EMail = address;
+    d.settings.EMailRegistered = false;
   }
 }
 
-void KeepLists(app::Program& p) {
-  const ConfigState& s = p.config.state;
-  p.presentation.Pages = s.WorkPages;
-  p.presentation.Excludes = s.WorkExcludes;
-  p.presentation.Includes = s.WorkIncludes;
-  p.toolbars.RunButtons = s.WorkRunButtons;
-  p.toolbars.NavButtons = s.WorkNavButtons;
-  p.toolbars.ShowAddressBox = s.WorkShowAddressBox;
-}
-
-void SetCursorAfterClosing(app::Program& p) {
-  bool mayShow = p.run.NavigationMode ? NavBarMayShowNow(p) : RunBarMayShowNow(p);
-  if (mayShow) {
-    ShowCursorNow(p);
-  } else {
-    HideCursorNow(p);
-  }
+void KeepLists(DialogParts& d) {
+  const ConfigState& s = d.config.state;
+  d.presentation.Pages = s.WorkPages;
+  d.presentation.Excludes = s.WorkExcludes;
+  d.presentation.Includes = s.WorkIncludes;
+  d.toolbars.RunButtons = s.WorkRunButtons;
+  d.toolbars.NavButtons = s.WorkNavButtons;
+  d.toolbars.ShowAddressBox = s.WorkShowAddressBox;
 }
 
 // The dialog has been unloaded (OK, Cancel, the close box, or the program's end). The
 // form is destroyed once the handler that closed it has returned.
-void Form_Unload(app::Program& p) {
-  if (StartedToConfigure(p)) {
-    RequestState(p, app::RunState::FINPROG);
-  } else {
-    RequestState(p, app::RunState::NAVIGATE);
-    p.config.state.ConfigFilled = false;
-    SetCursorAfterClosing(p);
-  }
-  std::shared_ptr<FrmConfig> closed(std::move(p.config.frmConfig));
-  platform::Platform& platform = p.platform;
+void Form_Unload(DialogParts& d) {
+  d.config.state.ConfigFilled = false;
+  d.host.DialogClosed();
+  std::shared_ptr<FrmConfig> closed(std::move(d.config.frmConfig));
+  platform::Platform& platform = d.platform;
   platform.events->Post([&platform, closed] { platform.windows->Detach(*closed); });
 }
 
-void WireCheckBoxes(app::Program& p, FrmConfig& f) {
-  auto mark = [&p] { MarkChanged(p); };
+void WireCheckBoxes(DialogParts& d, FrmConfig& f) {
+  auto mark = [&d] { MarkChanged(d); };
   // Every check box marks the presentation changed; one that enables others applies the
   // enabling rules too.
   for (const CheckBinding& row : CheckBindings()) (f.*row.box).onClick = mark;
   for (const EnablingRule& rule : EnablingRules()) {
-    (f.*rule.box).onClick = [&p, &f] {
-      ApplyEnablingRules(f, p.facts.OsKind);
-      MarkChanged(p);
+    (f.*rule.box).onClick = [&d, &f] {
+      ApplyEnablingRules(f, d.osKind);
+      MarkChanged(d);
     };
   }
   f.chkDefaultSS.onClick = mark;
   for (int i = 0; i < 3; ++i) {
-    f.MouseMove(i).onClick = [&p, &f] {
-      MarkChanged(p);
+    f.MouseMove(i).onClick = [&d, &f] {
+      MarkChanged(d);
       UpdateToolRunNote(f);
     };
   }
 }
 
-void WireBoxes(app::Program& p, FrmConfig& f) {
-  auto mark = [&p] { MarkChanged(p); };
+void WireBoxes(DialogParts& d, FrmConfig& f) {
+  auto mark = [&d] { MarkChanged(d); };
   for (ui::Control* c : f.Controls()) {
     if (c->GetKind() != ui::Kind::TextBox) continue;
     auto* box = static_cast<ui::TextBox*>(c);
@@ -192,73 +179,73 @@ void WireBoxes(app::Program& p, FrmConfig& f) {
   };
 }
 
-void WireButtons(app::Program& p, FrmConfig& f) {
-  f.cmdOK.onClick = [&p] { cmdOK_Click(p); };
-  f.cmdCancel.onClick = [&p] { cmdCancel_Click(p); };
-  f.cmdCurPage.onClick = [&p, &f] {
-    MarkChanged(p);
-    if (VisibleSlotValid(p)) f.txtHomePage.SetText(VisibleSlotAddress(p));
+void WireButtons(DialogParts& d, FrmConfig& f) {
+  f.cmdOK.onClick = [&d] { cmdOK_Click(d); };
+  f.cmdCancel.onClick = [&d] { cmdCancel_Click(d); };
+  f.cmdCurPage.onClick = [&d, &f] {
+    MarkChanged(d);
+    if (auto shown = d.host.VisibleSlotAddress()) f.txtHomePage.SetText(*shown);
   };
-  f.cmdDefPage.onClick = [&p, &f] {
-    MarkChanged(p);
-    f.txtHomePage.SetText(p.facts.WebSiteAddress);
+  f.cmdDefPage.onClick = [&d, &f] {
+    MarkChanged(d);
+    f.txtHomePage.SetText(d.webSiteAddress);
   };
-  f.cmdPavix.onClick = [&p] { ShowInVisibleSlot(p, p.facts.WebSiteAddress); };
+  f.cmdPavix.onClick = [&d] { d.host.ShowInVisibleSlot(d.webSiteAddress); };
   for (int i = 1; i <= kTabCount; ++i) {
-    f.Tab(i).onClick = [&p, i] { SwitchConfigTab(p.config, i); };
-    f.TabLabel(i).onClick = [&p, i] { SwitchConfigTab(p.config, i); };
+    f.Tab(i).onClick = [&d, i] { SwitchConfigTab(d.config, i); };
+    f.TabLabel(i).onClick = [&d, i] { SwitchConfigTab(d.config, i); };
   }
 }
 
-void WireForm(app::Program& p, FrmConfig& f) {
-  WireCheckBoxes(p, f);
-  WireBoxes(p, f);
-  WireButtons(p, f);
-  WireFileMenu(p, f);
-  WireListEditors(p, f);
-  f.onActivate = [&p] { FillConfigDialog(p); };
-  f.onUnload = [&p] { Form_Unload(p); };
+void WireForm(DialogParts& d, FrmConfig& f) {
+  WireCheckBoxes(d, f);
+  WireBoxes(d, f);
+  WireButtons(d, f);
+  WireFileMenu(d, f);
+  WireListEditors(d, f);
+  f.onActivate = [&d] { FillConfigDialog(d); };
+  f.onUnload = [&d] { Form_Unload(d); };
 }
 
-void LoadConfigDialog(app::Program& p) {
-  p.config.state = ConfigState{};
-  p.config.frmConfig = std::make_unique<FrmConfig>();
-  FrmConfig& f = *p.config.frmConfig;
-  WireForm(p, f);
+void LoadConfigDialog(DialogParts& d) {
+  d.config.state = ConfigState{};
+  d.config.frmConfig = std::make_unique<FrmConfig>();
+  FrmConfig& f = *d.config.frmConfig;
+  WireForm(d, f);
   f.loaded = true;
-  p.platform.windows->Attach(f);
+  d.platform.windows->Attach(f);
 }
 
 }  // namespace
 
-bool ConfigDialogLoaded(const app::Program& program) {
-  return program.config.frmConfig && program.config.frmConfig->loaded;
+bool ConfigDialogLoaded(const ConfigDialog& dialog) {
+  return dialog.frmConfig && dialog.frmConfig->loaded;
 }
 
-void OpenConfigDialog(app::Program& p) {
-  if (!ConfigDialogLoaded(p)) LoadConfigDialog(p);
-  p.config.frmConfig->SetVisible(true);
-  RaiseConfigWindows(p);
+void OpenConfigDialog(DialogParts& d) {
+  if (!ConfigDialogLoaded(d.config)) LoadConfigDialog(d);
+  d.config.frmConfig->SetVisible(true);
+  RaiseConfigWindows(d);
   // Activation fills the dialog; a window system that reports no activation for a
   // window that is already active must not leave it empty.
-  if (ConfigDialogLoaded(p) && !p.config.state.ConfigFilled) FillConfigDialog(p);
+  if (ConfigDialogLoaded(d.config) && !d.config.state.ConfigFilled) FillConfigDialog(d);
 }
 
-void FillConfigDialog(app::Program& p) {
-  if (!ConfigDialogLoaded(p)) return;
-  ShowCursorNow(p);
-  if (!p.config.state.ConfigFilled) FillOnce(p);
-  document::UpdateConfigCaption(*p.config.frmConfig, p.presentation);
+void FillConfigDialog(DialogParts& d) {
+  if (!ConfigDialogLoaded(d.config)) return;
+  d.host.ShowCursor();
+  if (!d.config.state.ConfigFilled) FillOnce(d);
+  document::UpdateConfigCaption(*d.config.frmConfig, d.presentation);
 }
 
-void P_ConfigKeep(app::Program& p) {
-  if (!ConfigDialogLoaded(p)) return;
-  FrmConfig& f = *p.config.frmConfig;
-  KeepBoundControls(ModelOf(p), f);
-  ComputeNextRebootNow(p);
-  KeepGeneral(p, f);
-  KeepAbout(p, f);
-  KeepLists(p);
+void P_ConfigKeep(DialogParts& d) {
+  if (!ConfigDialogLoaded(d.config)) return;
+  FrmConfig& f = *d.config.frmConfig;
+  KeepBoundControls(ModelOf(d), f);
+  settings::ComputeNextReboot(d.reboot, d.platform.clock->Now());
+  KeepGeneral(d, f);
+  KeepAbout(d, f);
+  KeepLists(d);
 }
 
 void SwitchConfigTab(ConfigDialog& dialog, int index) {
@@ -276,17 +263,23 @@ void SwitchConfigTab(ConfigDialog& dialog, int index) {
   dialog.state.ConfigTab = static_cast<std::int16_t>(index);
 }
 
-void RaiseConfigWindows(app::Program& p) {
-  for (ui::Window* bar : ToolBarWindows(p)) p.platform.windows->SetTopmost(*bar, true, true);
-  if (ConfigDialogLoaded(p)) p.platform.windows->SetTopmost(*p.config.frmConfig, true, true);
+void RaiseConfigWindows(DialogParts& d) {
+  // The navigation bar first, then the screen-saver bar.
+  const toolbars::ToolBarWindows& bars = d.toolbars.Windows;
+  for (ui::Window* bar : {static_cast<ui::Window*>(bars.frmToolNav.get()),
+                          static_cast<ui::Window*>(bars.frmToolRun.get())}) {
+    if (bar) d.platform.windows->SetTopmost(*bar, true, true);
+  }
+  if (ConfigDialogLoaded(d.config)) d.platform.windows->SetTopmost(*d.config.frmConfig, true, true);
 }
 
-void LowerConfigDialog(app::Program& p) {
-  if (ConfigDialogLoaded(p)) p.platform.windows->SetTopmost(*p.config.frmConfig, false, false);
+void LowerConfigDialog(DialogParts& d) {
+  if (ConfigDialogLoaded(d.config))
+    d.platform.windows->SetTopmost(*d.config.frmConfig, false, false);
 }
 
-void MarkChanged(app::Program& p) {
-  if (p.config.state.ConfigFilled) p.presentation.Changed = true;
+void MarkChanged(DialogParts& d) {
+  if (d.config.state.ConfigFilled) d.presentation.Changed = true;
 }
 
 void SelectAllOnFocus(ui::TextBox& box) {
@@ -313,64 +306,53 @@ void UpdateToolRunNote(FrmConfig& f) {
   f.lblToolRun.SetCaption(note);
 }
 
-void ResetPresentation(app::Program& p) {
-  document::ResetPresentationFields(p.presentation);
-  p.config.state.ConfigFilled = false;
-  FillConfigDialog(p);
-  p.presentation.Changed = false;
+void ResetPresentation(DialogParts& d) {
+  document::ResetPresentationFields(d.presentation);
+  d.config.state.ConfigFilled = false;
+  FillConfigDialog(d);
+  d.presentation.Changed = false;
 }
 
-void RefillConfigDialog(app::Program& p) {
-  if (!ConfigDialogLoaded(p)) return;
-  p.config.state.ConfigFilled = false;
-  FillConfigDialog(p);
+void RefillConfigDialog(DialogParts& d) {
+  if (!ConfigDialogLoaded(d.config)) return;
+  d.config.state.ConfigFilled = false;
+  FillConfigDialog(d);
 }
 
-void InstallConfigSeams(app::Program& p) {
-  app::Seams& s = p.seams;
-  s.showConfig = [&p] { OpenConfigDialog(p); };
-  s.raiseConfigWindows = [&p] { RaiseConfigWindows(p); };
-  s.refillConfig = [&p] { RefillConfigDialog(p); };
-  auto others = s.closeWindow;
-  s.closeWindow = [&p, others](const std::string& formName) {
-    if (!CloseConfigWindow(p, formName) && others) others(formName);
-  };
-}
-
-bool CloseConfigWindow(app::Program& p, const std::string& formName) {
+bool CloseConfigWindow(DialogParts& d, const std::string& formName) {
   if (formName == "frmConfig") {
-    if (ConfigDialogLoaded(p)) p.config.frmConfig->RequestClose(ui::CloseMode::Program);
+    if (ConfigDialogLoaded(d.config)) d.config.frmConfig->RequestClose(ui::CloseMode::Program);
     return true;
   }
   if (formName == "frmProps") {
-    if (p.config.frmProps && p.config.frmProps->loaded)
-      p.config.frmProps->RequestClose(ui::CloseMode::Program);
+    if (d.config.frmProps && d.config.frmProps->loaded)
+      d.config.frmProps->RequestClose(ui::CloseMode::Program);
     return true;
   }
   return false;
 }
 
-void cmdOK_Click(app::Program& p) {
-  FrmConfig& f = *p.config.frmConfig;
+void cmdOK_Click(DialogParts& d) {
+  FrmConfig& f = *d.config.frmConfig;
   std::string address = document::TrimSpaces(f.txtEMail.Text());
   if (!address.empty() && !IsValidEMail(address)) {
-    SwitchConfigTab(p.config, kTabAbout);
-    LowerConfigDialog(p);
-    p.platform.dialogs->MessageBox("Incorrect e-mail address !", "Error",
+    SwitchConfigTab(d.config, kTabAbout);
+    LowerConfigDialog(d);
+    d.platform.dialogs->MessageBox("Incorrect e-mail address !", "Error",
                                    platform::MessageIcon::Error, platform::MessageButtons::Ok);
-    RaiseConfigWindows(p);
+    RaiseConfigWindows(d);
     return;
   }
-  P_ConfigKeep(p);
-  RunFileCommand(p, document::FileCommandKind::Save);
-  p.run.ConfigClosedAt = p.platform.clock->Now();
-  ResetCursorReferenceNow(p);
-  if (ConfigDialogLoaded(p)) p.config.frmConfig->RequestClose(ui::CloseMode::Program);
+  P_ConfigKeep(d);
+  RunFileCommand(d, document::FileCommandKind::Save);
+  d.host.StartMouseGrace();
+  d.host.ResetCursorReference();
+  if (ConfigDialogLoaded(d.config)) d.config.frmConfig->RequestClose(ui::CloseMode::Program);
 }
 
-void cmdCancel_Click(app::Program& p) {
-  p.run.ConfigClosedAt = p.platform.clock->Now();
-  p.config.frmConfig->RequestClose(ui::CloseMode::Program);
+void cmdCancel_Click(DialogParts& d) {
+  d.host.StartMouseGrace();
+  d.config.frmConfig->RequestClose(ui::CloseMode::Program);
 }
 
 }  // namespace pav::config

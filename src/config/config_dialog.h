@@ -8,12 +8,9 @@
 #include <vector>
 
 #include "config/config_tabs.h"
+#include "config/dialogs.h"
 #include "document/presentation.h"
 #include "toolbars/tool_buttons.h"
-
-namespace pav::app {
-struct Program;
-}
 
 namespace pav::config {
 
@@ -58,35 +55,33 @@ struct ConfigDialog {
   ConfigState state;
 };
 
-bool ConfigDialogLoaded(const app::Program& program);
+bool ConfigDialogLoaded(const ConfigDialog& dialog);
 
 // The run state "CONFIG": loads the dialog unless it is loaded, shows it modeless and
 // raises it with the tool bars above every other window.
-void OpenConfigDialog(app::Program& program);
+void OpenConfigDialog(DialogParts& parts);
 // Runs on every activation of the dialog; fills it only while ConfigFilled is false.
-void FillConfigDialog(app::Program& program);
+void FillConfigDialog(DialogParts& parts);
 // Copies the controls and working copies into the presentation, the tool bar lists and
 // the settings. Writes nothing to disk but "DefaultFile".
-void P_ConfigKeep(app::Program& program);
+void P_ConfigKeep(DialogParts& parts);
 void SwitchConfigTab(ConfigDialog& dialog, int index);
-void RaiseConfigWindows(app::Program& program);
-void LowerConfigDialog(app::Program& program);
-void MarkChanged(app::Program& program);
+void RaiseConfigWindows(DialogParts& parts);
+void LowerConfigDialog(DialogParts& parts);
+void MarkChanged(DialogParts& parts);
 void SelectAllOnFocus(ui::TextBox& box);
 bool IsValidEMail(const std::string& text);
 void UpdateToolRunNote(FrmConfig& form);
 // New presentation values, then the dialog refilled (File menu New).
-void ResetPresentation(app::Program& program);
+void ResetPresentation(DialogParts& parts);
 // Refills an open dialog after another presentation was loaded into the model.
-void RefillConfigDialog(app::Program& program);
+void RefillConfigDialog(DialogParts& parts);
 
-// Fills the run engine's seams that belong to the dialog.
-void InstallConfigSeams(app::Program& program);
 // Closes frmConfig or frmProps when loaded; false for a form of another owner.
-bool CloseConfigWindow(app::Program& program, const std::string& formName);
+bool CloseConfigWindow(DialogParts& parts, const std::string& formName);
 
 // Handlers of the buttons that end the dialog.
-void cmdOK_Click(app::Program& program);
-void cmdCancel_Click(app::Program& program);
+void cmdOK_Click(DialogParts& parts);
+void cmdCancel_Click(DialogParts& parts);
 
 }  // namespace pav::config

@@ -1,42 +1,55 @@
 #include "config/file_menu.h"
 
-#include "app/program.h"
 #include "config/config_dialog.h"
-#include "config/dialog_links.h"
+#include "config/dialogs.h"
+#include "settings/registry.h"
 
 namespace pav::config {
 
-void RunFileCommand(app::Program& p, document::FileCommandKind kind) {
+namespace {
+
+// The user's documents folder (the "Personal" shell folder), cut at its first NUL.
+std::string DocumentsFolder(platform::Platform& platform) {
+  std::string folder = settings::RegistryGetValue(
+      platform, platform::RegRoot::CurrentUser,
+      "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", "Personal");
+  return folder.substr(0, folder.find('\0'));
+}
+
+}  // namespace
+
+void RunFileCommand(DialogParts& d, document::FileCommandKind kind) {
   document::FileCommandHooks hooks;
-  hooks.keepDialog = [&p] { P_ConfigKeep(p); };
-  hooks.lowerDialog = [&p] { LowerConfigDialog(p); };
-  hooks.raiseDialog = [&p] { RaiseConfigWindows(p); };
-  hooks.resetPresentation = [&p] { ResetPresentation(p); };
-  hooks.loadPresentation = [&p] { LoadPresentationFile(p); };
-  hooks.savePresentation = [&p](const std::string& path) { SavePresentationTo(p, path); };
-  hooks.updateCaption = [&p] {
-    if (ConfigDialogLoaded(p)) document::UpdateConfigCaption(*p.config.frmConfig, p.presentation);
+  hooks.keepDialog = [&d] { P_ConfigKeep(d); };
+  hooks.lowerDialog = [&d] { LowerConfigDialog(d); };
+  hooks.raiseDialog = [&d] { RaiseConfigWindows(d); };
+  hooks.resetPresentation = [&d] { ResetPresentation(d); };
+  hooks.loadPresentation = [&d] { d.host.LoadPresentation(); };
+  hooks.savePresentation = [&d](const std::string& path) { d.host.SavePresentation(path); };
+  hooks.updateCaption = [&d] {
+    if (ConfigDialogLoaded(d.config))
+      document::UpdateConfigCaption(*d.config.frmConfig, d.presentation);
   };
-  hooks.documentsFolder = [&p] { return DocumentsFolder(p); };
-  document::FileCommandContext ctx{p.platform, p.presentation, std::move(hooks)};
+  hooks.documentsFolder = [&d] { return DocumentsFolder(d.platform); };
+  document::FileCommandContext ctx{d.platform, d.presentation, std::move(hooks)};
   document::FileCommand(ctx, kind);
 }
 
-void WireFileMenu(app::Program& p, FrmConfig& f) {
+void WireFileMenu(DialogParts& d, FrmConfig& f) {
   using document::FileCommandKind;
-  f.FileItem(kMenuNew).onClick = [&p] { RunFileCommand(p, FileCommandKind::New); };
-  f.FileItem(kMenuOpen).onClick = [&p] { RunFileCommand(p, FileCommandKind::Open); };
-  f.FileItem(kMenuSave).onClick = [&p] {
-    P_ConfigKeep(p);
-    RunFileCommand(p, FileCommandKind::Save);
+  f.FileItem(kMenuNew).onClick = [&d] { RunFileCommand(d, FileCommandKind::New); };
+  f.FileItem(kMenuOpen).onClick = [&d] { RunFileCommand(d, FileCommandKind::Open); };
+  f.FileItem(kMenuSave).onClick = [&d] {
+    P_ConfigKeep(d);
+    RunFileCommand(d, FileCommandKind::Save);
   };
-  f.FileItem(kMenuSaveAs).onClick = [&p] {
-    P_ConfigKeep(p);
-    RunFileCommand(p, FileCommandKind::SaveAs);
+  f.FileItem(kMenuSaveAs).onClick = [&d] {
+    P_ConfigKeep(d);
+    RunFileCommand(d, FileCommandKind::SaveAs);
   };
-  f.FileItem(kMenuQuit).onClick = [&p] { QuitFromDialog(p); };
-  f.HelpItem(kMenuContent).onClick = [&p] { HelpFromDialog(p); };
-  f.HelpItem(kMenuWebSite).onClick = [&p] { OpenWebSite(p); };
+  f.FileItem(kMenuQuit).onClick = [&d] { d.host.Quit(); };
+  f.HelpItem(kMenuContent).onClick = [&d] { d.host.Help(); };
+  f.HelpItem(kMenuWebSite).onClick = [&d] { d.host.OpenWebSite(); };
 }
 
 }  // namespace pav::config

@@ -2,9 +2,8 @@
 
 #include <utility>
 
-#include "app/program.h"
 #include "config/config_dialog.h"
-#include "config/dialog_links.h"
+#include "config/dialogs.h"
 #include "config/props_dialog.h"
 #include "document/fields.h"
 
@@ -23,21 +22,21 @@ struct AddressList {
   PropsMode mode;
 };
 
-AddressList<document::PageItem> PageList(app::Program& p) {
-  FrmConfig& f = *p.config.frmConfig;
-  ConfigState& s = p.config.state;
+AddressList<document::PageItem> PageList(DialogParts& d) {
+  FrmConfig& f = *d.config.frmConfig;
+  ConfigState& s = d.config.state;
   return {f.lstPageList, s.WorkPages, s.PageIndex, f.cmdListProps, PropsMode::Page};
 }
 
-AddressList<document::AddressItem> IncludeList(app::Program& p) {
-  FrmConfig& f = *p.config.frmConfig;
-  ConfigState& s = p.config.state;
+AddressList<document::AddressItem> IncludeList(DialogParts& d) {
+  FrmConfig& f = *d.config.frmConfig;
+  ConfigState& s = d.config.state;
   return {f.lstInclude, s.WorkIncludes, s.IncludeIndex, f.cmdIncProps, PropsMode::Include};
 }
 
-AddressList<document::AddressItem> ExcludeList(app::Program& p) {
-  FrmConfig& f = *p.config.frmConfig;
-  ConfigState& s = p.config.state;
+AddressList<document::AddressItem> ExcludeList(DialogParts& d) {
+  FrmConfig& f = *d.config.frmConfig;
+  ConfigState& s = d.config.state;
   return {f.lstExclude, s.WorkExcludes, s.ExcludeIndex, f.cmdExcProps, PropsMode::Exclude};
 }
 
@@ -45,11 +44,11 @@ int SelectedEntry(const ui::ListBox& list) {
   return list.ListIndex() + 1;
 }
 
-document::PageItem NewEntry(app::Program& p, const std::vector<document::PageItem>&) {
-  return {"", true, p.presentation.DefaultTime};
+document::PageItem NewEntry(DialogParts& d, const std::vector<document::PageItem>&) {
+  return {"", true, d.presentation.DefaultTime};
 }
 
-document::AddressItem NewEntry(app::Program&, const std::vector<document::AddressItem>&) {
+document::AddressItem NewEntry(DialogParts&, const std::vector<document::AddressItem>&) {
   return {};
 }
 
@@ -63,13 +62,13 @@ void FillList(ui::ListBox& list, std::vector<Item>& work, const std::vector<Item
 // A new entry and line in front of the selected entry (at the top when none is), selected.
 // False when the list is full.
 template <typename Item>
-bool AddEntry(app::Program& p, AddressList<Item> l) {
+bool AddEntry(DialogParts& d, AddressList<Item> l) {
   if (static_cast<int>(l.work.size()) >= document::kMaxListEntries) return false;
   int entry = SelectedEntry(l.list);
   if (entry == 0) entry = 1;
   l.list.AddItem("", entry - 1);
   l.index = static_cast<std::int16_t>(entry);
-  l.work.insert(l.work.begin() + (entry - 1), NewEntry(p, l.work));
+  l.work.insert(l.work.begin() + (entry - 1), NewEntry(d, l.work));
   l.list.SetListIndex(entry - 1);
   return true;
 }
@@ -81,23 +80,23 @@ void RewriteLine(ui::ListBox& list, int line, const std::string& text) {
 }
 
 // The Properties button is pressed once the handler that asks for it has returned.
-void PressPropertiesLater(app::Program& p, ui::Button& props) {
-  p.platform.windows->SetFocus(props);
-  FrmConfig* form = p.config.frmConfig.get();
-  p.platform.events->Post([&p, &props, form] {
-    if (p.config.frmConfig.get() == form && ConfigDialogLoaded(p)) props.Click();
+void PressPropertiesLater(DialogParts& d, ui::Button& props) {
+  d.platform.windows->SetFocus(props);
+  FrmConfig* form = d.config.frmConfig.get();
+  d.platform.events->Post([&d, &props, form] {
+    if (d.config.frmConfig.get() == form && ConfigDialogLoaded(d.config)) props.Click();
   });
 }
 
 template <typename Item>
-void Insert(app::Program& p, AddressList<Item> l) {
-  bool added = AddEntry(p, l);
-  MarkChanged(p);
-  if (added) PressPropertiesLater(p, l.props);
+void Insert(DialogParts& d, AddressList<Item> l) {
+  bool added = AddEntry(d, l);
+  MarkChanged(d);
+  if (added) PressPropertiesLater(d, l.props);
 }
 
 template <typename Item>
-void Delete(app::Program& p, AddressList<Item> l) {
+void Delete(DialogParts& d, AddressList<Item> l) {
   int entry = SelectedEntry(l.list);
   if (entry > 0) {
     l.index = static_cast<std::int16_t>(entry);
@@ -106,43 +105,43 @@ void Delete(app::Program& p, AddressList<Item> l) {
     bool wasLast = entry > static_cast<int>(l.work.size());
     l.list.SetListIndex(wasLast ? entry - 2 : entry - 1);
   }
-  MarkChanged(p);
+  MarkChanged(d);
 }
 
 template <typename Item>
-void Grab(app::Program& p, AddressList<Item> l) {
-  if (AddEntry(p, l)) {
+void Grab(DialogParts& d, AddressList<Item> l) {
+  if (AddEntry(d, l)) {
     int entry = SelectedEntry(l.list);
     l.index = static_cast<std::int16_t>(entry);
-    if (entry > 0 && VisibleSlotValid(p))
-      l.work[static_cast<size_t>(entry - 1)].URL = VisibleSlotAddress(p);
+    const std::optional<std::string> shown = d.host.VisibleSlotAddress();
+    if (entry > 0 && shown) l.work[static_cast<size_t>(entry - 1)].URL = *shown;
     if (entry > 0) RewriteLine(l.list, entry - 1, l.work[static_cast<size_t>(entry - 1)].URL);
   }
-  MarkChanged(p);
+  MarkChanged(d);
 }
 
 template <typename Item>
-void View(app::Program& p, AddressList<Item> l) {
+void View(DialogParts& d, AddressList<Item> l) {
   int entry = SelectedEntry(l.list);
   l.index = static_cast<std::int16_t>(entry);
   if (entry == 0) return;
-  ShowInVisibleSlot(p, l.work[static_cast<size_t>(entry - 1)].URL);
+  d.host.ShowInVisibleSlot(l.work[static_cast<size_t>(entry - 1)].URL);
 }
 
 template <typename Item>
-void Properties(app::Program& p, AddressList<Item> l) {
-  p.config.state.Mode = l.mode;
+void Properties(DialogParts& d, AddressList<Item> l) {
+  d.config.state.Mode = l.mode;
   int entry = SelectedEntry(l.list);
   l.index = static_cast<std::int16_t>(entry);
   if (entry == 0) return;
-  RunPropsDialog(p);
-  if (!ConfigDialogLoaded(p)) return;
+  RunPropsDialog(d);
+  if (!ConfigDialogLoaded(d.config)) return;
   RewriteLine(l.list, entry - 1, l.work[static_cast<size_t>(entry - 1)].URL);
 }
 
-void MovePage(app::Program& p, int entry, int neighbour) {
-  ConfigState& s = p.config.state;
-  ui::ListBox& list = p.config.frmConfig->lstPageList;
+void MovePage(DialogParts& d, int entry, int neighbour) {
+  ConfigState& s = d.config.state;
+  ui::ListBox& list = d.config.frmConfig->lstPageList;
   // The moved entry's line goes to the neighbour's place; the neighbour slides over.
   list.RemoveItem(entry - 1);
   list.AddItem(s.WorkPages[static_cast<size_t>(entry - 1)].URL, neighbour - 1);
@@ -151,87 +150,87 @@ void MovePage(app::Program& p, int entry, int neighbour) {
   list.SetListIndex(neighbour - 1);
 }
 
-void PageUp(app::Program& p) {
-  int entry = SelectedEntry(p.config.frmConfig->lstPageList);
-  p.config.state.PageIndex = static_cast<std::int16_t>(entry);
-  if (entry > 1) MovePage(p, entry, entry - 1);
-  MarkChanged(p);
+void PageUp(DialogParts& d) {
+  int entry = SelectedEntry(d.config.frmConfig->lstPageList);
+  d.config.state.PageIndex = static_cast<std::int16_t>(entry);
+  if (entry > 1) MovePage(d, entry, entry - 1);
+  MarkChanged(d);
 }
 
-void PageDown(app::Program& p) {
-  int entry = SelectedEntry(p.config.frmConfig->lstPageList);
-  p.config.state.PageIndex = static_cast<std::int16_t>(entry);
-  if (entry > 0 && entry < static_cast<int>(p.config.state.WorkPages.size())) {
-    MovePage(p, entry, entry + 1);
+void PageDown(DialogParts& d) {
+  int entry = SelectedEntry(d.config.frmConfig->lstPageList);
+  d.config.state.PageIndex = static_cast<std::int16_t>(entry);
+  if (entry > 0 && entry < static_cast<int>(d.config.state.WorkPages.size())) {
+    MovePage(d, entry, entry + 1);
   }
-  MarkChanged(p);
+  MarkChanged(d);
 }
 
-void PageListSelected(app::Program& p) {
-  FrmConfig& f = *p.config.frmConfig;
+void PageListSelected(DialogParts& d) {
+  FrmConfig& f = *d.config.frmConfig;
   int count = f.lstPageList.ListCount();
   int entry = SelectedEntry(f.lstPageList);
-  p.config.state.PageIndex = static_cast<std::int16_t>(entry);
+  d.config.state.PageIndex = static_cast<std::int16_t>(entry);
   f.cmdListUp.SetEnabled(count > 0 && entry > 1);
   f.cmdListDown.SetEnabled(count > 0 && entry < count);
 }
 
-void ToolRunProperties(app::Program& p) {
-  ConfigState& s = p.config.state;
-  ui::ListBox& list = p.config.frmConfig->lstToolRun;
+void ToolRunProperties(DialogParts& d) {
+  ConfigState& s = d.config.state;
+  ui::ListBox& list = d.config.frmConfig->lstToolRun;
   s.Mode = PropsMode::RunButton;
   s.RunButtonIndex = static_cast<std::int16_t>(list.ListIndex());
   if (s.RunButtonIndex < 0) return;
   int line = s.RunButtonIndex;
-  RunPropsDialog(p);
-  if (!ConfigDialogLoaded(p)) return;
-  RewriteLine(p.config.frmConfig->lstToolRun, line,
+  RunPropsDialog(d);
+  if (!ConfigDialogLoaded(d.config)) return;
+  RewriteLine(d.config.frmConfig->lstToolRun, line,
               s.WorkRunButtons[static_cast<size_t>(line)].HelpTip);
 }
 
-void ToolNavProperties(app::Program& p) {
-  ConfigState& s = p.config.state;
-  ui::ListBox& list = p.config.frmConfig->lstToolNav;
+void ToolNavProperties(DialogParts& d) {
+  ConfigState& s = d.config.state;
+  ui::ListBox& list = d.config.frmConfig->lstToolNav;
   s.NavButtonIndex = static_cast<std::int16_t>(list.ListIndex());
   if (list.ListIndex() + 1 >= list.ListCount()) {
     s.Mode = PropsMode::AddressBox;
-    RunPropsDialog(p);
+    RunPropsDialog(d);
     return;
   }
   s.Mode = PropsMode::NavButton;
   if (s.NavButtonIndex < 0) return;
   int line = s.NavButtonIndex;
-  RunPropsDialog(p);
-  if (!ConfigDialogLoaded(p)) return;
-  RewriteLine(p.config.frmConfig->lstToolNav, line,
+  RunPropsDialog(d);
+  if (!ConfigDialogLoaded(d.config)) return;
+  RewriteLine(d.config.frmConfig->lstToolNav, line,
               s.WorkNavButtons[static_cast<size_t>(line)].HelpTip);
 }
 
-void DoubleClickPressesProperties(app::Program& p, ui::ListBox& list, ui::Button& props) {
-  list.onDblClick = [&p, &props] {
-    if (props.Visible()) PressPropertiesLater(p, props);
+void DoubleClickPressesProperties(DialogParts& d, ui::ListBox& list, ui::Button& props) {
+  list.onDblClick = [&d, &props] {
+    if (props.Visible()) PressPropertiesLater(d, props);
   };
 }
 
 template <typename Item>
-void WireAddressList(app::Program& p, AddressList<Item> (*tab)(app::Program&), ui::Button& insert,
+void WireAddressList(DialogParts& d, AddressList<Item> (*tab)(DialogParts&), ui::Button& insert,
                      ui::Button& del, ui::Button& grab, ui::Button& view) {
-  insert.onClick = [&p, tab] { Insert(p, tab(p)); };
-  del.onClick = [&p, tab] { Delete(p, tab(p)); };
-  grab.onClick = [&p, tab] { Grab(p, tab(p)); };
-  view.onClick = [&p, tab] { View(p, tab(p)); };
-  AddressList<Item> l = tab(p);
-  l.props.onClick = [&p, tab] { Properties(p, tab(p)); };
-  DoubleClickPressesProperties(p, l.list, l.props);
+  insert.onClick = [&d, tab] { Insert(d, tab(d)); };
+  del.onClick = [&d, tab] { Delete(d, tab(d)); };
+  grab.onClick = [&d, tab] { Grab(d, tab(d)); };
+  view.onClick = [&d, tab] { View(d, tab(d)); };
+  AddressList<Item> l = tab(d);
+  l.props.onClick = [&d, tab] { Properties(d, tab(d)); };
+  DoubleClickPressesProperties(d, l.list, l.props);
 }
 
 }  // namespace
 
-void FillConfigLists(app::Program& p) {
-  FrmConfig& f = *p.config.frmConfig;
-  ConfigState& s = p.config.state;
-  FillList(f.lstPageList, s.WorkPages, p.presentation.Pages);
-  std::string shown = VisibleSlotValid(p) ? VisibleSlotAddress(p) : "";
+void FillConfigLists(DialogParts& d) {
+  FrmConfig& f = *d.config.frmConfig;
+  ConfigState& s = d.config.state;
+  FillList(f.lstPageList, s.WorkPages, d.presentation.Pages);
+  std::string shown = d.host.VisibleSlotAddress().value_or("");
   if (s.WorkPages.empty()) {
     f.cmdListUp.SetEnabled(false);
     f.cmdListDown.SetEnabled(false);
@@ -245,37 +244,37 @@ void FillConfigLists(app::Program& p) {
     }
     f.lstPageList.SetListIndex(line);
   }
-  FillList(f.lstInclude, s.WorkIncludes, p.presentation.Includes);
+  FillList(f.lstInclude, s.WorkIncludes, d.presentation.Includes);
   if (f.lstInclude.ListCount() > 0) f.lstInclude.SetListIndex(0);
-  FillList(f.lstExclude, s.WorkExcludes, p.presentation.Excludes);
+  FillList(f.lstExclude, s.WorkExcludes, d.presentation.Excludes);
   if (f.lstExclude.ListCount() > 0) f.lstExclude.SetListIndex(0);
-  s.WorkRunButtons = p.toolbars.RunButtons;
+  s.WorkRunButtons = d.toolbars.RunButtons;
   f.lstToolRun.Clear();
   for (const auto& b : s.WorkRunButtons) f.lstToolRun.AddItem(b.HelpTip);
   f.lstToolRun.SetListIndex(0);
-  s.WorkNavButtons = p.toolbars.NavButtons;
+  s.WorkNavButtons = d.toolbars.NavButtons;
   f.lstToolNav.Clear();
   for (const auto& b : s.WorkNavButtons) f.lstToolNav.AddItem(b.HelpTip);
   f.lstToolNav.AddItem("URL");
   f.lstToolNav.SetListIndex(0);
 }
 
-void WireListEditors(app::Program& p, FrmConfig& f) {
+void WireListEditors(DialogParts& d, FrmConfig& f) {
   using document::AddressItem;
   using document::PageItem;
-  WireAddressList<PageItem>(p, &PageList, f.cmdListInsert, f.cmdListDelete, f.cmdListGrab,
+  WireAddressList<PageItem>(d, &PageList, f.cmdListInsert, f.cmdListDelete, f.cmdListGrab,
                             f.cmdListView);
-  WireAddressList<AddressItem>(p, &IncludeList, f.cmdIncInsert, f.cmdIncDelete, f.cmdIncGrab,
+  WireAddressList<AddressItem>(d, &IncludeList, f.cmdIncInsert, f.cmdIncDelete, f.cmdIncGrab,
                                f.cmdIncView);
-  WireAddressList<AddressItem>(p, &ExcludeList, f.cmdExcInsert, f.cmdExcDelete, f.cmdExcGrab,
+  WireAddressList<AddressItem>(d, &ExcludeList, f.cmdExcInsert, f.cmdExcDelete, f.cmdExcGrab,
                                f.cmdExcView);
-  f.cmdListUp.onClick = [&p] { PageUp(p); };
-  f.cmdListDown.onClick = [&p] { PageDown(p); };
-  f.lstPageList.onClick = [&p] { PageListSelected(p); };
-  f.cmdToolRunProps.onClick = [&p] { ToolRunProperties(p); };
-  f.cmdToolNavProps.onClick = [&p] { ToolNavProperties(p); };
-  DoubleClickPressesProperties(p, f.lstToolRun, f.cmdToolRunProps);
-  DoubleClickPressesProperties(p, f.lstToolNav, f.cmdToolNavProps);
+  f.cmdListUp.onClick = [&d] { PageUp(d); };
+  f.cmdListDown.onClick = [&d] { PageDown(d); };
+  f.lstPageList.onClick = [&d] { PageListSelected(d); };
+  f.cmdToolRunProps.onClick = [&d] { ToolRunProperties(d); };
+  f.cmdToolNavProps.onClick = [&d] { ToolNavProperties(d); };
+  DoubleClickPressesProperties(d, f.lstToolRun, f.cmdToolRunProps);
+  DoubleClickPressesProperties(d, f.lstToolNav, f.cmdToolNavProps);
 }
 
 }  // namespace pav::config

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "app/program.h"
 #include "config/config_dialog.h"
 #include "config/control_groups.h"
+#include "config/dialogs.h"
 #include "config/number_box.h"
 #include "display/navigation_filter.h"
 #include "document/address_rules.h"
@@ -68,35 +68,34 @@ void ApplyDefaultTimeEnabling(FrmProps& f) {
   SetEnabledAll({&f.lblTime, &f.txtTime, &f.updTime}, !f.chkDefaultTime.Checked());
 }
 
-void Browse(app::Program& p, ui::TextBox& box, const std::string& filter,
-            const std::string& title) {
-  std::string path = document::ShowOpenDialog(p.platform, "", "", filter, 0, title);
+void Browse(DialogParts& d, ui::TextBox& box, const std::string& filter, const std::string& title) {
+  std::string path = document::ShowOpenDialog(d.platform, "", "", filter, 0, title);
   if (!path.empty()) box.SetText(path);
 }
 
-void WireProps(app::Program& p, FrmProps& f) {
+void WireProps(DialogParts& d, FrmProps& f) {
   f.chkDefaultTime.onClick = [&f] { ApplyDefaultTimeEnabling(f); };
   f.chkVisible.onClick = [&f] { ApplyVisibleEnabling(f); };
   BindNumberBox(f.txtTime, f.updTime, kDefaultTimeRule, nullptr);
   for (ui::TextBox* box : {&f.txtURL, &f.txtTime, &f.txtFileName, &f.txtHelpTip}) {
     box->onGotFocus = [box] { SelectAllOnFocus(*box); };
   }
-  f.cmdBrowse.onClick = [&p, &f] {
-    Browse(p, f.txtFileName, "All Picture Files|*.gif;*.jpg;*.jpeg;*.bmp;*.dib;*.ico",
+  f.cmdBrowse.onClick = [&d, &f] {
+    Browse(d, f.txtFileName, "All Picture Files|*.gif;*.jpg;*.jpeg;*.bmp;*.dib;*.ico",
            "Load Picture");
   };
-  f.cmdBrowseFile.onClick = [&p, &f] {
-    Browse(p, f.txtURL, "HTML Files|*.htm;*.html", "Load File");
+  f.cmdBrowseFile.onClick = [&d, &f] {
+    Browse(d, f.txtURL, "HTML Files|*.htm;*.html", "Load File");
   };
-  auto tryAddress = [&p, &f] {
-    f.lblTryResult.SetCaption(TryAddressResult(p, f.txtURL.Text(), f.txtTry.Text()));
+  auto tryAddress = [&d, &f] {
+    f.lblTryResult.SetCaption(TryAddressResult(d, f.txtURL.Text(), f.txtTry.Text()));
   };
   f.txtTry.onChange = tryAddress;
   f.txtURL.onChange = tryAddress;
   f.txtTry.onGotFocus = [&f] { SelectAllOnFocus(f.txtTry); };
-  f.cmdOK.onClick = [&p, &f] {
-    MarkChanged(p);
-    P_KeepProps(p, f);
+  f.cmdOK.onClick = [&d, &f] {
+    MarkChanged(d);
+    P_KeepProps(d, f);
     f.RequestClose(ui::CloseMode::Program);
   };
   f.cmdCancel.onClick = [&f] { f.RequestClose(ui::CloseMode::Program); };
@@ -104,8 +103,8 @@ void WireProps(app::Program& p, FrmProps& f) {
 
 }  // namespace
 
-void OpenProps(app::Program& p, FrmProps& f) {
-  ConfigState& s = p.config.state;
+void OpenProps(DialogParts& d, FrmProps& f) {
+  ConfigState& s = d.config.state;
   ShowByMode(f, s.Mode);
   if (s.Mode == PropsMode::Page) {
     if (document::PageItem* page = Entry(s.WorkPages, s.PageIndex)) {
@@ -130,24 +129,24 @@ void OpenProps(app::Program& p, FrmProps& f) {
   ApplyVisibleEnabling(f);
 }
 
-std::string TryAddressResult(app::Program& p, const std::string& entryText,
+std::string TryAddressResult(DialogParts& d, const std::string& entryText,
                              const std::string& address) {
   if (address.empty()) return {};
-  ConfigState& s = p.config.state;
-  document::Presentation trial = p.presentation;
+  ConfigState& s = d.config.state;
+  document::Presentation trial = d.presentation;
   trial.Includes = s.WorkIncludes;
   trial.Excludes = s.WorkExcludes;
   document::AddressItem* entry = nullptr;
   if (s.Mode == PropsMode::Include) entry = Entry(trial.Includes, s.IncludeIndex);
   if (s.Mode == PropsMode::Exclude) entry = Entry(trial.Excludes, s.ExcludeIndex);
   if (entry) entry->URL = entryText;
-  const document::FilterDecision d =
-      document::DecideAddress(trial, address, display::ProgramPagesFolder(p.help));
-  return document::DescribeRule(d) + ": " + d.normalised;
+  const document::FilterDecision decision =
+      document::DecideAddress(trial, address, display::ProgramPagesFolder(d.help));
+  return document::DescribeRule(decision) + ": " + decision.normalised;
 }
 
-void P_KeepProps(app::Program& p, FrmProps& f) {
-  ConfigState& s = p.config.state;
+void P_KeepProps(DialogParts& d, FrmProps& f) {
+  ConfigState& s = d.config.state;
   if (s.Mode == PropsMode::Page) {
     if (document::PageItem* page = Entry(s.WorkPages, s.PageIndex)) {
       page->URL = f.txtURL.Text();
@@ -165,20 +164,20 @@ void P_KeepProps(app::Program& p, FrmProps& f) {
   }
 }
 
-void RunPropsDialog(app::Program& p) {
-  LowerConfigDialog(p);
-  p.config.frmProps = std::make_unique<FrmProps>();
-  FrmProps& f = *p.config.frmProps;
-  WireProps(p, f);
+void RunPropsDialog(DialogParts& d) {
+  LowerConfigDialog(d);
+  d.config.frmProps = std::make_unique<FrmProps>();
+  FrmProps& f = *d.config.frmProps;
+  WireProps(d, f);
   f.loaded = true;
-  p.platform.windows->Attach(f);
-  OpenProps(p, f);
+  d.platform.windows->Attach(f);
+  OpenProps(d, f);
   f.SetVisible(true);
-  p.platform.windows->RunModal(f);
+  d.platform.windows->RunModal(f);
   if (f.loaded) f.RequestClose(ui::CloseMode::User);
-  p.platform.windows->Detach(f);
-  p.config.frmProps.reset();
-  RaiseConfigWindows(p);
+  d.platform.windows->Detach(f);
+  d.config.frmProps.reset();
+  RaiseConfigWindows(d);
 }
 
 }  // namespace pav::config

@@ -4,24 +4,21 @@
 
 #include <string>
 
+#include "config/dialogs.h"
 #include "config/frm_props.h"
-
-namespace pav::app {
-struct Program;
-}
 
 namespace pav::config {
 
 // Lowers the configuration dialog, shows the properties dialog modal for the entry that
 // the state names, and raises the configuration windows again once it has closed.
-void RunPropsDialog(app::Program& program);
+void RunPropsDialog(DialogParts& parts);
 // Fills the controls from the entry, by mode.
-void OpenProps(app::Program& program, FrmProps& form);
+void OpenProps(DialogParts& parts, FrmProps& form);
 // What the include and exclude lists as edited (the open entry as its address box says)
 // decide on address: "refused by exclude 2: http://host:80/path"; empty for no address.
-std::string TryAddressResult(app::Program& program, const std::string& entryText,
+std::string TryAddressResult(DialogParts& parts, const std::string& entryText,
                              const std::string& address);
 // Writes the controls into the entry, by mode.
-void P_KeepProps(app::Program& program, FrmProps& form);
+void P_KeepProps(DialogParts& parts, FrmProps& form);
 
 }  // namespace pav::config

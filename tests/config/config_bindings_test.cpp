@@ -108,7 +108,7 @@ TEST_F(ConfigBindingsInTheDialog, CancelAfterEditingEveryBoundControlLeavesTheMo
   for (const TextBinding& row : TextBindings()) Type(Form().*row.box, "edited");
   for (const NumberBinding& row : NumberBindings()) Type(Form().*row.box, "7");
   Click(Form().cmdCancel);
-  EXPECT_FALSE(ConfigDialogLoaded(program));
+  EXPECT_FALSE(ConfigDialogLoaded(program.config));
   EXPECT_EQ(program.presentation.HomeURL, presentation.HomeURL);
   EXPECT_EQ(program.presentation.AutoHome, presentation.AutoHome);
   EXPECT_EQ(program.presentation.AutoLoop, presentation.AutoLoop);

@@ -111,7 +111,7 @@ TEST_P(DelayBoxTest, ShowsWholeMinutesAndKeepsMinutesTimesSixty) {
   program.screenSaver.ScreenSaveTimeOut = GetParam().storedSeconds;
   Open();
   EXPECT_EQ(Form().txtScreenSaveTimeOut.Text(), GetParam().shown);
-  P_ConfigKeep(program);
+  P_ConfigKeep(program.dialogParts);
   EXPECT_EQ(program.screenSaver.ScreenSaveTimeOut, GetParam().keptSeconds);
 }
 
@@ -135,7 +135,7 @@ TEST_F(ConfigDialogTest, ATypedDelayOutsideItsRangeIsBroughtBackThroughTheSpin) 
   Type(box, "0");
   EXPECT_EQ(box.Text(), "1");
   Type(box, "");
-  P_ConfigKeep(program);
+  P_ConfigKeep(program.dialogParts);
   EXPECT_EQ(program.screenSaver.ScreenSaveTimeOut, 0);
 }
 
@@ -153,7 +153,7 @@ TEST_F(ConfigDialogTest, TheDefaultTimeSpinStepsTheNumberAndTypingMovesTheSpin) 
   EXPECT_EQ(Form().txtDefaultTime.Text(), "12");
   Type(Form().txtDefaultTime, "12x");  // the spin holds 988 already: the text stays
   EXPECT_EQ(Form().txtDefaultTime.Text(), "12x");
-  P_ConfigKeep(program);
+  P_ConfigKeep(program.dialogParts);
   EXPECT_EQ(program.presentation.DefaultTime, 0);  // keeping wants the whole text a number
 }
 
@@ -179,7 +179,7 @@ TEST_F(ConfigDialogTest, PageWaitAndReloadTimeAreShownSteppedAndKeptInRange) {
   for (const Case& c : cases) {
     Type(Form().txtMaxTime, c.maxTime);
     Type(Form().txtRefresh, c.refresh);
-    P_ConfigKeep(program);
+    P_ConfigKeep(program.dialogParts);
     EXPECT_EQ(program.presentation.MaxTime, c.keptMaxTime) << c.maxTime;
     EXPECT_EQ(program.presentation.Refresh, c.keptRefresh) << c.refresh;
   }
@@ -206,7 +206,7 @@ TEST_F(ConfigDialogTest, TheRebootBoxesShowTheStoredTimeAndOnlyTheSpinsWriteThem
   int spin = Form().updRebootTimeH.Value();
   Type(Form().txtRebootTimeH, "30");
   EXPECT_EQ(Form().updRebootTimeH.Value(), spin);
-  P_ConfigKeep(program);
+  P_ConfigKeep(program.dialogParts);
   EXPECT_EQ(program.reboot.RebootHour, 30);
   EXPECT_EQ(program.reboot.RebootMinute, 6);
   // Today at midnight plus 30 hours and 6 minutes is still ahead.
@@ -320,7 +320,7 @@ TEST_F(ConfigDialogTest, OkStoresTheTrimmedAddressAndClearsTheRegistrationOnlyWh
     Open();
     Type(Form().txtEMail, c.typed);
     Click(Form().cmdOK);
-    EXPECT_FALSE(ConfigDialogLoaded(program)) << c.typed;
+    EXPECT_FALSE(ConfigDialogLoaded(program.config)) << c.typed;
     EXPECT_EQ(program.settings.EMail, c.stored);
     EXPECT_EQ(program.settings.EMailRegistered, c.registered) << c.typed;
   }
@@ -332,7 +332,7 @@ TEST_F(ConfigDialogTest, OkWithAnIncorrectAddressShowsTheErrorAndTheAboutTabAndK
   Type(Form().txtEMail, "first.last@host");
   sim.ExpectMessageBox(platform::MessageAnswer::Ok);
   Click(Form().cmdOK);
-  ASSERT_TRUE(ConfigDialogLoaded(program));
+  ASSERT_TRUE(ConfigDialogLoaded(program.config));
   EXPECT_EQ(State().ConfigTab, kTabAbout);
   ASSERT_FALSE(sim.dialogs.log.empty());
   EXPECT_NE(sim.dialogs.log.back().find("Incorrect e-mail address !"), std::string::npos);
@@ -356,7 +356,7 @@ TEST_F(ConfigDialogTest, CancelLeavesThePresentationTheSettingsAndTheToolBarsAsT
   Click(Form().cmdListDelete);
   Click(Form().cmdIncDelete);
   Click(Form().cmdCancel);
-  EXPECT_FALSE(ConfigDialogLoaded(program));
+  EXPECT_FALSE(ConfigDialogLoaded(program.config));
   EXPECT_EQ(program.presentation.HomeURL, before.HomeURL);
   EXPECT_EQ(program.presentation.Pages, before.Pages);
   EXPECT_EQ(program.presentation.Includes, before.Includes);
@@ -383,7 +383,7 @@ TEST_F(ConfigDialogTest, KeepingCopiesEveryFieldIntoItsOwner) {
   Type(Form().txtUserName, " kiosk ");
   Type(Form().txtPassword, " s3cret ");
   Type(Form().txtDomain, " SHOP ");
-  P_ConfigKeep(program);
+  P_ConfigKeep(program.dialogParts);
   EXPECT_EQ(program.presentation.HomeURL, " http://home.test/ ");
   EXPECT_TRUE(program.presentation.AutoHome);
   EXPECT_EQ(program.settings.OnMouseMove, settings::MouseMoveAction::NavigationMode);
@@ -417,7 +417,7 @@ TEST_F(ConfigDialogTest, TheDefaultSaverBoxIsTickedAndLockedOnlyForTheCurrentSav
 TEST_F(ConfigDialogTest, TickingTheDefaultSaverBoxStoresThisFileAsTheDefaultAtOnce) {
   Open();
   Click(Form().chkDefaultSS);
-  P_ConfigKeep(program);
+  P_ConfigKeep(program.dialogParts);
   EXPECT_TRUE(program.presentation.IsDefaultFile);
   EXPECT_EQ(settings::ReadSetting(program.Store(), "", "DefaultFile"),
             program.presentation.FilePath);
@@ -446,9 +446,9 @@ TEST_F(ConfigDialogTest, RaisingPutsTheDialogTopmostAboveAndLoweringTakesItOut) 
   Open();
   EXPECT_TRUE(Form().Topmost());
   EXPECT_EQ(sim.windows.Active(), &Form());
-  LowerConfigDialog(program);
+  LowerConfigDialog(program.dialogParts);
   EXPECT_FALSE(Form().Topmost());
-  RaiseConfigWindows(program);
+  RaiseConfigWindows(program.dialogParts);
   EXPECT_TRUE(Form().Topmost());
   EXPECT_EQ(sim.windows.ZOrder().front(), &Form());
 }

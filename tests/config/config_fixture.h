@@ -44,7 +44,7 @@ class ConfigTest : public ::testing::Test {
   ConfigState& State() { return program.config.state; }
 
   void Open() {
-    OpenConfigDialog(program);
+    OpenConfigDialog(program.dialogParts);
     sim.Drain();
   }
   void Click(ui::Button& b) {

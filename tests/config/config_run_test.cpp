@@ -47,7 +47,7 @@ class ConfigRunTest : public ::testing::Test {
   void OpenFromToolBar() {
     app::ConfigCommand(program);
     sim.FastForward(400);
-    ASSERT_TRUE(ConfigDialogLoaded(program));
+    ASSERT_TRUE(ConfigDialogLoaded(program.config));
   }
 };
 
@@ -60,14 +60,14 @@ TEST_F(ConfigRunTest, StartedToConfigureClosingTheDialogByAnyMeansEndsTheProgram
       app::Program p{local.Get()};
       app::StartProgram(p, arguments);
       local.FastForward(1000);
-      ASSERT_TRUE(ConfigDialogLoaded(p)) << arguments;
+      ASSERT_TRUE(ConfigDialogLoaded(p.config)) << arguments;
       EXPECT_EQ(p.run.State, app::RunState::WAITCONFIG);
       std::string how = closing;
       if (how == "OK") p.config.frmConfig->cmdOK.Click();
       if (how == "Cancel") p.config.frmConfig->cmdCancel.Click();
       if (how == "close box") p.config.frmConfig->RequestClose(ui::CloseMode::User);
       local.Drain();
-      EXPECT_FALSE(ConfigDialogLoaded(p));
+      EXPECT_FALSE(ConfigDialogLoaded(p.config));
       EXPECT_EQ(p.run.State, app::RunState::FINPROG) << arguments << " " << closing;
     }
   }
@@ -126,7 +126,7 @@ TEST_F(ConfigRunTest, OkStoresTheRebootTabAndTheAddressUnderTheMachineKey) {
     app::Program p{local.Get()};
     app::StartProgram(p, "/c");
     local.FastForward(1000);
-    ASSERT_TRUE(ConfigDialogLoaded(p));
+    ASSERT_TRUE(ConfigDialogLoaded(p.config));
     FrmConfig& f = *p.config.frmConfig;
     f.chkReboot.UserClick();
     f.txtRebootTimeH.UserType("7");

@@ -139,7 +139,7 @@ TEST_F(FileMenuTest, SaveKeepsTheDialogsValuesAndSaveAsOffersTheCurrentName) {
   EXPECT_NE(ReadText(program.presentation.FilePath).find("HomeURL=http://edited.test/"),
             std::string::npos);
   EXPECT_FALSE(program.presentation.Changed);
-  EXPECT_TRUE(ConfigDialogLoaded(program));
+  EXPECT_TRUE(ConfigDialogLoaded(program.config));
 
   std::string copy = sim.Root() + "copy.pvx";
   sim.ExpectSaveFile(copy);
@@ -158,7 +158,7 @@ TEST_F(FileMenuTest, SaveAsCancelledWritesNothingAndKeepsThePath) {
   OpenWithAnEdit();
   sim.ExpectSaveFile("");
   Click(Form().cmdOK);  // Save turns into Save As for a presentation without a path
-  EXPECT_FALSE(ConfigDialogLoaded(program));
+  EXPECT_FALSE(ConfigDialogLoaded(program.config));
   EXPECT_EQ(program.presentation.FilePath, "");
   EXPECT_EQ(program.presentation.HomeURL, "http://edited.test/");
   EXPECT_TRUE(program.presentation.Changed);
@@ -185,7 +185,7 @@ TEST_F(FileMenuTest, QuitRequestsTheEndAndLeavesTheDialogOpen) {
   Open();
   Click(File(kMenuQuit));
   EXPECT_EQ(program.run.State, app::RunState::FINPROG);
-  EXPECT_TRUE(ConfigDialogLoaded(program));
+  EXPECT_TRUE(ConfigDialogLoaded(program.config));
 }
 
 }  // namespace

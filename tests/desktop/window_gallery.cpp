@@ -113,7 +113,7 @@ void ShootToolBars(studio::WindowStudio& studio, app::Program& p) {
 }
 
 void ShootConfigDialog(studio::WindowStudio& studio, app::Program& p) {
-  config::OpenConfigDialog(p);
+  config::OpenConfigDialog(p.dialogParts);
   const char* names[] = {"",
                          "config-1-general",
                          "config-2-pages",
@@ -148,7 +148,7 @@ void ShootProps(studio::WindowStudio& studio, app::Program& p) {
     config::FrmProps form;
     form.loaded = true;
     p.platform.windows->Attach(form);
-    config::OpenProps(p, form);
+    config::OpenProps(p.dialogParts, form);
     form.SetVisible(true);
     Shoot(studio, form, shot.name);
     p.platform.windows->Detach(form);

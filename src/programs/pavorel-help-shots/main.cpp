@@ -83,7 +83,7 @@ void ShootButtonFaces(QWidget& dialog, config::FrmConfig& form) {
 }
 
 void ShootConfigTabs(studio::WindowStudio& studio, app::Program& p) {
-  config::OpenConfigDialog(p);
+  config::OpenConfigDialog(p.dialogParts);
   config::FrmConfig& form = *p.config.frmConfig;
   QWidget* widget = studio.WidgetOf(form);
   QTest::qWait(300);
@@ -139,7 +139,7 @@ void ShootProps(studio::WindowStudio& studio, app::Program& p) {
     config::FrmProps form;
     form.loaded = true;
     p.platform.windows->Attach(form);
-    config::OpenProps(p, form);
+    config::OpenProps(p.dialogParts, form);
     form.SetVisible(true);
     QTest::qWait(200);
     Save(studio.WidgetOf(form)->grab().toImage(), shot.name);

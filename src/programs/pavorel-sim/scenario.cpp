@@ -400,13 +400,14 @@ class Session {
   // The dialog ends as its user ends it: OK keeps and saves, Cancel drops the edits, the
   // close box closes it; in each case the dialog is unloaded.
   void ConfigClose(const Call& c) {
-    if (!config::ConfigDialogLoaded(program_)) throw ScriptError{"no configuration dialog is open"};
+    if (!config::ConfigDialogLoaded(program_.config))
+      throw ScriptError{"no configuration dialog is open"};
     if (c.w[1] == "ok")
-      config::cmdOK_Click(program_);
+      config::cmdOK_Click(program_.dialogParts);
     else if (c.w[1] == "cancel")
-      config::cmdCancel_Click(program_);
+      config::cmdCancel_Click(program_.dialogParts);
     else if (c.w[1] == "box")
-      config::CloseConfigWindow(program_, "frmConfig");
+      config::CloseConfigWindow(program_.dialogParts, "frmConfig");
     else
       throw ScriptError{"usage: configclose ok|cancel|box"};
     sim_.Drain();

@@ -57,13 +57,13 @@ class ConfigScreensTest : public testing::Test {
     p.reboot.RebootHour = 3;
     p.reboot.RebootMinute = 30;
     p.reboot.NTPassword = "secret";
-    config::OpenConfigDialog(p);
+    config::OpenConfigDialog(p.dialogParts);
     widget_ = backend_.windows.WidgetOf(*p.config.frmConfig);
     ASSERT_NE(widget_, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(widget_));
   }
   void TearDown() override {
-    if (config::ConfigDialogLoaded(*program_))
+    if (config::ConfigDialogLoaded(program_->config))
       program_->config.frmConfig->RequestClose(ui::CloseMode::Program);
     QApplication::processEvents();
   }
