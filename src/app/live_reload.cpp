@@ -32,8 +32,13 @@ void Watch(Program& p, const std::string& path) {
 }  // namespace
 
 void SayAboutShow(Program& p, bool warning, const std::string& event, const std::string& detail) {
-  platform::Log(warning ? platform::LogLevel::Warning : platform::LogLevel::Notice, event, detail);
-  if (p.seams.log) p.seams.log(event + ": " + detail);
+  // The run's own account goes where the program sends it (the journal on the desktop).
+  if (p.seams.log) {
+    p.seams.log(event + ": " + detail);
+  } else {
+    platform::Log(warning ? platform::LogLevel::Warning : platform::LogLevel::Notice, event,
+                  detail);
+  }
 }
 
 void FollowPresentationFile(Program& p) {

@@ -88,7 +88,8 @@ void TakeNewVersion(Program& p, const document::FetchDecision& decision,
 
 }  // namespace
 
-bool BeginWebShow(Program& p, const std::string& text) {
+bool BeginWebShow(Program& p, std::string text) {
+  // A copy: the text is often FilePath itself, which this replaces.
   WebShow& web = p.webShow;
   std::string why;
   const std::optional<document::ShowAddress> address = document::ParseShowAddress(text, &why);

@@ -16,7 +16,7 @@ struct Program;
 // Makes the local copy FilePath and the address SourceAddress. A copy that does not match
 // its record is not played. False, with a log line, when the address cannot be used (the
 // show is then empty).
-bool BeginWebShow(Program& p, const std::string& text);
+bool BeginWebShow(Program& p, std::string text);
 // After the settings and the copy are loaded: the first request now, then one a poll.
 void StartWebShowPolling(Program& p);
 void PollWebShow(Program& p);

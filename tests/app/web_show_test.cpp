@@ -38,7 +38,9 @@ TEST(WebShow, TheLocalCopyPlaysWithoutNetworkAndOnlyWhenItMatchesItsRecord) {
   h.Start(kAddress);
   h.Seconds(3);
   ASSERT_EQ(h.OnShow(), "http://one.test/") << h.Explain();
+  EXPECT_EQ(h.program.presentation.SourceAddress, kAddress);
   const std::string copy = h.program.webShow.paths.copy;
+  EXPECT_EQ(h.program.presentation.FilePath, copy);
   EndProgram(h.program);
 
   h.sim.web.serverDown = true;
