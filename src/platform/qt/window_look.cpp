@@ -263,7 +263,6 @@ void FitCaption(const ui::Control& control, QWidget* w) {
 
 bool TextFits(const ui::Control& control, QWidget* w) {
   if (!w) return true;
-  if (CoveringSibling(w)) return false;
   if (!FitsCaption(control)) return BoxFits(w);
   InheritFont(w);
   return CaptionFits(w);

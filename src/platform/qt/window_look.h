@@ -26,8 +26,7 @@ void FinishWindowLook(const std::vector<ui::Control*>& controls, const WidgetsOf
 void FitCaption(const ui::Control& control, QWidget* widget);
 // Whether the control's text is shown whole, without clipping, at the inherited font:
 // captions of labels, buttons, check boxes, option buttons and frames, and the line of a
-// text box; and no other control of its container covers any of it. Puts a caption back
-// at the inherited font.
+// text box. Puts a caption back at the inherited font.
 bool TextFits(const ui::Control& control, QWidget* widget);
 
 // A label's caption around the controls that sit in its run of blanks (a number box and its
@@ -42,7 +41,9 @@ std::optional<CaptionAroundControls> SplitAroundControls(const QLabel& label);
 // Where a control's widget draws its text, in its parent's coordinates: a label's words, a
 // check box's or option button's caption, a button's face, a frame's title, a text box.
 std::vector<QRect> TextAreas(QWidget* widget);
-// A control of the same container that lies over part of the widget's text, or null.
+// A control of the same container that lies over part of the widget's text, or null. Not
+// part of a dialog's growing: the controls of a dialog's other modes overlap until they
+// are hidden.
 QWidget* CoveringSibling(QWidget* widget);
 
 // A tool window that sets no frame of its own (the dialogs; the tool bars set theirs) gets
