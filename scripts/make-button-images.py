@@ -4,8 +4,11 @@
 Each face is a 24 x 24 pixel, 16-colour (4-bit) BMP: a raised grey button (light top and
 left edge, dark bottom and right edge) with the button's motif in the middle. The files are
 named after the buttons' store sections (ToolRunPlay.bmp ...) and carried inside the
-program by the build. Run it again after changing a motif, look at the result enlarged,
-and commit the BMP files.
+program by the build. Each face is drawn a second time at 48 x 48 (ToolRunPlay@2x.bmp) from
+the same shapes, for screens that scale by 2: the shapes are measured in the 24-pixel grid
+and filled wherever a pixel's centre lies inside them, so the larger face is sharper, not
+an enlargement (the few motifs drawn as pixel art get each pixel doubled). Run it again
+after changing a motif, look at the result enlarged, and commit the BMP files.
 
 Usage: scripts/make-button-images.py [OUTPUT_FOLDER]
 """
@@ -39,39 +42,55 @@ INDEX = {letter: i for i, (letter, _) in enumerate(PALETTE)}
 
 
 class Face:
-    """A button face: pixels as palette letters, drawn on from the motif functions."""
+    """A button face: pixels as palette letters, drawn on from the motif functions in the
+    24-pixel grid, scale device pixels to each grid pixel."""
 
-    def __init__(self):
-        self.px = [["S"] * SIZE for _ in range(SIZE)]
-        for i in range(SIZE):
-            self.px[0][i] = "W"  # outer light edge, top and left
-            self.px[i][0] = "W"
-            self.px[SIZE - 1][i] = "K"  # outer dark edge, bottom and right
-            self.px[i][SIZE - 1] = "K"
-        for i in range(1, SIZE - 1):
-            self.px[SIZE - 2][i] = "G"  # inner shadow
-            self.px[i][SIZE - 2] = "G"
-        self.px[0][SIZE - 1] = "K"
-        self.px[SIZE - 1][0] = "K"
+    def __init__(self, scale=1):
+        self.scale = scale
+        self.size = n = SIZE * scale
+        self.px = [["S"] * n for _ in range(n)]
+        for i in range(n):
+            for d in range(scale):
+                self.px[d][i] = "W"  # outer light edge, top and left
+                self.px[i][d] = "W"
+                self.px[n - 1 - d][i] = "K"  # outer dark edge, bottom and right
+                self.px[i][n - 1 - d] = "K"
+        for i in range(scale, n - scale):
+            for d in range(scale, 2 * scale):
+                self.px[n - 1 - d][i] = "G"  # inner shadow
+                self.px[i][n - 1 - d] = "G"
+        for d in range(scale):
+            for e in range(scale):
+                self.px[d][n - 1 - e] = "K"
+                self.px[n - 1 - d][e] = "K"
 
     def put(self, x, y, c):
-        if 2 <= x < SIZE - 2 and 2 <= y < SIZE - 2:
+        """Colours one device pixel, inside the button's edges."""
+        margin = 2 * self.scale
+        if margin <= x < self.size - margin and margin <= y < self.size - margin:
             self.px[y][x] = c
 
     def shape(self, inside, fill, outline=None):
-        """Fills the pixels whose centre inside(x, y) accepts; outline colours the
-        pixels of the shape that touch the outside (a crisp one-pixel border)."""
-        mask = {(x, y) for y in range(SIZE) for x in range(SIZE) if inside(x + 0.5, y + 0.5)}
+        """Fills the pixels whose centre inside(x, y) accepts (x, y in the 24-pixel grid);
+        outline colours the pixels of the shape within one grid pixel of the outside (a
+        crisp border as wide at every scale)."""
+        s = self.scale
+        mask = {(x, y) for y in range(self.size) for x in range(self.size)
+                if inside((x + 0.5) / s, (y + 0.5) / s)}
+        steps = [(dx * k, dy * k) for k in range(1, s + 1) for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))]
         for (x, y) in mask:
-            edge = any((x + dx, y + dy) not in mask for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)))
+            edge = any((x + dx, y + dy) not in mask for dx, dy in steps)
             self.put(x, y, outline if (outline and edge) else fill)
 
     def art(self, left, top, rows):
-        """Pixel art: one letter a pixel, '.' leaves the face as it is."""
+        """Pixel art in the 24-pixel grid: one letter a grid pixel, '.' leaves the face."""
+        s = self.scale
         for dy, row in enumerate(rows):
             for dx, c in enumerate(row):
                 if c != ".":
-                    self.put(left + dx, top + dy, c)
+                    for i in range(s):
+                        for j in range(s):
+                            self.put((left + dx) * s + i, (top + dy) * s + j, c)
 
 
 # ---- geometry -----------------------------------------------------------------------------
@@ -107,6 +126,16 @@ def segment(ax, ay, bx, by, width):
 
 def union(*parts):
     return lambda x, y: any(p(x, y) for p in parts)
+
+
+def arc(cx, cy, r_in, r_out, start, end):
+    """The ring between the radii, from angle start to end (degrees, clockwise from the
+    right, as y grows downwards)."""
+    def inside(x, y):
+        d = math.hypot(x - cx, y - cy)
+        a = math.degrees(math.atan2(y - cy, x - cx)) % 360
+        return r_in <= d <= r_out and (a - start) % 360 <= (end - start) % 360
+    return inside
 
 
 # ---- motifs -------------------------------------------------------------------------------
@@ -165,6 +194,11 @@ def navigation(f):
 
 
 def help_(f):
+    if f.scale > 1:  # the pixel art is tuned for 24 pixels; larger, the shapes
+        f.shape(union(arc(12, 7.5, 2.2, 5.6, 160, 60), segment(15.4, 10.6, 12.5, 13.6, 3.4),
+                      rect(11, 13, 13.9, 15.9)), "Y", "K")
+        f.shape(rect(11, 17, 13.9, 19.9), "Y", "K")
+        return
     f.art(6, 2, [
         "...KKKKKK...",
         "..KYYYYYYK..",
@@ -203,6 +237,10 @@ def stop(f):
 def reload(f):
     f.shape(polygon([(3, 2), (15, 2), (21, 8), (21, 22), (3, 22)]), "W", "K")
     f.art(15, 3, ["K", "KK", "KKK", "KKKK", "KKKKK"])  # the folded corner
+    if f.scale > 1:  # the arrows as shapes: two arcs, each with its head
+        f.shape(union(arc(12, 14, 4.2, 6.2, 200, 335), polygon([(14.9, 12.6), (18.5, 10.9), (17.3, 15.4)]),
+                      arc(12, 14, 4.2, 6.2, 20, 155), polygon([(9.1, 15.4), (5.5, 17.1), (6.7, 12.6)])), "N")
+        return
     f.art(4, 7, [  # two arrows chasing each other round
         "......NNNN......",
         "....NNNNNNNN....",
@@ -239,15 +277,17 @@ BUTTONS = [
 
 
 def bmp_bytes(face):
-    row_bytes = SIZE // 2  # 4 bits a pixel; 12 bytes, already a multiple of 4
+    n = face.size
+    row_bytes = n // 2  # 4 bits a pixel; 12 or 24 bytes, already a multiple of 4
     pixels = bytearray()
-    for y in range(SIZE - 1, -1, -1):  # bottom-up
+    for y in range(n - 1, -1, -1):  # bottom-up
         row = face.px[y]
-        for x in range(0, SIZE, 2):
+        for x in range(0, n, 2):
             pixels.append(INDEX[row[x]] << 4 | INDEX[row[x + 1]])
     palette = b"".join(bytes((b, g, r, 0)) for _, (r, g, b) in PALETTE)
     offset = 14 + 40 + len(palette)
-    info = struct.pack("<IiiHHIIiiII", 40, SIZE, SIZE, 1, 4, 0, row_bytes * SIZE, 3780, 3780, 16, 16)
+    info = struct.pack("<IiiHHIIiiII", 40, n, n, 1, 4, 0, row_bytes * n, 3780 * face.scale,
+                       3780 * face.scale, 16, 16)
     header = struct.pack("<2sIHHI", b"BM", offset + len(pixels), 0, 0, offset)
     return header + info + palette + bytes(pixels)
 
@@ -257,10 +297,11 @@ def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "src", "toolbars", "images")
     os.makedirs(out, exist_ok=True)
     for name, draw in BUTTONS:
-        face = Face()
-        draw(face)
-        with open(os.path.join(out, name + ".bmp"), "wb") as fh:
-            fh.write(bmp_bytes(face))
+        for scale, suffix in ((1, ""), (2, "@2x")):
+            face = Face(scale)
+            draw(face)
+            with open(os.path.join(out, name + suffix + ".bmp"), "wb") as fh:
+                fh.write(bmp_bytes(face))
 
 
 if __name__ == "__main__":

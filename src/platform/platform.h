@@ -413,6 +413,12 @@ class Pictures {
   virtual ~Pictures() = default;
   virtual std::optional<Picture> LoadPictureFile(const std::string& path) = 0;
   virtual std::optional<Picture> LoadPictureData(const Bytes& data, const std::string& name) = 0;
+  // A picture also drawn at twice its size, for screens that scale by 2: the picture has
+  // the size of the first, and a backend shows the larger one where it has the pixels.
+  virtual std::optional<Picture> LoadScalablePicture(const Bytes& data, const Bytes& /*twice*/,
+                                                     const std::string& name) {
+    return LoadPictureData(data, name);
+  }
 };
 
 enum class MessageIcon { None, Question, Error, Information, Warning };

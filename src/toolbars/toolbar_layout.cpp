@@ -17,13 +17,21 @@ struct BarExtent {
   int tallest = 0;
 };
 
-std::optional<platform::Picture> LoadFace(const ToolBarParts& bars, const std::string& section) {
+std::optional<Bytes> FaceFile(const std::string& name) {
   for (const EmbeddedFile& file : ToolBarImageFiles()) {
-    if (file.name != section + ".bmp") continue;
-    Bytes data(file.data, file.data + file.size);
-    return bars.platform.pictures->LoadPictureData(data, "builtin:" + section);
+    if (file.name == name) return Bytes(file.data, file.data + file.size);
   }
   return std::nullopt;
+}
+
+// Each face comes with its drawing at twice the size, for screens that scale by 2.
+std::optional<platform::Picture> LoadFace(const ToolBarParts& bars, const std::string& section) {
+  const std::optional<Bytes> face = FaceFile(section + ".bmp");
+  if (!face) return std::nullopt;
+  const std::string name = "builtin:" + section;
+  if (const std::optional<Bytes> twice = FaceFile(section + "@2x.bmp"))
+    return bars.platform.pictures->LoadScalablePicture(*face, *twice, name);
+  return bars.platform.pictures->LoadPictureData(*face, name);
 }
 
 // frmRes: the faces are decoded once and copied from then on.

@@ -1,8 +1,9 @@
 // window_gallery: every window of the program that holds controls, rendered by the desktop
 // backend as the program shows it (both tool bars, the help tip, the configuration dialog on
 // each tab, the properties dialog in each mode), photographed into a folder and checked as a
-// person would read them: no control's text is cut off by the control, and every window
-// lies inside the screen. Run under the scale, style and palette to be checked
+// person would read them: no control's text is cut off by the control or covered by
+// another, every picture is drawn for the screen's scale, and every window lies inside the
+// screen. Run under the scale, style and palette to be checked
 // (QT_SCALE_FACTOR, QT_QPA_PLATFORMTHEME, ...). Prints one line per fault; exits 1 when
 // there is any.
 //
@@ -62,7 +63,14 @@ void Check(const QString& name, platform::qt::WindowWidget* window) {
     ui::Control* control = window->ControlAt(w);
     if (!control || !w->isVisible() || window->ControlAt(w->parentWidget()) == control) continue;
     if (!platform::qt::TextFits(*control, w)) Fault(name, "text cut off: " + Describe(w));
+    if (QWidget* cover = platform::qt::CoveringSibling(w))
+      Fault(name, "text covered: " + Describe(w) + " under " + Describe(cover));
     platform::qt::FitCaption(*control, w);
+    // A picture is drawn for the screen's scale, not enlarged from fewer pixels.
+    if (auto* picture = qobject_cast<QLabel*>(w); picture && !picture->pixmap().isNull() &&
+                                                  window->devicePixelRatioF() >= 2 &&
+                                                  picture->pixmap().devicePixelRatio() < 2)
+      Fault(name, "picture enlarged at this scale: " + Describe(w));
     // A dialog's boxes are wide enough for the sample addresses; a tool bar's box scrolls.
     auto* edit = qobject_cast<QLineEdit*>(w);
     if (edit && window->Model().dialog && edit->echoMode() == QLineEdit::Normal) {

@@ -85,9 +85,9 @@ class InputForwarder : public QObject {
   const Scale& scale_;
 };
 
-QPixmap PixmapOf(const std::optional<platform::Picture>& picture) {
-  const QImage* image = picture ? ImageOf(*picture) : nullptr;
-  return image ? QPixmap::fromImage(*image) : QPixmap();
+// Chosen for the widget's screen as the picture is given: a window stays on its screen.
+QPixmap PixmapOf(const std::optional<platform::Picture>& picture, const QWidget& widget) {
+  return picture ? PixmapFor(*picture, widget) : QPixmap();
 }
 
 template <typename W>
@@ -252,7 +252,7 @@ class ImageBinder : public WidgetBinder<ClickLabel> {
     w()->onClick = [this] { FromUser([this] { image_.Click(); }); };
   }
   void RenderKind(ui::Prop p) override {
-    if (p == ui::Prop::Picture) w()->setPixmap(PixmapOf(image_.GetPicture()));
+    if (p == ui::Prop::Picture) w()->setPixmap(PixmapOf(image_.GetPicture(), *w()));
   }
 
  private:
@@ -279,7 +279,7 @@ class PictureBoxBinder : public WidgetBinder<ClickLabel> {
     w()->onClick = [this] { FromUser([this] { box_.Click(); }); };
   }
   void RenderKind(ui::Prop p) override {
-    if (p == ui::Prop::Picture) w()->setPixmap(PixmapOf(box_.picture));
+    if (p == ui::Prop::Picture) w()->setPixmap(PixmapOf(box_.picture, *w()));
   }
 
  private:

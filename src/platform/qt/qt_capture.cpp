@@ -1,10 +1,13 @@
 #include "platform/qt/qt_capture.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QPixmap>
 #include <QScreen>
+#include <QWidget>
 #include <cstring>
 
 #include "platform/qt/qt_text.h"
@@ -27,14 +30,44 @@ Bitmap ToBitmap(const QImage& image) {
   return b;
 }
 
-std::optional<Picture> ToPicture(QImage image, const std::string& source) {
+// What a picture's handle holds: the image, and its drawing at twice the size if any.
+struct Decoded {
+  QImage image;
+  QImage twice;
+};
+
+// A larger drawing counts only when it is exactly twice the picture.
+std::optional<Picture> ToPicture(QImage image, const std::string& source, QImage twice = {}) {
   if (image.isNull()) return std::nullopt;
+  if (twice.size() != image.size() * 2) twice = QImage();
   Picture p;
   p.widthPx = image.width();
   p.heightPx = image.height();
-  p.handle = std::make_shared<const QImage>(std::move(image));
+  p.handle = std::make_shared<const Decoded>(Decoded{std::move(image), std::move(twice)});
   p.source = source;
   return p;
+}
+
+QImage Decode(const Bytes& data) {
+  QByteArray bytes(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  reader.setDecideFormatFromContent(true);
+  return reader.read();
+}
+
+QImage Decode(const QString& path) {
+  QImageReader reader(path);
+  reader.setDecideFormatFromContent(true);
+  return reader.read();
+}
+
+// face.png -> face@2x.png; empty when the name has no extension.
+QString TwicePath(const QString& path) {
+  const QFileInfo info(path);
+  if (info.suffix().isEmpty()) return QString();
+  return info.dir().filePath(info.completeBaseName() + "@2x." + info.suffix());
 }
 
 }  // namespace
@@ -82,23 +115,41 @@ std::optional<Bytes> QtScreenCapture::ScreenPng(int maxWidth) {
 }
 
 std::optional<Picture> QtPictures::LoadPictureFile(const std::string& path) {
-  QImageReader reader(ToQ(path));
-  reader.setDecideFormatFromContent(true);
-  return ToPicture(reader.read(), path);
+  QImage image = Decode(ToQ(path));
+  if (image.isNull()) return std::nullopt;
+  const QString twice = TwicePath(ToQ(path));
+  return ToPicture(std::move(image), path,
+                   !twice.isEmpty() && QFileInfo::exists(twice) ? Decode(twice) : QImage());
 }
 
 std::optional<Picture> QtPictures::LoadPictureData(const Bytes& data, const std::string& name) {
-  QByteArray bytes(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer);
-  reader.setDecideFormatFromContent(true);
-  return ToPicture(reader.read(), name);
+  return ToPicture(Decode(data), name);
+}
+
+std::optional<Picture> QtPictures::LoadScalablePicture(const Bytes& data, const Bytes& twice,
+                                                       const std::string& name) {
+  return ToPicture(Decode(data), name, Decode(twice));
 }
 
 const QImage* ImageOf(const Picture& picture) {
   // Only pictures decoded here carry a handle; the simulation's carry none.
-  return static_cast<const QImage*>(picture.handle.get());
+  const auto* decoded = static_cast<const Decoded*>(picture.handle.get());
+  return decoded ? &decoded->image : nullptr;
+}
+
+const QImage* TwiceImageOf(const Picture& picture) {
+  const auto* decoded = static_cast<const Decoded*>(picture.handle.get());
+  return decoded && !decoded->twice.isNull() ? &decoded->twice : nullptr;
+}
+
+QPixmap PixmapFor(const Picture& picture, const QWidget& widget) {
+  if (const QImage* twice = TwiceImageOf(picture); twice && widget.devicePixelRatioF() >= 1.5) {
+    QPixmap pixmap = QPixmap::fromImage(*twice);
+    pixmap.setDevicePixelRatio(2.0);
+    return pixmap;
+  }
+  const QImage* image = ImageOf(picture);
+  return image ? QPixmap::fromImage(*image) : QPixmap();
 }
 
 }  // namespace pav::platform::qt

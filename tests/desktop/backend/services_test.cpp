@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -106,4 +107,48 @@ TEST(Pictures, DecodedPicturesCarryTheirSizeAndGarbageDecodesToNothing) {
   EXPECT_EQ(ImageOf(*picture)->pixel(0, 0), qRgb(255, 0, 0));
   EXPECT_FALSE(pictures.LoadPictureData({'n', 'o', 'p', 'e'}, "x.gif"));
   EXPECT_FALSE(pictures.LoadPictureFile(dir.filePath("missing.gif").toStdString()));
+}
+
+// A picture's drawing at twice its size: beside a file as NAME@2x.EXT, or given with the
+// data; one of any other size is not taken for it. The picture keeps the smaller size.
+TEST(Pictures, TheDrawingAtTwiceTheSizeComesWithThePictureWhenItIsExactlyTwice) {
+  QtPictures pictures;
+  auto bytesOf = [](int width, int height, Qt::GlobalColor colour) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return Bytes(bytes.begin(), bytes.end());
+  };
+  const struct {
+    int twiceWidth, twiceHeight;
+    bool taken;
+  } cases[] = {{48, 32, true}, {48, 48, false}, {24, 16, false}};
+  QTemporaryDir dir;
+  for (const auto& c : cases) {
+    const auto given = pictures.LoadScalablePicture(
+        bytesOf(24, 16, Qt::red), bytesOf(c.twiceWidth, c.twiceHeight, Qt::blue), "builtin:x");
+    ASSERT_TRUE(given);
+    EXPECT_EQ(given->widthPx, 24);
+    EXPECT_EQ(TwiceImageOf(*given) != nullptr, c.taken) << c.twiceWidth << " x " << c.twiceHeight;
+
+    QFile(dir.filePath("face.bmp")).remove();
+    QFile(dir.filePath("face@2x.bmp")).remove();
+    QImage(24, 16, QImage::Format_RGB32).save(dir.filePath("face.bmp"), "BMP");
+    QImage(c.twiceWidth, c.twiceHeight, QImage::Format_RGB32).save(dir.filePath("face@2x.bmp"));
+    const auto file = pictures.LoadPictureFile(dir.filePath("face.bmp").toStdString());
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->heightPx, 16);
+    EXPECT_EQ(TwiceImageOf(*file) != nullptr, c.taken) << "file " << c.twiceWidth;
+  }
+  // Where the screen does not scale, the widget gets the picture as it is.
+  QWidget widget;
+  const auto picture = pictures.LoadScalablePicture(bytesOf(24, 16, Qt::red),
+                                                    bytesOf(48, 32, Qt::blue), "builtin:x");
+  const QPixmap shown = PixmapFor(*picture, widget);
+  EXPECT_EQ(shown.devicePixelRatio() > 1.5, widget.devicePixelRatioF() > 1.5);
+  EXPECT_EQ(shown.deviceIndependentSize().toSize(), QSize(24, 16));
+  EXPECT_FALSE(pictures.LoadScalablePicture({'n', 'o'}, bytesOf(48, 32, Qt::blue), "x"));
 }
