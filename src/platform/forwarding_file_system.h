@@ -30,6 +30,9 @@ class ForwardingFileSystem : public FileSystem {
   bool RemoveDirectory(const std::string& path) override { return inner_.RemoveDirectory(path); }
   bool ClearAttributes(const std::string& path) override { return inner_.ClearAttributes(path); }
   std::string CurrentDirectory() override { return inner_.CurrentDirectory(); }
+  std::vector<std::string> ListFiles(const std::string& folder) override {
+    return inner_.ListFiles(folder);
+  }
 
  protected:
   FileSystem& inner_;

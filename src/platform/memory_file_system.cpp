@@ -92,4 +92,17 @@ bool MemoryFileSystem::ClearAttributes(const std::string& path) {
   return files_.count(Key(path)) > 0 || folders_.count(Key(path)) > 0;
 }
 
+std::vector<std::string> MemoryFileSystem::ListFiles(const std::string& folder) {
+  const std::string key = Key(folder);
+  std::vector<std::string> names;
+  if (!folders_.count(key)) return names;
+  const std::string prefix = key == "/" ? key : key + "/";
+  for (auto it = files_.lower_bound(prefix); it != files_.end(); ++it) {
+    if (it->first.compare(0, prefix.size(), prefix) != 0) break;
+    const std::string name = it->first.substr(prefix.size());
+    if (name.find('/') == std::string::npos) names.push_back(name);
+  }
+  return names;
+}
+
 }  // namespace pav::platform

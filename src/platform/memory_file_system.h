@@ -26,6 +26,7 @@ class MemoryFileSystem : public FileSystem {
   bool RemoveDirectory(const std::string& path) override;
   bool ClearAttributes(const std::string& path) override;
   std::string CurrentDirectory() override { return "/"; }
+  std::vector<std::string> ListFiles(const std::string& folder) override;
 
  private:
   struct File {

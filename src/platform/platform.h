@@ -310,6 +310,8 @@ class FileSystem {
   virtual bool RemoveDirectory(const std::string& path) = 0;  // only an empty one
   virtual bool ClearAttributes(const std::string& path) = 0;  // read-only, hidden, system
   virtual std::string CurrentDirectory() = 0;
+  // The names of the regular files in folder, in no order; none when it cannot be read.
+  virtual std::vector<std::string> ListFiles(const std::string& folder) = 0;
 };
 
 // Tells when a file may have changed on disk: written in place, replaced by a rename (as

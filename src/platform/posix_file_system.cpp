@@ -33,6 +33,11 @@ class Fd {
     fd_ = -1;
     return ::close(fd) == 0;
   }
+  int release() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
 
  private:
   int fd_;
@@ -374,6 +379,25 @@ bool PosixFileSystem::ClearAttributes(const std::string& path) {
 std::string PosixFileSystem::CurrentDirectory() {
   char buffer[PATH_MAX];
   return ::getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string();
+}
+
+std::vector<std::string> PosixFileSystem::ListFiles(const std::string& folder) {
+  std::vector<std::string> names;
+  auto native = NativePath(folder);
+  if (!native) return names;
+  Fd fd(::open(native->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() < 0) return names;
+  DIR* dir = ::fdopendir(fd.get());
+  if (!dir) return names;
+  fd.release();  // the stream owns it now
+  while (const dirent* entry = ::readdir(dir)) {
+    struct stat st;
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(st.st_mode))
+      names.emplace_back(entry->d_name);
+  }
+  ::closedir(dir);
+  return names;
 }
 
 }  // namespace pav::platform

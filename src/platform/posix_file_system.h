@@ -59,6 +59,7 @@ class PosixFileSystem : public FileSystem {
   // Linux has no hidden or system attribute; read-only is the owner lacking write access.
   bool ClearAttributes(const std::string& path) override;
   std::string CurrentDirectory() override;
+  std::vector<std::string> ListFiles(const std::string& folder) override;
 
  private:
   std::string drivesRoot_;
