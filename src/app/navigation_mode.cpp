@@ -29,6 +29,11 @@ void EnterBrowsing(Program& p) {
     if (control->Silent()) control->SetSilent(false);
   }
   if (p.toolbars.VisibleNavButtons > 0) ShowMouseCursor(p);
+  // What the user now browses is not the live page: they are told so.
+  const int visible = p.slots.VisibleSlot;
+  if (p.slots.SlotFromCopy[visible] && p.platform.windows)
+    p.platform.windows->ShowNotice("Saved copy of " + p.slots.SlotAddress[visible] +
+                                   ": the page itself could not be loaded");
 }
 
 }  // namespace
@@ -71,7 +76,7 @@ void NavigationFilter(Program& p, int slot, platform::Dispatch dispatch, const s
                       bool& cancel) {
   if (p.presentation.AllowRestrictions) {
     const document::FilterDecision decision =
-        display::DecideForProgram(p.presentation, p.help, address);
+        display::DecideForProgram(p.presentation, p.help, p.copies, address);
     cancel = decision.refused;
     // A refused navigation of the show is a fault of its lists or its pages; one that the
     // user makes in navigation mode is the fence doing its work.
@@ -86,14 +91,15 @@ void NavigationFilter(Program& p, int slot, platform::Dispatch dispatch, const s
   platform::BrowserControl* control =
       slot >= 0 && slot < display::kSlotCount ? p.frmMain.WebBrowser[slot].get() : nullptr;
   const bool topLevel = control && dispatch == control->OwnDispatch();
+  const std::string shown = display::ShownAddress(p.presentation, p.copies, address);
   if (!cancel && topLevel && control->Visible() && p.seams.setAddressText)
-    p.seams.setAddressText(address);
+    p.seams.setAddressText(shown);
   // Browsing, the user is told why the page in front did not open; the show stays silent.
   if (cancel && topLevel && p.run.NavigationMode && slot == p.slots.VisibleSlot)
     p.platform.windows->ShowNotice(address + " is outside the allowed sites");
 
   if (!p.run.NavigationMode) return;
-  if (control && platform::EqualsIgnoringAsciiCase(address, p.slots.SlotAddress[slot])) return;
+  if (control && platform::EqualsIgnoringAsciiCase(shown, p.slots.SlotAddress[slot])) return;
   if (display::IsSpecialAddress(p.settings.SpecialURL, address)) return;
   p.run.LastActivityAt = p.platform.clock->Now();
 }

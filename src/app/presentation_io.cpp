@@ -26,6 +26,7 @@ void LoadPresentation(Program& p) {
   document::LoadPresentation(p.Files(), p.presentation, options);
   // Pages another presentation listed are no longer waited for.
   display::ForgetUnlistedPages(p.health, p.presentation);
+  display::ForgetUnlistedCopies(p.copies, p.presentation);
   FollowPresentationFile(p);
   // A schedule key that does not read sets no limit: the page shows, and the log says why.
   for (std::size_t i = 0; i < p.presentation.Pages.size(); ++i) {

@@ -15,6 +15,7 @@
 #include "app/startup_facts.h"
 #include "config/config_dialog.h"
 #include "display/load_health.h"
+#include "display/page_copies.h"
 #include "display/slots.h"
 #include "display/stage.h"
 #include "document/paths.h"
@@ -55,6 +56,7 @@ struct Program {
   settings::RebootSettings reboot;
   display::SlotTable slots;
   display::LoadHealth health;
+  display::PageCopies copies;
   toolbars::ToolBarState toolbars;
   help::HelpTables help;
   snapshot::SnapshotState snapshot;
@@ -89,7 +91,8 @@ struct Program {
 
   document::FileAccess Files() { return document::FileAccess{platform, shares}; }
   display::Stage Stage() {
-    return display::Stage{platform, presentation, slots, frmMain.WebBrowser, health, seams.log};
+    return display::Stage{platform, presentation, slots,    frmMain.WebBrowser,
+                          health,   copies,       seams.log};
   }
   toolbars::ToolBarParts ToolBarParts() {
     return toolbars::ToolBarParts{platform,

@@ -76,8 +76,13 @@ void StepInit(Program& p) {
   const bool intro = StartsWithIntro(p);
   const display::PageRef first =
       display::PageAddress(p.presentation, p.help, intro ? 0 : p.presentation.CurrentPage);
-  display::LoadSlot(p.slots, p.frmMain.WebBrowser, p.platform, p.slots.NextSlot, first.address,
-                    first.time);
+  if (intro) {
+    display::LoadSlot(p.slots, p.frmMain.WebBrowser, p.platform, p.slots.NextSlot, first.address,
+                      first.time);
+  } else {
+    display::Stage stage = p.Stage();
+    display::LoadShowPage(stage, p.slots.NextSlot, first);
+  }
   if (!intro) StepPage(p.presentation, p.run, +1);
   p.run.DisplayStarted = true;
   ResetCursorReference(p);
@@ -143,7 +148,7 @@ void Preload(Program& p) {
     }
     if (current >= 1) {
       const std::optional<std::int32_t> playable =
-          display::PlayablePage(p.presentation, p.health, current, Now(p));
+          display::PlayablePage(p.Stage(), current, Now(p));
       if (!playable) {
         p.health.preloadIdle = true;
         p.slots.SlotReady[next] = false;
@@ -155,7 +160,7 @@ void Preload(Program& p) {
     const display::PageRef ref = display::PageAddress(p.presentation, p.help, page);
     display::Stage stage = p.Stage();
     display::ExpireStalePage(stage, next, ref.address);
-    display::LoadSlot(p.slots, p.frmMain.WebBrowser, p.platform, next, ref.address, ref.time);
+    display::LoadShowPage(stage, next, ref);
     return;
   }
   p.health.preloadNone = true;
@@ -190,6 +195,7 @@ void StepWaitTime(Program& p) {
     display::WatchPreload(stage, p.run.NavigationMode, [&p] { Preload(p); });
     const LocalTime now = Now(p);
     display::FollowOnScreen(p.slots, p.frmMain.WebBrowser, now);
+    display::KeepCopy(stage, p.run.NavigationMode);
     const int visible = p.slots.VisibleSlot;
     const LocalTime shownAt = p.slots.SlotShownAt[visible];
     // A page on show that failed since (its renderer lost, a reload refused) gives way as

@@ -60,8 +60,10 @@ std::int16_t ReadScreenSaveUsePassword(Program& p) {
 void CreateBrowsers(Program& p) {
   // Fails closed: a page still loading while the program ends must not reach past the lists.
   p.platform.browsers->refusesRequest = [&p](const std::string& address, bool subresource) {
-    return p.Ended || display::RequestRefused(p.presentation, p.help, address, subresource);
+    return p.Ended ||
+           display::RequestRefused(p.presentation, p.help, p.copies, address, subresource);
   };
+  p.copies.folder = display::MakeCopiesFolder(p.platform);
   for (int i = 0; i < display::kSlotCount; ++i) {
     auto control = p.platform.browsers->Create(p.frmMain.window, i);
     if (!control) continue;
@@ -82,6 +84,11 @@ void CreateBrowsers(Program& p) {
       display::Stage stage = p.Stage();
       display::LoadEndedHandler(stage, i, outcome, p.run.NavigationMode);
     };
+    control->onCopySaved = [&p, i](bool saved) {
+      if (p.Ended) return;
+      display::Stage stage = p.Stage();
+      display::CopySavedHandler(stage, i, saved);
+    };
     // A control that lost its page asks for the slot's page again.
     control->onPageLost = [&p, i] {
       platform::BrowserControl* c = p.frmMain.WebBrowser[i].get();
@@ -94,8 +101,8 @@ void CreateBrowsers(Program& p) {
       platform::Log(platform::LogLevel::Warning, "renderer lost",
                     "slot " + std::to_string(i) + "; reloading " + p.slots.SlotAddress[i]);
       if (p.seams.log) p.seams.log("renderer lost; reloading " + p.slots.SlotAddress[i]);
-      display::MarkRequested(p.slots, p.platform, i);
-      c->Navigate(p.slots.SlotAddress[i]);
+      display::Stage stage = p.Stage();
+      display::RequestSlotAgain(stage, i);
     };
     p.frmMain.WebBrowser[i] = std::move(control);
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "display/page_copies.h"
 #include "display/page_cycling.h"
 #include "display/stage.h"
 #include "document/schedule.h"
@@ -69,16 +70,16 @@ std::optional<LocalTime> EarliestRetry(const LoadHealth& health) {
   return earliest;
 }
 
-std::optional<std::int32_t> PlayablePage(const document::Presentation& presentation,
-                                         const LoadHealth& health, std::int32_t from,
-                                         LocalTime now) {
+std::optional<std::int32_t> PlayablePage(const Stage& stage, std::int32_t from, LocalTime now) {
+  const document::Presentation& presentation = stage.presentation;
   const std::int32_t count = PageCount(presentation);
   for (std::int32_t i = 0; i < count; ++i) {
     const std::int32_t n = Wrapped(presentation, from + i);
     if (n < 1 || n > count) return std::nullopt;
     const document::PageItem& page = presentation.Pages[static_cast<size_t>(n - 1)];
     if (!document::InSchedule(page.Schedule, now)) continue;
-    if (!WaitingForRetry(health, page.URL, now)) return n;
+    // A failing page with a saved copy plays from it meanwhile.
+    if (!WaitingForRetry(stage.health, page.URL, now) || HasCopy(stage, page.URL)) return n;
   }
   return std::nullopt;
 }
@@ -98,8 +99,10 @@ void LoadEndedHandler(Stage& stage, int slot, const platform::LoadOutcome& outco
     s.SlotProgressState[slot] = SlotProgress::Loaded;
     s.SlotOutcome[slot] = outcome;
     s.SlotLoadedAt[slot] = stage.Now();
-    if (!navigationMode && NoteLoaded(stage.health, address))
-      Log(stage, "page loads again: " + address);
+    // A copy that loads says nothing about the live page.
+    if (s.SlotFromCopy[slot] || navigationMode) return;
+    stage.copies.reasonSaid.erase(address);
+    if (NoteLoaded(stage.health, address)) Log(stage, "page loads again: " + address);
     return;
   }
   // A navigation that the filter refused after the page had loaded leaves that page in
@@ -111,9 +114,18 @@ void LoadEndedHandler(Stage& stage, int slot, const platform::LoadOutcome& outco
   s.SlotOutcome[slot] = outcome;
   s.SlotReady[slot] = false;
   if (navigationMode || address.empty()) return;
+  if (s.SlotFromCopy[slot]) {
+    // The show goes on to the next page; the copy stays for the live page's next failure.
+    Log(stage, "saved copy of " + address + " did not load (" +
+                   platform::DescribeLoadOutcome(outcome) + ")");
+    return;
+  }
   const LocalTime pause = NoteFailure(stage.health, address, outcome, stage.Now());
+  const bool standIn = CopyStandsIn(outcome) && HasCopy(stage, address);
   Log(stage, "page failed (" + platform::DescribeLoadOutcome(outcome) + "): " + address +
-                 "; next try in " + std::to_string(pause) + " s");
+                 "; next try in " + std::to_string(pause) + " s" +
+                 (standIn ? "; its saved copy is shown" : ""));
+  if (standIn) StandInCopy(stage, slot);
 }
 
 void WatchPreload(Stage& stage, bool navigationMode, const std::function<void()>& preload) {
@@ -137,7 +149,7 @@ void WatchPreload(Stage& stage, bool navigationMode, const std::function<void()>
     return;
   }
   if (health.preloadNone) return;
-  if (s.SlotProgressState[next] == SlotProgress::Waiting &&
+  if (s.SlotProgressState[next] == SlotProgress::Waiting && !s.SlotFromCopy[next] &&
       now - s.SlotRequestedAt[next] > stage.presentation.MaxTime) {
     // Not a word from the server in MaxTime: the load is given up and tried again later.
     if (stage.controls[next]) stage.controls[next]->Stop();

@@ -73,10 +73,9 @@ bool WaitingForRetry(const LoadHealth& health, const std::string& address, Local
 std::optional<LocalTime> EarliestRetry(const LoadHealth& health);
 
 // The first page from `from` on (in show order, wrapping with AutoLoop) that is in its
-// showing time and not waiting for its retry; none when there is no such page.
-std::optional<std::int32_t> PlayablePage(const document::Presentation& presentation,
-                                         const LoadHealth& health, std::int32_t from,
-                                         LocalTime now);
+// showing time and not waiting for its retry, or has a saved copy to play meanwhile; none
+// when there is no such page.
+std::optional<std::int32_t> PlayablePage(const Stage& stage, std::int32_t from, LocalTime now);
 
 // Event handlers for the slot's latest request. While the user browses (navigationMode), a
 // failure is theirs to see and no page's retry is kept.

@@ -22,15 +22,22 @@ std::string ProgramPagesFolder(const help::HelpTables& help) {
 }
 
 document::FilterDecision DecideForProgram(const document::Presentation& presentation,
-                                          const help::HelpTables& help,
+                                          const help::HelpTables& help, const PageCopies& copies,
                                           const std::string& address) {
-  return document::DecideAddress(presentation, address, ProgramPagesFolder(help));
+  return document::DecideAddress(presentation, ShownAddress(presentation, copies, address),
+                                 ProgramPagesFolder(help));
+}
+
+std::string ShownAddress(const document::Presentation& presentation, const PageCopies& copies,
+                         const std::string& address) {
+  std::optional<std::string> page = PageOfCopy(copies, presentation, address);
+  return page ? *page : address;
 }
 
 bool RequestRefused(const document::Presentation& presentation, const help::HelpTables& help,
-                    const std::string& address, bool subresource) {
+                    const PageCopies& copies, const std::string& address, bool subresource) {
   if (subresource && !presentation.RestrictAllRequests) return false;
-  const bool refused = DecideForProgram(presentation, help, address).refused;
+  const bool refused = DecideForProgram(presentation, help, copies, address).refused;
   if (refused && LogWanted(platform::LogLevel::Info))
     platform::Log(platform::LogLevel::Info, "request refused", address);
   return refused;

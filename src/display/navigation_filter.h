@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "display/page_copies.h"
 #include "document/address_rules.h"
 #include "document/presentation.h"
 #include "help/help_tables.h"
@@ -19,15 +20,18 @@ bool RestrictionsCancel(const document::Presentation& p, std::string_view addres
 // The folder that holds the built-in intro and help pages.
 std::string ProgramPagesFolder(const help::HelpTables& help);
 // The lists' decision for the running program, the one that both the navigation event and
-// the engine's request check take: the program's own pages pass. (Whatever else the
-// program shows as its own, such as a saved copy of a page, belongs here too, so that
-// both ways agree.)
+// the engine's request check take: the program's own pages pass, and a saved copy of a page
+// is judged as that page's address.
 document::FilterDecision DecideForProgram(const document::Presentation& presentation,
-                                          const help::HelpTables& help, const std::string& address);
+                                          const help::HelpTables& help, const PageCopies& copies,
+                                          const std::string& address);
+// The address a person is shown for address: a saved copy's page, else address itself.
+std::string ShownAddress(const document::Presentation& presentation, const PageCopies& copies,
+                         const std::string& address);
 // The engine's question about a request (see Browsers::refusesRequest): navigations and
 // downloads by the lists, sub-resources only when the show sets RestrictAllRequests.
 bool RequestRefused(const document::Presentation& presentation, const help::HelpTables& help,
-                    const std::string& address, bool subresource);
+                    const PageCopies& copies, const std::string& address, bool subresource);
 // The entries of the SpecialURL text: a trailing "," adds no entry, ",," an empty one.
 bool IsSpecialAddress(const std::string& specialURL, const std::string& address);
 

@@ -21,6 +21,7 @@ void MarkRequested(SlotTable& slots, platform::Platform& platform, int slot) {
   slots.SlotLoadState[slot] = SlotLoad::Requested;
   slots.SlotProgressState[slot] = SlotProgress::Waiting;
   slots.SlotOutcome[slot] = {};
+  slots.SlotFromCopy[slot] = false;
   slots.SlotRequestedAt[slot] = platform.clock ? platform.clock->Now() : 0;
 }
 
@@ -68,7 +69,8 @@ bool LoadSlot(SlotTable& slots, BrowserControls& controls, platform::Platform& p
               const std::string& address, std::int32_t time) {
   if (slot < 0 || slot >= kSlotCount) return true;
   slots.SlotTime[slot] = time;
-  if (slots.SlotAddress[slot] == address && slots.SlotLoadState[slot] == SlotLoad::Loaded) {
+  if (slots.SlotAddress[slot] == address && slots.SlotLoadState[slot] == SlotLoad::Loaded &&
+      !slots.SlotFromCopy[slot]) {
     slots.SlotReady[slot] = true;
     return true;
   }
@@ -127,7 +129,9 @@ void HomeCommand(SlotTable& slots, BrowserControls& controls, platform::Platform
                  const std::string& homeURL) {
   const int slot = slots.VisibleSlot;
   slots.SlotTime[slot] = kHomePageTime;
-  if (slots.SlotAddress[slot] == homeURL && slots.SlotLoadState[slot] == SlotLoad::Loaded) return;
+  if (slots.SlotAddress[slot] == homeURL && slots.SlotLoadState[slot] == SlotLoad::Loaded &&
+      !slots.SlotFromCopy[slot])
+    return;
   slots.SlotAddress[slot] = homeURL;
   MarkRequested(slots, platform, slot);
   if (controls[slot]) RequestPage(*controls[slot], platform, homeURL);

@@ -43,6 +43,8 @@ struct SlotTable {
   // loaded again before it is shown again.
   std::array<LocalTime, kSlotCount> SlotLoadedAt{};
   std::array<LocalTime, kSlotCount> SlotRequestedAt{};
+  // The slot shows its page's saved copy (display/page_copies.h), not the live page.
+  std::array<bool, kSlotCount> SlotFromCopy{};
 };
 
 }  // namespace pav::display

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "display/load_health.h"
+#include "display/page_copies.h"
 #include "display/slots.h"
 #include "document/presentation.h"
 #include "platform/platform.h"
@@ -19,6 +20,7 @@ struct Stage {
   SlotTable& slots;
   BrowserControls& controls;
   LoadHealth& health;
+  PageCopies& copies;
   // One line of the program's log (what an unattended screen did and why); may be empty.
   const std::function<void(const std::string& line)>& log;
 

@@ -186,6 +186,15 @@ class BrowserControl {
   // Whether the control's page is painted and in front, so a person sees it; a backend that
   // raises at once and paints with no delay says so as soon as it is brought to the front.
   virtual bool OnScreen() { return Visible(); }
+  // A saved copy of a page (an MHTML file the program keeps): loaded like any document,
+  // but the backend knows it runs no script.
+  virtual void ShowCopy(const std::string& path) { Navigate(path); }
+  // Saves the page on show as an MHTML file at path, atomically: a copy already at path
+  // stays whole until the new one is complete. onCopySaved tells the outcome, once.
+  virtual void SaveCopy(const std::string& path) {
+    (void)path;
+    if (onCopySaved) onCopySaved(false);
+  }
 
   // Events, set by the program. BeforeNavigate: setting cancel stops the navigation.
   std::function<void(Dispatch, const std::string& address, bool& cancel)> onBeforeNavigate;
@@ -199,6 +208,7 @@ class BrowserControl {
   // Every top-level load of a request ends once, loaded or failed, beside the
   // document-complete event (which only a loaded document raises).
   std::function<void(const LoadOutcome& outcome)> onLoadEnded;
+  std::function<void(bool saved)> onCopySaved;
 };
 
 class Browsers {

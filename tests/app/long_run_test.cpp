@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "display/navigation_filter.h"
 #include "support/run_harness.h"
 
 namespace pav::app {
@@ -64,7 +65,8 @@ TEST(LongRun, AWeekOfTicksLoopsThreePagesAndLeavesEveryListAsItWas) {
 
 // A week of pages that fail, heal and fail again keeps the show's knowledge of them bounded:
 // only pages failing now are kept, the pause never passes 15 minutes, and the log speaks
-// at the failures and every few minutes, not at every tick.
+// at the failures and every few minutes, not at every tick. While the flaky server is down,
+// its page plays from its saved copy; the copies' folder holds one file per page that loaded.
 TEST(LongRun, AWeekOfFailingPagesKeepsTheLoadStateAndTheLogBounded) {
   using Answer = platform::sim::SimBrowsers::Answer;
   test::RunHarness h;
@@ -87,12 +89,16 @@ TEST(LongRun, AWeekOfFailingPagesKeepsTheLoadStateAndTheLogBounded) {
       ASSERT_LE(h.program.health.retries.size(), 2u) << h.Explain();
       for (const auto& [address, retry] : h.program.health.retries)
         ASSERT_LE(retry.retryAt - now, display::kLongestRetryPause) << address;
-      const std::string shown = h.OnShow();
+      const std::string shown =
+          display::ShownAddress(h.program.presentation, h.program.copies, h.OnShow());
       ASSERT_TRUE(shown == "http://one.test/" || shown == "http://flaky.test/") << shown;
     }
   }
   EXPECT_EQ(h.program.health.retries.count("http://down.test/"), 1u);
   EXPECT_GT(h.program.health.counters.recoveredPages, 0);
+  EXPECT_GT(h.program.copies.counters.shown, 0);
+  EXPECT_EQ(h.sim.Get().files->ListFiles(h.program.copies.folder).size(), 2u);
+  EXPECT_LE(h.program.copies.savedAt.size(), 2u);
   EXPECT_LT(logLines, static_cast<size_t>(7 * 24 * 60 / 2)) << "more than one line a minute";
   EXPECT_EQ(h.sim.events.Pending(), 0u);
   EXPECT_EQ(h.State(), RunState::WAITTIME) << h.Explain();

@@ -187,7 +187,7 @@ void QtBrowserControl::WatchRenderer() {
   if (ceilingMb > 0) watch_->SetMemoryCeiling(ceilingMb * 1024 * 1024);
   // Pages that run no script ("about:" pages) have nothing to answer with.
   watch_->isLive = [this] {
-    return (page_->isVisible() || loading_) && page_->url().scheme() != "about";
+    return (page_->isVisible() || loading_) && !copy_ && page_->url().scheme() != "about";
   };
   watch_->isHidden = [this] { return !page_->isVisible(); };
   watch_->onHung = [this] {
@@ -274,7 +274,7 @@ void QtBrowserControl::LoadingChanged(const QWebEngineLoadingInfo& info) {
     case QWebEngineLoadingInfo::LoadSucceededStatus:
       break;
   }
-  if (!MayBeEmpty(info.url())) {
+  if (copy_ || !MayBeEmpty(info.url())) {
     EndLoad(LoadOutcome{});
     return;
   }
@@ -315,6 +315,7 @@ void QtBrowserControl::Lost() {
 
 void QtBrowserControl::Navigate(const std::string& address) {
   lastRequested_ = address;
+  copy_ = false;
   ++loadSerial_;
   loading_ = true;
   committed_ = false;

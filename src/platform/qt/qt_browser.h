@@ -52,6 +52,9 @@ class QtBrowserControl : public BrowserControl {
   ~QtBrowserControl() override;
 
   void Navigate(const std::string& address) override;
+  // Saved copies (qt_page_copy.cpp): MHTML through the engine's own page save.
+  void ShowCopy(const std::string& path) override;
+  void SaveCopy(const std::string& path) override;
   void Stop() override;
   void GoBack() override;
   void GoForward() override;
@@ -82,6 +85,7 @@ class QtBrowserControl : public BrowserControl {
   void Committed();
   void Lost();
   void WatchRenderer();
+  void CopyDownload(class QWebEngineDownloadRequest* download);
 
   QtBrowsers& owner_;
   QPointer<FrontStage> stage_;  // goes with the window's client widget
@@ -97,6 +101,10 @@ class QtBrowserControl : public BrowserControl {
   bool committed_ = false;
   bool refused_ = false;
   int loadSerial_ = 0;
+  // The page is a saved copy: it runs no script, so nothing is asked of it.
+  bool copy_ = false;
+  QString savingTo_;  // the copy the engine's next page save becomes
+  bool watchingSaves_ = false;
   class RendererWatch* watch_ = nullptr;  // a child of the view
 };
 

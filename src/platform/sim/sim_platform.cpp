@@ -255,11 +255,36 @@ SimBrowser::~SimBrowser() {
 
 void SimBrowser::Navigate(const std::string& address) {
   Record("Navigate " + address);
+  Load(address, false);
+}
+
+void SimBrowser::ShowCopy(const std::string& path) {
+  Record("ShowCopy " + path);
+  Load(path, true);
+}
+
+void SimBrowser::SaveCopy(const std::string& path) {
+  Record("SaveCopy " + path);
+  SimBrowsers* owner = &owner_;
+  const int index = index_;
+  const SimBrowser* self = this;
+  const std::string page = location_;
+  owner->events_.Post([owner, index, self, path, page] {
+    SimBrowser* b = owner->Control(index);
+    if (b != self) return;
+    const std::string text = "MIME-Version: 1.0\r\nSnapshot-Content-Location: " + page + "\r\n";
+    const bool saved = !owner->saveFails && owner->files &&
+                       owner->files->ReplaceFileAtomically(path, Bytes(text.begin(), text.end()));
+    if (b->onCopySaved) b->onCopySaved(saved);
+  });
+}
+
+void SimBrowser::Load(const std::string& address, bool copy) {
   // Posted events look the control up again: it may be gone by the time they run.
   SimBrowsers* owner = &owner_;
   const int index = index_;
   const SimBrowser* self = this;
-  owner->events_.Post([owner, index, self, address] {
+  owner->events_.Post([owner, index, self, address, copy] {
     SimBrowser* b = owner->Control(index);
     if (b != self) return;
     bool cancel = b->RaiseBeforeNavigate(address, true);
@@ -270,6 +295,8 @@ void SimBrowser::Navigate(const std::string& address) {
     }
     if (!owner->autoComplete) return;
     SimBrowsers::ScriptedLoad load;
+    if (copy && !(owner->files && owner->files->Stamp(address)))
+      load = {SimBrowsers::Answer::Fails, LoadOutcome{LoadFailure::Network, 0}};
     auto scripted = owner->scriptedLoads.find(address);
     if (scripted != owner->scriptedLoads.end()) load = scripted->second;
     if (owner->neverComplete.count(address)) load.answer = SimBrowsers::Answer::Streams;
@@ -631,6 +658,7 @@ SimPlatform::SimPlatform(Resources* resources) : real_(std::make_unique<RealPart
   capture.metrics = &windows.metrics;
   capture.browsers = &browsers;
   capture.files = real_->services.files;
+  browsers.files = real_->services.files;
   pictures.files = real_->services.files;
   screenSaver.whileOpen = [this](std::int64_t ms) { clock.FastForward(ms, {}); };
   if (FileSystem* files = real_->services.files) {

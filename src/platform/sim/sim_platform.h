@@ -129,6 +129,10 @@ class SimBrowser : public BrowserControl {
   SimBrowser(SimBrowsers& owner, int index) : owner_(owner), index_(index) {}
   ~SimBrowser() override;
   void Navigate(const std::string& address) override;
+  // A saved copy loads when its file exists, and fails as a lost network would otherwise.
+  void ShowCopy(const std::string& path) override;
+  // Writes a small stand-in for the page's MHTML copy, unless the test makes saves fail.
+  void SaveCopy(const std::string& path) override;
   void Stop() override { Record("Stop"); }
   void GoBack() override { Record("GoBack"); }
   void GoForward() override { Record("GoForward"); }
@@ -163,6 +167,7 @@ class SimBrowser : public BrowserControl {
 
  private:
   void Record(const std::string& call);
+  void Load(const std::string& address, bool copy);
   SimBrowsers& owner_;
   int index_;
   bool offline_ = false;
@@ -201,6 +206,8 @@ class SimBrowsers : public Browsers {
   std::int64_t RendererResidentBytes() override { return rendererResidentBytes; }
   std::int64_t rendererResidentBytes = 0;
   bool focusFails = false;
+  bool saveFails = false;
+  FileSystem* files = nullptr;  // where saved copies are written and looked for
 
  private:
   friend class SimBrowser;

@@ -276,8 +276,15 @@ class Session {
   void WriteScriptFile(const Call& c) {
     std::string text;
     for (const auto& line : c.content) text += Expand(line) + "\r\n";
-    if (!sim_.Get().files->WriteFile(c.w[1], Bytes(text.begin(), text.end())) &&
-        sim_.FileEscapes().size() == escapesSeen_) {
+    platform::FileSystem& files = *sim_.Get().files;
+    const Bytes bytes(text.begin(), text.end());
+    bool written = files.WriteFile(c.w[1], bytes);
+    // A file may go into a folder the program makes only later (the saved copies').
+    const std::size_t slash = c.w[1].rfind('/');
+    if (!written && sim_.FileEscapes().size() == escapesSeen_ && slash != std::string::npos &&
+        slash > 0 && files.CreateDirectory(c.w[1].substr(0, slash)))
+      written = files.WriteFile(c.w[1], bytes);
+    if (!written && sim_.FileEscapes().size() == escapesSeen_) {
       throw ScriptError{"could not write " + Hide(c.w[1])};
     }
     // As the kernel would tell a watch on the file.
