@@ -17,6 +17,7 @@ struct Transfer {
   WebFailure stoppedFor = WebFailure::None;
   std::string stopDetail;
   bool answered = false;
+  QList<QUrl> visited;  // the addresses redirected to so far
 };
 
 WebFailure FailureOf(QNetworkReply::NetworkError error) {
@@ -62,6 +63,11 @@ void Finish(QNetworkReply* reply, Transfer& t) {
              (response.status == 0 || response.status < 400)) {
     response.failure = FailureOf(reply->error());
     response.detail = reply->errorString().toStdString();
+  } else if (response.status >= 300 && response.status < 400 && response.status != 304) {
+    // A redirect the transfer did not follow (one back to where it has been).
+    response.failure = WebFailure::Redirects;
+    response.detail =
+        "HTTP " + std::to_string(response.status) + " to " + Header(reply, "Location");
   } else {
     response.body = std::move(t.body);
   }
@@ -90,6 +96,11 @@ void QtWebFetch::Get(const WebRequest& request, std::function<void(const WebResp
   Transfer* t = transfer.get();
 
   QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, t](const QUrl& to) {
+    if (t->visited.contains(to) || to == reply->request().url()) {
+      Stop(reply, *t, WebFailure::Redirects, "a redirect loop at " + to.toString().toStdString());
+      return;
+    }
+    t->visited.append(to);
     if (to.scheme() == "http" && !t->request.allowPlainHttp) {
       Stop(reply, *t, WebFailure::Insecure,
            "redirected to plain http: " + to.toString().toStdString());
