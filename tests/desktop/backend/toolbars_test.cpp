@@ -8,8 +8,11 @@
 #include <QDir>
 #include <QScreen>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "app/program.h"
 #include "app/quit.h"
@@ -30,9 +33,28 @@ using namespace pav::platform::qt;
 
 namespace {
 
+// Input through the X server, as a person gives it. A pointer move returns once the pointer
+// is there (--sync); what the program makes of the input is waited for with Until.
 void Xdo(const std::string& args) {
   ASSERT_EQ(std::system(("xdotool " + args).c_str()), 0) << args;
-  QTest::qWait(150);
+}
+
+std::string MoveTo(QPoint p) {
+  return "mousemove --sync " + std::to_string(p.x()) + " " + std::to_string(p.y());
+}
+
+// Waits until done() holds, at most five seconds; false when it never did.
+bool Until(const std::function<bool()>& done) {
+  return QTest::qWaitFor(done, 5000);
+}
+
+// Counts the calls of a model's handler while still calling it.
+template <typename... Args>
+void Count(std::function<void(Args...)>& handler, int& calls) {
+  handler = [original = handler, &calls](Args... args) {
+    ++calls;
+    if (original) original(args...);
+  };
 }
 
 class ToolBarDesktopTest : public testing::Test {
@@ -54,10 +76,11 @@ class ToolBarDesktopTest : public testing::Test {
     toolbars::DestroyHelpTip(program_->ToolBarParts());
     program_.reset();
   }
+  // Both bars built, and the screen-saver bar (the one in use) on the screen.
   void Build() {
     app::BuildToolBars(*program_);
     toolbars::CreateHelpTip(program_->ToolBarParts());
-    QTest::qWait(200);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(WidgetOf(*P().toolbars.Windows.frmToolRun)));
   }
   app::Program& P() { return *program_; }
   QWidget* WidgetOf(const ui::Window& w) { return backend_.windows.WidgetOf(w); }
@@ -81,7 +104,6 @@ class ToolBarDesktopTest : public testing::Test {
     });
     ASSERT_TRUE(last_.save(folder + "/" + name + ".png"));
   }
-  static std::string Pos(QPoint p) { return std::to_string(p.x()) + " " + std::to_string(p.y()); }
 
   QtPlatform backend_;
   platform::Platform platform_;
@@ -113,10 +135,14 @@ TEST_F(ToolBarDesktopTest,
   Build();
   auto& run = *P().toolbars.Windows.frmToolRun;
   const QPoint next = ButtonCentre(run, *run.btnToolRun[3]);
-  Xdo("mousemove " + Pos(next));
-  Xdo("mousemove " + Pos(next + QPoint(1, 1)));
+  int moves = 0;
+  Count(run.btnToolRun[3]->onMouseMove, moves);
   QWidget* tip = WidgetOf(*P().toolbars.Windows.frmHelpTip);
-  ASSERT_TRUE(tip && tip->isVisible());
+  ASSERT_TRUE(tip);
+  Xdo(MoveTo(next));
+  ASSERT_TRUE(Until([&] { return moves >= 1 && tip->isVisible(); }));
+  Xdo(MoveTo(next + QPoint(1, 1)));
+  ASSERT_TRUE(Until([&] { return moves >= 2; }));
   // Where the first move over the button put it: the same tip does not follow the pointer.
   EXPECT_EQ(tip->geometry().top(), next.y() + 18);
   EXPECT_EQ(tip->geometry().left(), next.x() - 2);
@@ -125,7 +151,7 @@ TEST_F(ToolBarDesktopTest,
   P().run.CursorReferenceSet = true;
   app::MainTimerTick(P());
   EXPECT_TRUE(tip->isVisible());
-  Xdo("mousemove 200 500");  // straight off the bar: the bar sees nothing
+  Xdo(MoveTo(QPoint(200, 500)));  // straight off the bar: the bar sees nothing
   app::MainTimerTick(P());
   EXPECT_FALSE(tip->isVisible());
 }
@@ -133,10 +159,10 @@ TEST_F(ToolBarDesktopTest,
 TEST_F(ToolBarDesktopTest, NavigationSwapsTheBarsAndTheTypedAddressLoadsOnEnter) {
   Build();
   auto& run = *P().toolbars.Windows.frmToolRun;
-  Xdo("mousemove " + Pos(ButtonCentre(run, *run.btnToolRun[6])) + " click 1");
   auto& nav = *P().toolbars.Windows.frmToolNav;
   QWidget* navWidget = WidgetOf(nav);
-  ASSERT_TRUE(navWidget->isVisible());
+  Xdo(MoveTo(ButtonCentre(run, *run.btnToolRun[6])) + " click 1");
+  ASSERT_TRUE(Until([&] { return navWidget->isVisible(); }));
   EXPECT_FALSE(WidgetOf(run)->isVisible());
   EXPECT_TRUE(P().run.NavigationMode);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(navWidget));
@@ -147,11 +173,14 @@ TEST_F(ToolBarDesktopTest, NavigationSwapsTheBarsAndTheTypedAddressLoadsOnEnter)
   const Scale& s = backend_.windows.GetScale();
   const QPoint box = static_cast<WindowWidget*>(navWidget)->Client()->mapToGlobal(
       QPoint(s.X(nav.txtURL.Width()) / 2, s.Y(nav.txtURL.Top()) + 8));
-  Xdo("mousemove " + Pos(box) + " click 1");
+  Xdo(MoveTo(box) + " click 1");
+  ASSERT_TRUE(Until([&] { return navWidget->isAncestorOf(QApplication::focusWidget()); }));
   Xdo("key ctrl+a type http://127.0.0.1:1/typed-by-hand");
+  ASSERT_TRUE(Until([&] { return nav.txtURL.Text() == "http://127.0.0.1:1/typed-by-hand"; }))
+      << nav.txtURL.Text();
   Xdo("key Return");
-  EXPECT_EQ(P().slots.SlotAddress[static_cast<size_t>(P().slots.VisibleSlot)],
-            "http://127.0.0.1:1/typed-by-hand");
+  const std::string& shown = P().slots.SlotAddress[static_cast<size_t>(P().slots.VisibleSlot)];
+  EXPECT_TRUE(Until([&] { return shown == "http://127.0.0.1:1/typed-by-hand"; })) << shown;
   EXPECT_EQ(P().slots.SlotTime[static_cast<size_t>(P().slots.VisibleSlot)], 10);
 }
 
@@ -160,9 +189,24 @@ TEST_F(ToolBarDesktopTest, WithBothQuitButtonsHiddenEscapeAndAltF4LeaveTheProgra
   profiles_.WriteString("ToolNavQuit", "Visible", "No", "show.pvx");
   Build();
   auto& run = *P().toolbars.Windows.frmToolRun;
-  Xdo("mousemove " + Pos(ButtonCentre(run, *run.btnToolRun[0])) + " click 1");
+  int clicks = 0, closes = 0;
+  Count(run.btnToolRun[0]->onClick, clicks);
+  Count(run.onQueryUnload, closes);
+  std::vector<int> keys;  // the key codes the bar received
+  run.onKeyDown = [original = run.onKeyDown, &keys](int keyCode, int shift) {
+    keys.push_back(keyCode);
+    original(keyCode, shift);
+  };
+  auto received = [&keys](int keyCode) {
+    return std::find(keys.begin(), keys.end(), keyCode) != keys.end();
+  };
+  Xdo(MoveTo(ButtonCentre(run, *run.btnToolRun[0])) + " click 1");
+  ASSERT_TRUE(Until([&] { return clicks == 1; }));
   Xdo("key Escape");
+  ASSERT_TRUE(Until([&] { return received(0x1B); })) << "the bar has the keyboard";
   Xdo("key alt+F4");
+  // Without a window manager Alt+F4 is a key like any other; with one, a close request.
+  ASSERT_TRUE(Until([&] { return received(0x73) || closes >= 1; }));
   EXPECT_EQ(P().run.State, app::RunState::WAITTIME);
   EXPECT_TRUE(WidgetOf(run)->isVisible());
 }
@@ -175,11 +219,11 @@ TEST_F(ToolBarDesktopTest, DraggingTheNavigationBarsLeftEdgeWidensTheAddressBox)
   ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
   const int before = nav.txtURL.Width();
   const QPoint edge = w->frameGeometry().topLeft() + QPoint(1, w->height() / 2);
-  Xdo("mousemove " + Pos(edge) + " mousedown 1");
-  Xdo("mousemove " + Pos(edge - QPoint(60, 0)));
+  Xdo(MoveTo(edge) + " mousedown 1");
+  Xdo(MoveTo(edge - QPoint(60, 0)));
   Xdo("mouseup 1");
+  EXPECT_TRUE(Until([&] { return nav.txtURL.Width() > before; })) << nav.txtURL.Width();
   EXPECT_EQ(nav.txtURL.Width(), nav.Width());
-  EXPECT_GT(nav.txtURL.Width(), before);
   EXPECT_EQ(nav.btnToolNav[8]->Left(), 8 * 360);
 }
 
