@@ -22,7 +22,7 @@ def solid_page(colour, title="", extra=""):
 
 
 class PageServer:
-    """Serves pages from a dict path -> (body, delay seconds[, status]) on 127.0.0.1."""
+    """Serves pages from a dict path -> (body, delay seconds[, status[, headers]]) on 127.0.0.1."""
 
     def __init__(self, pages):
         self.pages = pages
@@ -32,12 +32,14 @@ class PageServer:
         class Handler(http.server.BaseHTTPRequestHandler):
             def do_GET(self):
                 server.requests.append(self.path)
-                # (body, delay) or (body, delay, status)
-                body, delay, *status = server.pages.get(self.path, ("not found", 0, 404))
+                # (body, delay), (body, delay, status) or (body, delay, status, headers)
+                body, delay, *rest = server.pages.get(self.path, ("not found", 0, 404))
                 if delay:
                     time.sleep(delay)
                 data = body.encode()
-                self.send_response(status[0] if status else 200)
+                self.send_response(rest[0] if rest else 200)
+                for name, value in (rest[1] if len(rest) > 1 else {}).items():
+                    self.send_header(name, value)
                 kind = "image/svg+xml" if self.path.split("?")[0].endswith(".svg") else "text/html"
                 self.send_header("Content-Type", kind)
                 self.send_header("Cache-Control", "no-store")

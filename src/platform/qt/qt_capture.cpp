@@ -14,9 +14,6 @@
 
 namespace pav::platform::qt {
 
-namespace {
-
-// The pixels of a Bitmap of this backend: rows of packed RGB, top row first.
 Bitmap ToBitmap(const QImage& image) {
   QImage rgb = image.convertToFormat(QImage::Format_RGB888);
   Bitmap b;
@@ -29,6 +26,8 @@ Bitmap ToBitmap(const QImage& image) {
     std::memcpy(b.pixels.data() + row * static_cast<size_t>(y), rgb.constScanLine(y), row);
   return b;
 }
+
+namespace {
 
 // What a picture's handle holds: the image, and its drawing at twice the size if any.
 struct Decoded {

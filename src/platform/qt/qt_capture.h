@@ -29,6 +29,9 @@ class QtPictures : public Pictures {
                                              const std::string& name) override;
 };
 
+// The pixels of a Bitmap of this backend: rows of packed RGB, top row first.
+Bitmap ToBitmap(const QImage& image);
+
 // The decoded image behind a picture of this backend; null for any other picture.
 const QImage* ImageOf(const Picture& picture);
 // Its drawing at twice the size, or null when it has none.

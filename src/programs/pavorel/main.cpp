@@ -13,12 +13,15 @@
 #include "app/program.h"
 #include "app/quit.h"
 #include "app/startup.h"
+#include "fleet/preflight.h"
 #include "help/help_resources.h"
 #include "platform/log.h"
 #include "platform/qt/end_signals.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_session.h"
 #include "platform/real_services.h"
+#include "platform/virtual_display.h"
+#include "programs/pavorel/page_check.h"
 #include "session/autostart.h"
 #include "session/idle_watcher.h"
 
@@ -89,9 +92,37 @@ int RunIdleWatcher(int argc, char** argv) {
   return status;
 }
 
+// "pavorel --check SHOW": the preflight check, on a virtual display when there is none.
+int RunCheck(int argc, char** argv, const pav::fleet::CheckRequest& check) {
+  if (!check.error.empty()) {
+    std::fprintf(stderr, "pavorel: %s\n", check.error.c_str());
+    return 2;
+  }
+  if (check.options.verbose) pav::platform::SetLogThreshold(pav::platform::LogLevel::Debug);
+  pav::programs::CheckInput input;
+  if (!pav::programs::PrepareCheck(check.options, input)) return 2;
+  pav::platform::VirtualDisplay display;
+  if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+    std::string error;
+    if (!display.Start(check.options.width, check.options.height, error)) {
+      std::fprintf(stderr, "pavorel --check: %s\n", error.c_str());
+      return 2;
+    }
+  }
+  PrepareEngineEnvironment();
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // The application ends before its display does.
+  QApplication app(argc, argv);
+  app.setApplicationName("pavorel");
+  app.setQuitOnLastWindowClosed(false);
+  return pav::programs::RunPageCheck(check.options, input);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const pav::fleet::CheckRequest check = pav::fleet::ParseCheckArguments(Arguments(argc, argv));
+  if (check.wanted) return RunCheck(argc, argv, check);
   // Answered before any display is opened: they work on a console and under a build.
   const pav::app::LinuxOptions early =
       pav::app::ParseLinuxOptions(Arguments(argc, argv), DaemonWindow());
