@@ -36,6 +36,17 @@ FrmProps::FrmProps() : ui::Window("frmProps") {
   Place(updTime, &frmFrame, 1800, 1200, 255, 315);
   updTime.SetRange(1, 1000);
   updTime.SetValue(1);
+  Place(lblDays, &frmFrame, 240, 1725, 1560, 255, "Show on &days:");
+  Place(txtDays, &frmFrame, 1800, 1680, 2400, 315);
+  Place(lblDaysExample, &frmFrame, 4320, 1725, 2880, 255, "e.g. Mon-Fri, Sun");
+  Place(lblTimes, &frmFrame, 240, 2085, 1560, 255, "Show at ti&mes:");
+  Place(txtTimes, &frmFrame, 1800, 2040, 2400, 315);
+  Place(lblTimesExample, &frmFrame, 4320, 2085, 2880, 255, "e.g. 08:00-18:00, 22:00-02:00");
+  Place(lblDates, &frmFrame, 240, 2445, 1560, 255, "Show on date&s:");
+  Place(txtDates, &frmFrame, 1800, 2400, 2400, 315);
+  Place(lblDatesExample, &frmFrame, 4320, 2445, 2880, 255, "e.g. 2026-12-01/2026-12-24");
+  Place(lblScheduleCheck, &frmFrame, 240, 2805, 6960, 375);
+  for (ui::TextBox* box : {&txtDays, &txtTimes, &txtDates}) box->SetMaxLength(1024);
   Place(chkVisible, &frmFrame, 240, 360, 3000, 255, "&Visible");
   Place(lblFileName, &frmFrame, 480, 885, 840, 255, "&Picture file:");
   Place(txtFileName, &frmFrame, 1320, 840, 4575, 315);
@@ -55,6 +66,14 @@ FrmProps::FrmProps() : ui::Window("frmProps") {
   cmdOK.isDefault = true;
   Place(cmdCancel, nullptr, 6240, 2025, 1095, 375, "Cancel");
   cmdCancel.isCancel = true;
+}
+
+void FrmProps::ShowScheduleRows(bool shown) {
+  const int extra = shown ? kScheduleHeight : 0;
+  SetClientSize(7440, 2505 + extra);
+  frmFrame.Move(60, 60, 7320, 1845 + extra);
+  cmdOK.Move(5040, 2025 + extra, 1095, 375);
+  cmdCancel.Move(6240, 2025 + extra, 1095, 375);
 }
 
 }  // namespace pav::config

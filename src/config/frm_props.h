@@ -8,6 +8,10 @@ namespace pav::config {
 
 struct FrmProps : ui::Window {
   FrmProps();
+  // A page's properties show its showing times too: the dialog grows by this much.
+  static constexpr int kScheduleHeight = 1440;
+  // Lays the dialog out with or without the rows of the showing times.
+  void ShowScheduleRows(bool shown);
 
   ui::Button cmdOK{*this, "cmdOK"};
   ui::Button cmdCancel{*this, "cmdCancel"};
@@ -19,6 +23,17 @@ struct FrmProps : ui::Window {
   ui::Label lblTime{*this, "lblTime"};
   ui::TextBox txtTime{*this, "txtTime"};
   ui::ScrollBar updTime{*this, "updTime"};
+  // Pages: the showing times, as the file's keys hold them, each with an example.
+  ui::Label lblDays{*this, "lblDays"};
+  ui::TextBox txtDays{*this, "txtDays"};
+  ui::Label lblDaysExample{*this, "lblDaysExample"};
+  ui::Label lblTimes{*this, "lblTimes"};
+  ui::TextBox txtTimes{*this, "txtTimes"};
+  ui::Label lblTimesExample{*this, "lblTimesExample"};
+  ui::Label lblDates{*this, "lblDates"};
+  ui::TextBox txtDates{*this, "txtDates"};
+  ui::Label lblDatesExample{*this, "lblDatesExample"};
+  ui::Label lblScheduleCheck{*this, "lblScheduleCheck"};
   ui::CheckBox chkVisible{*this, "chkVisible"};
   ui::Label lblFileName{*this, "lblFileName"};
   ui::TextBox txtFileName{*this, "txtFileName"};

@@ -9,7 +9,9 @@
 #include "display/navigation_filter.h"
 #include "document/address_rules.h"
 #include "document/conversions.h"
+#include "document/fields.h"
 #include "document/file_commands.h"
+#include "document/schedule.h"
 
 namespace pav::config {
 
@@ -52,6 +54,11 @@ void ShowByMode(FrmProps& f, PropsMode m) {
   // there, which is what a person sees.
   SetVisibleAll({&f.lblURL, &f.txtURL, &f.cmdBrowseFile}, address);
   SetVisibleAll({&f.chkDefaultTime, &f.lblTime, &f.txtTime, &f.updTime}, m == PropsMode::Page);
+  SetVisibleAll(
+      {&f.lblDays, &f.txtDays, &f.lblDaysExample, &f.lblTimes, &f.txtTimes, &f.lblTimesExample,
+       &f.lblDates, &f.txtDates, &f.lblDatesExample, &f.lblScheduleCheck},
+      m == PropsMode::Page);
+  f.ShowScheduleRows(m == PropsMode::Page);
   f.chkVisible.SetVisible(button || m == PropsMode::AddressBox);
   SetVisibleAll({&f.lblFileName, &f.txtFileName, &f.cmdBrowse, &f.lblHelpTip, &f.txtHelpTip},
                 button);
@@ -68,6 +75,11 @@ void ApplyDefaultTimeEnabling(FrmProps& f) {
   SetEnabledAll({&f.lblTime, &f.txtTime, &f.updTime}, !f.chkDefaultTime.Checked());
 }
 
+document::PageSchedule ScheduleOf(const FrmProps& f) {
+  return {document::TrimSpaces(f.txtDays.Text()), document::TrimSpaces(f.txtTimes.Text()),
+          document::TrimSpaces(f.txtDates.Text())};
+}
+
 void Browse(DialogParts& d, ui::TextBox& box, const std::string& filter, const std::string& title) {
   std::string path = document::ShowOpenDialog(d.platform, "", "", filter, 0, title);
   if (!path.empty()) box.SetText(path);
@@ -77,8 +89,12 @@ void WireProps(DialogParts& d, FrmProps& f) {
   f.chkDefaultTime.onClick = [&f] { ApplyDefaultTimeEnabling(f); };
   f.chkVisible.onClick = [&f] { ApplyVisibleEnabling(f); };
   BindNumberBox(f.txtTime, f.updTime, kDefaultTimeRule, nullptr);
-  for (ui::TextBox* box : {&f.txtURL, &f.txtTime, &f.txtFileName, &f.txtHelpTip}) {
+  for (ui::TextBox* box : {&f.txtURL, &f.txtTime, &f.txtFileName, &f.txtHelpTip, &f.txtDays,
+                           &f.txtTimes, &f.txtDates}) {
     box->onGotFocus = [box] { SelectAllOnFocus(*box); };
+  }
+  for (ui::TextBox* box : {&f.txtDays, &f.txtTimes, &f.txtDates}) {
+    box->onChange = [&f] { f.lblScheduleCheck.SetCaption(ScheduleCheckText(ScheduleOf(f))); };
   }
   f.cmdBrowse.onClick = [&d, &f] {
     Browse(d, f.txtFileName, "All Picture Files|*.gif;*.jpg;*.jpeg;*.bmp;*.dib;*.ico",
@@ -111,7 +127,11 @@ void OpenProps(DialogParts& d, FrmProps& f) {
       f.txtURL.SetText(page->URL);
       f.chkDefaultTime.SetChecked(page->UseDefaultTime);
       f.txtTime.SetText(std::to_string(page->Time));
+      f.txtDays.SetText(page->Schedule.Days);
+      f.txtTimes.SetText(page->Schedule.Times);
+      f.txtDates.SetText(page->Schedule.Dates);
     }
+    f.lblScheduleCheck.SetCaption(ScheduleCheckText(ScheduleOf(f)));
     f.frmFrame.SetCaption("Page properties");
   } else if (document::AddressItem* address = EditedAddress(s)) {
     f.txtURL.SetText(address->URL);
@@ -127,6 +147,15 @@ void OpenProps(DialogParts& d, FrmProps& f) {
     f.frmFrame.SetCaption("Text box properties: URL");
   }
   ApplyVisibleEnabling(f);
+}
+
+std::string ScheduleCheckText(const document::PageSchedule& schedule) {
+  if (schedule.Empty()) return "Shown at any time.";
+  std::vector<document::ScheduleProblem> problems;
+  document::ParseSchedule(schedule, &problems);
+  if (problems.empty()) return "Shown only at these times.";
+  const document::ScheduleProblem& first = problems.front();
+  return first.key + ": " + first.why + "; ignored, as if it were empty.";
 }
 
 std::string TryAddressResult(DialogParts& d, const std::string& entryText,
@@ -152,6 +181,8 @@ void P_KeepProps(DialogParts& d, FrmProps& f) {
       page->URL = f.txtURL.Text();
       page->UseDefaultTime = f.chkDefaultTime.Checked();
       page->Time = document::ParseInt32(f.txtTime.Text(), 0);
+      // Kept as typed, a value that does not read included: the show ignores it and says so.
+      page->Schedule = ScheduleOf(f);
     }
   } else if (document::AddressItem* address = EditedAddress(s)) {
     address->URL = f.txtURL.Text();

@@ -6,6 +6,7 @@
 
 #include "config/dialogs.h"
 #include "config/frm_props.h"
+#include "document/presentation.h"
 
 namespace pav::config {
 
@@ -18,6 +19,9 @@ void OpenProps(DialogParts& parts, FrmProps& form);
 // decide on address: "refused by exclude 2: http://host:80/path"; empty for no address.
 std::string TryAddressResult(DialogParts& parts, const std::string& entryText,
                              const std::string& address);
+// What the page's showing times as typed mean: at any time, at these times, or which key
+// does not read and why.
+std::string ScheduleCheckText(const document::PageSchedule& schedule);
 // Writes the controls into the entry, by mode.
 void P_KeepProps(DialogParts& parts, FrmProps& form);
 

@@ -54,6 +54,11 @@ TEST_F(PropsDialogTest, EachModeShowsItsOwnFieldsUnderItsCaption) {
       EXPECT_EQ(f.chkDefaultTime.Visible(), c.time) << c.caption;
       EXPECT_EQ(f.txtTime.Visible(), c.time) << c.caption;
       EXPECT_EQ(f.updTime.Visible(), c.time) << c.caption;
+      EXPECT_EQ(f.txtDays.Visible(), c.time) << c.caption;
+      EXPECT_EQ(f.txtDates.Visible(), c.time) << c.caption;
+      // Only a page's dialog has the rows of the showing times, and room for them.
+      EXPECT_GE(f.cmdOK.Top(), f.frmFrame.Top() + f.frmFrame.Height()) << c.caption;
+      EXPECT_EQ(f.frmFrame.Height(), 1845 + (c.time ? FrmProps::kScheduleHeight : 0)) << c.caption;
       EXPECT_EQ(f.chkVisible.Visible(), c.visible) << c.caption;
       EXPECT_EQ(f.txtFileName.Visible(), c.picture) << c.caption;
       EXPECT_EQ(f.cmdBrowse.Visible(), c.picture) << c.caption;
@@ -95,6 +100,26 @@ TEST_F(PropsDialogTest, TheTimeBoxAndItsSpinFollowTheDefaultTimeRule) {
   });
   EXPECT_EQ(State().WorkPages[0], (document::PageItem{"http://p.test/", false, 0}));
   EXPECT_TRUE(program.presentation.Changed);
+}
+
+TEST_F(PropsDialogTest, APageShowsItsShowingTimesSaysWhatTheyMeanAndKeepsThemAsTyped) {
+  program.presentation.Pages = {{"http://p.test/"}};
+  program.presentation.Pages[0].Schedule = {"Mon-Fri", "", ""};
+  Open();
+  Props(Form().lstPageList, 0, Form().cmdListProps, [](FrmProps& f) {
+    EXPECT_EQ(f.txtDays.Text(), "Mon-Fri");
+    EXPECT_EQ(f.lblScheduleCheck.Caption(), "Shown only at these times.");
+    f.txtDays.UserType("");
+    EXPECT_EQ(f.lblScheduleCheck.Caption(), "Shown at any time.");
+    f.txtTimes.UserType("25:00-26:00");
+    EXPECT_EQ(f.lblScheduleCheck.Caption(),
+              "ShowTimes: '25:00-26:00' is not a range of times of day (HH:MM-HH:MM); "
+              "ignored, as if it were empty.");
+    f.txtDates.UserType(" 2026-12-01/ ");
+    f.cmdOK.Click();
+  });
+  EXPECT_EQ(State().WorkPages[0].Schedule,
+            (document::PageSchedule{"", "25:00-26:00", "2026-12-01/"}));
 }
 
 TEST_F(PropsDialogTest, OkWithoutAnyChangeStillMarksAChangeAndCancelMarksNone) {
