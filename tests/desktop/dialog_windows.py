@@ -16,11 +16,13 @@ PANEL = (120, 480)
 FRAME = (PANEL[0] + 120, PANEL[1] + 60)
 UP, DOWN, INSERT, DELETE, GRAB = 0, 1, 2, 3, 4
 LIST = (FRAME[0] + 120, FRAME[1] + 300, 6615, 2400)
-CONFIG_CLIENT, PROPS_CLIENT = (7335, 4740), (7440, 2505)
+# The properties dialog as a page's: 1440 taller than in the other modes, for the rows of the
+# page's showing times.
+CONFIG_CLIENT, PROPS_CLIENT = (7335, 4740), (7440, 2505 + 1440)
 CONFIG_OK = (5160, 4290, 975, 375)
 CONFIG_CANCEL = (6240, 4290, 975, 375)
 PROPS_URL = (60 + 1080, 60 + 360, 4815, 315)
-PROPS_OK = (5040, 2025, 1095, 375)
+PROPS_OK = (5040, 2025 + 1440, 1095, 375)
 EMAIL_BOX = (FRAME[0] + 240, FRAME[1] + 2415, 6375, 315)  # on the About tab
 
 
