@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "app/program.h"
+#include "app/startup.h"
 #include "document/fields.h"
 #include "fleet/metrics_text.h"
 #include "platform/log.h"
@@ -167,8 +168,16 @@ bool WriteMetricsFile(app::Program& p, Monitor& m) {
   return written;
 }
 
+bool PlaysAShow(const app::Program& p) {
+  using app::StartMode;
+  const StartMode mode = app::ClassifyArgument(p.facts.ArgumentText);
+  return mode == StartMode::ScreenSaver || mode == StartMode::FullRun ||
+         mode == StartMode::PresentationFile;
+}
+
 void StartMonitoring(app::Program& p, Monitor& m) {
   if (m.startedAt == 0) m.startedAt = p.platform.clock->Now();
+  if (!PlaysAShow(p)) return;
   m.settings = ReadMonitoringSettings(p.Store());
   if (!m.settings.tokenFile.empty() && p.platform.files) {
     std::string reason;

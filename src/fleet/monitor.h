@@ -52,7 +52,10 @@ struct Monitor {
   bool fileFailing = false;  // the last write failed (said once until one works again)
 };
 
-// Reads the settings, listens on the status address and starts writing the metrics file.
+// A run that plays a presentation (not the preview, the settings dialog or the password).
+bool PlaysAShow(const app::Program& p);
+// Reads the settings, listens on the status address and starts writing the metrics file,
+// for a run that plays a show.
 void StartMonitoring(app::Program& p, Monitor& m);
 void StopMonitoring(app::Program& p, Monitor& m);
 

@@ -96,6 +96,19 @@ TEST_F(Monitoring, OffUnlessAnAddressIsSet) {
   EXPECT_FALSE(monitor.listening.has_value());
 }
 
+TEST(PlaysAShow, OnlyARunThatPlaysIsMonitored) {
+  // The preview, the settings dialog and the password change of a second copy must not take
+  // the port from the copy that plays.
+  const std::pair<const char*, bool> cases[] = {{"", true},         {"/s", true},
+                                                {"show.pvx", true}, {"/p 1234", false},
+                                                {"/c", false},      {"/a", false}};
+  for (const auto& [arguments, plays] : cases) {
+    test::RunHarness h;
+    h.program.facts.ArgumentText = arguments;
+    EXPECT_EQ(PlaysAShow(h.program), plays) << '"' << arguments << '"';
+  }
+}
+
 TEST_F(Monitoring, AShowFileCannotOpenThePort) {
   // A presentation is a document that may come from anyone.
   const std::string path =

@@ -27,6 +27,7 @@ void QtPlatform::Fill(Platform& p) {
   p.protection = &protection;
   p.fileWatch = &fileWatch;
   p.web = &web;
+  p.statusServer = &statusServer;
 }
 
 }  // namespace pav::platform::qt

@@ -12,6 +12,7 @@
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_file_watch.h"
 #include "platform/qt/qt_services.h"
+#include "platform/qt/qt_status_server.h"
 #include "platform/qt/qt_web_fetch.h"
 #include "platform/qt/qt_window_system.h"
 #include "platform/qt/single_instance.h"
@@ -43,6 +44,7 @@ class QtPlatform {
   LinuxNoDataProtection protection;
   QtFileWatch fileWatch;
   QtWebFetch web;
+  QtStatusServer statusServer;
   SingleInstance instance{
       [this](const std::string& caption) { return windows.RaiseOwnWindow(caption); }};
 };

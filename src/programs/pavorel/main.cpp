@@ -13,6 +13,7 @@
 #include "app/program.h"
 #include "app/quit.h"
 #include "app/startup.h"
+#include "fleet/monitor.h"
 #include "fleet/preflight.h"
 #include "help/help_resources.h"
 #include "platform/log.h"
@@ -182,6 +183,8 @@ int main(int argc, char** argv) {
   const pav::app::LinuxOptions options =
       pav::app::ParseLinuxOptions(Arguments(QCoreApplication::arguments()), DaemonWindow());
   bool started = true;
+  pav::fleet::Monitor monitor;
+  monitor.startedAt = platform.clock->Now();
   if (options.host)
     started = pav::app::StartHostedProgram(program, *options.host, options.argumentText);
   else
@@ -190,6 +193,8 @@ int main(int argc, char** argv) {
     backend.windows.DetachAll();
     return started ? 0 : 1;
   }
+  // Only the copy that plays: a second copy has ended above, before taking the port.
+  pav::fleet::StartMonitoring(program, monitor);
 
   // Whether to go on is asked each time the event loop has handled what was due and is
   // about to sleep until the next timer or event: no polling. exit, not quit: quit first
@@ -200,6 +205,7 @@ int main(int argc, char** argv) {
                      if (!keepsRunning()) app.exit(0);
                    });
   const int status = app.exec();
+  pav::fleet::StopMonitoring(program, monitor);
   backend.windows.DetachAll();
   return status;
 }
