@@ -12,6 +12,7 @@
 #include "app/service_notice.h"
 #include "app/startup.h"
 #include "display/load_health.h"
+#include "display/memory_ceiling.h"
 #include "display/page_cycling.h"
 #include "document/schedule.h"
 #include "platform/log.h"
@@ -63,6 +64,11 @@ void FollowClockSetBack(Program& p, LocalTime now) {
   if (p.reboot.NextRebootAt - now > kSecondsPerDay) settings::ComputeNextReboot(p.reboot, now);
 }
 
+display::MemoryCeilings MemoryCeilingsOf(Program& p) {
+  const std::int64_t machine = p.platform.system ? p.platform.system->MachineMemoryBytes() : 0;
+  return display::CeilingsOf(p.settings.RendererMemoryMB, p.settings.ProgramMemoryMB, machine);
+}
+
 void StepInit(Program& p) {
   RemoveMainWindowFrame(p);
   RequestRunState(p.run, RunState::NAVIGATE);
@@ -71,6 +77,7 @@ void StepInit(Program& p) {
   if (!p.facts.Hosted) p.frmMain.window.SetWindowState(p.settings.WindowState);
   display::LayoutBrowsers(p.frmMain.WebBrowser, p.frmMain.window, p.facts.TwipsPerPixelX,
                           p.facts.TwipsPerPixelY);
+  display::ApplyRendererCeiling(p.frmMain.WebBrowser, MemoryCeilingsOf(p).rendererBytes);
   // The first slot shown holds the intro page, or, without it, the show's first page, and
   // the page after it is the next one preloaded.
   const bool intro = StartsWithIntro(p);
@@ -175,6 +182,7 @@ void StepNavigate(Program& p) {
   display::RotateSlots(p.slots, p.presentation.WaitComplete);
   display::Stage stage = p.Stage();
   display::ShowSlot(stage, p.slots.VisibleSlot, ProgramWindowActive(p));
+  display::RecycleOverCeiling(stage, MemoryCeilingsOf(p).programBytes);
   ++p.health.counters.pagesShown;
   p.health.counters.lastSwitchAt = Now(p);
   FollowScreenOff(p);

@@ -50,7 +50,7 @@ std::string DescribeHealth(const Program& p) {
   const display::HealthCounters& c = p.health.counters;
   out << "failed loads " << c.failedLoads << ", timed out " << c.timedOutLoads << ", recovered "
       << c.recoveredPages << ", renderers lost " << c.lostRenderers << ", hung " << c.hungRenderers
-      << ", failing pages " << p.health.retries.size();
+      << ", views recycled " << c.recycledViews << ", failing pages " << p.health.retries.size();
   for (const auto& [address, retry] : p.health.retries) {
     out << "\nfailing " << address << " (" << platform::DescribeLoadOutcome(retry.last) << ") x"
         << retry.failures;

@@ -46,6 +46,8 @@ struct HealthCounters {
   std::int64_t recoveredPages = 0;
   std::int64_t lostRenderers = 0;
   std::int64_t hungRenderers = 0;
+  // Views recycled to keep the program under its memory ceiling.
+  std::int64_t recycledViews = 0;
   bool operator==(const HealthCounters&) const = default;
 };
 

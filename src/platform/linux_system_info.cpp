@@ -148,6 +148,12 @@ std::int64_t LinuxSystemInfo::ProgramResidentBytes() {
   return ProcessResidentBytes(getpid());
 }
 
+std::int64_t LinuxSystemInfo::MachineMemoryBytes() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long size = sysconf(_SC_PAGESIZE);
+  return pages > 0 && size > 0 ? static_cast<std::int64_t>(pages) * size : 0;
+}
+
 std::int64_t ProcessResidentBytes(std::int64_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;

@@ -36,6 +36,7 @@ class LinuxSystemInfo : public SystemInfo {
   std::string WebPageClass() override;
   std::string WebPageOpenCommand() override;
   std::int64_t ProgramResidentBytes() override;
+  std::int64_t MachineMemoryBytes() override;
 
  private:
   std::string tempPath_;

@@ -186,6 +186,12 @@ class BrowserControl {
   // Whether the control's page is painted and in front, so a person sees it; a backend that
   // raises at once and paints with no delay says so as soon as it is brought to the front.
   virtual bool OnScreen() { return Visible(); }
+  // The resident memory past which the renderer of this control's page is replaced while
+  // the page is hidden; 0: the backend's own (a quarter of the machine's memory).
+  virtual void SetMemoryCeiling(std::int64_t bytes) { (void)bytes; }
+  // Frees what the control's page holds once it is off the screen (its renderer may go);
+  // the next Navigate loads afresh.
+  virtual void Recycle() {}
   // A saved copy of a page (an MHTML file the program keeps): loaded like any document,
   // but the backend knows it runs no script.
   virtual void ShowCopy(const std::string& path) { Navigate(path); }
@@ -512,6 +518,8 @@ class SystemInfo {
   virtual std::string WebPageOpenCommand() = 0;  // e.g. "\"/usr/bin/firefox\" \"%1\""
   // The resident memory of this process; 0 when unknown.
   virtual std::int64_t ProgramResidentBytes() { return 0; }
+  // The machine's physical memory; 0 when unknown.
+  virtual std::int64_t MachineMemoryBytes() { return 0; }
 };
 
 class DataProtection {

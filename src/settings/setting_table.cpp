@@ -40,6 +40,8 @@ const std::vector<SettingRow>& SettingTable() {
       {"OnMouseMove", T::Number, "0", W::Always, S::PresentationFile, &Settings::OnMouseMove},
       {"PollSeconds", T::Number, "300", W::Always, S::NotSaved, &Settings::PollSeconds},
       {"AllowPlainHttp", T::YesNo, "No", W::Always, S::NotSaved, &Settings::AllowPlainHttp},
+      {"RendererMemoryMB", T::Number, "0", W::Always, S::NotSaved, &Settings::RendererMemoryMB},
+      {"ProgramMemoryMB", T::Number, "0", W::Always, S::NotSaved, &Settings::ProgramMemoryMB},
   };
   return table;
 }

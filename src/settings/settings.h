@@ -39,6 +39,10 @@ struct Settings {
   // carry it without an expected SHA-256.
   std::int16_t PollSeconds;
   bool AllowPlainHttp;
+  // Memory ceilings in MiB (0: a quarter of the machine's memory for one renderer, half of
+  // it for the program with its renderers).
+  std::int16_t RendererMemoryMB;
+  std::int16_t ProgramMemoryMB;
   bool operator==(const Settings&) const = default;
 };
 

@@ -183,8 +183,6 @@ QtBrowserControl::QtBrowserControl(QtBrowsers& owner, FrontStage& stage, QWidget
 
 void QtBrowserControl::WatchRenderer() {
   watch_ = new RendererWatch(*page_, view_);
-  static const std::int64_t ceilingMb = qEnvironmentVariableIntValue("PAVOREL_RENDERER_MEMORY_MB");
-  if (ceilingMb > 0) watch_->SetMemoryCeiling(ceilingMb * 1024 * 1024);
   // Pages that run no script ("about:" pages) have nothing to answer with.
   watch_->isLive = [this] {
     return (page_->isVisible() || loading_) && !copy_ && page_->url().scheme() != "about";
@@ -316,6 +314,9 @@ void QtBrowserControl::Lost() {
 void QtBrowserControl::Navigate(const std::string& address) {
   lastRequested_ = address;
   copy_ = false;
+  // A recycled page comes back to life for its next document.
+  if (page_->lifecycleState() == QWebEnginePage::LifecycleState::Discarded)
+    page_->setLifecycleState(QWebEnginePage::LifecycleState::Active);
   ++loadSerial_;
   loading_ = true;
   committed_ = false;

@@ -52,9 +52,11 @@ class QtBrowserControl : public BrowserControl {
   ~QtBrowserControl() override;
 
   void Navigate(const std::string& address) override;
-  // Saved copies (qt_page_copy.cpp): MHTML through the engine's own page save.
+  // Saved copies and memory (qt_page_upkeep.cpp).
   void ShowCopy(const std::string& path) override;
   void SaveCopy(const std::string& path) override;
+  void SetMemoryCeiling(std::int64_t bytes) override;
+  void Recycle() override;
   void Stop() override;
   void GoBack() override;
   void GoForward() override;

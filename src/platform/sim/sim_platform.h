@@ -134,6 +134,9 @@ class SimBrowser : public BrowserControl {
   // Writes a small stand-in for the page's MHTML copy, unless the test makes saves fail.
   void SaveCopy(const std::string& path) override;
   void Stop() override { Record("Stop"); }
+  void SetMemoryCeiling(std::int64_t bytes) override { memoryCeiling = bytes; }
+  void Recycle() override { Record("Recycle"); }
+  std::int64_t memoryCeiling = 0;
   void GoBack() override { Record("GoBack"); }
   void GoForward() override { Record("GoForward"); }
   void Refresh() override { Record("Refresh"); }
@@ -361,6 +364,7 @@ class SimSystem : public SystemInfo {
   std::string WebPageClass() override { return webPageClass; }
   std::string WebPageOpenCommand() override { return webPageOpenCommand; }
   std::int64_t ProgramResidentBytes() override { return programResidentBytes; }
+  std::int64_t MachineMemoryBytes() override { return machineMemoryBytes; }
 
   // 0 other, 1 Windows 95 family, 2 Windows NT family, 3 a system older than version 4.
   void SetOsKind(int kind);
@@ -371,6 +375,7 @@ class SimSystem : public SystemInfo {
   std::string webPageClass = "htmlfile";
   std::string webPageOpenCommand = "\"/usr/bin/sensible-browser\" \"%1\"";
   std::int64_t programResidentBytes = 0;
+  std::int64_t machineMemoryBytes = std::int64_t{8} << 30;
   std::map<std::string, std::string> shortPaths;  // set by tests; else the path itself
   FileSystem* files = nullptr;                    // a short path exists only for an existing file
   std::vector<std::string> log;

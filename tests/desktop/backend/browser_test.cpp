@@ -235,7 +235,9 @@ TEST_F(BrowserTest, AHungRendererIsKilledAndOneOverItsMemoryCeilingReplaced) {
   EXPECT_LT(clock.elapsed(), 15000);
   EXPECT_TRUE(QTest::qWaitFor([&] { return Control(0).Page()->renderProcessPid() != hung; }, 5000));
 
-  // The hog grows while it is on show and is replaced once it is hidden.
+  // The hog grows while it is on show and is replaced once it is hidden. A low ceiling, so
+  // that the test never pushes the machine into swapping.
+  controls_[1]->SetMemoryCeiling(std::int64_t{300} << 20);
   controls_[1]->Navigate(Url("/hog.html"));
   controls_[1]->BringToFront();
   ASSERT_TRUE(WaitForCompletions(1, 1));

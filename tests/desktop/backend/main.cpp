@@ -11,9 +11,6 @@ int main(int argc, char** argv) {
   // The browser engine refuses to run as root with its sandbox on.
   if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   qputenv("QT_LOGGING_RULES", "qt.webenginecontext.info=false");
-  // A low renderer memory ceiling, so that the memory test never pushes the machine into
-  // swapping; ordinary test pages stay far below it.
-  qputenv("PAVOREL_RENDERER_MEMORY_MB", "300");
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   return RUN_ALL_TESTS();
