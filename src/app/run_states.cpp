@@ -83,12 +83,20 @@ void StepInit(Program& p) {
   const bool intro = StartsWithIntro(p);
   const display::PageRef first =
       display::PageAddress(p.presentation, p.help, intro ? 0 : p.presentation.CurrentPage);
-  if (intro) {
-    display::LoadSlot(p.slots, p.frmMain.WebBrowser, p.platform, p.slots.NextSlot, first.address,
-                      first.time);
+  display::SlotTable& s = p.slots;
+  const int next = s.NextSlot;
+  // The show's first page was asked for at start-up (RequestFirstPage) and goes on loading;
+  // asked for again, it would start over.
+  const bool asked = !intro && s.SlotAddress[next] == first.address &&
+                     s.SlotLoadState[next] != display::SlotLoad::Left &&
+                     s.SlotProgressState[next] != display::SlotProgress::Failed;
+  if (asked) {
+    s.SlotTime[next] = first.time;
+  } else if (intro) {
+    display::LoadSlot(s, p.frmMain.WebBrowser, p.platform, next, first.address, first.time);
   } else {
     display::Stage stage = p.Stage();
-    display::LoadShowPage(stage, p.slots.NextSlot, first);
+    display::LoadShowPage(stage, next, first);
   }
   if (!intro) StepPage(p.presentation, p.run, +1);
   p.run.DisplayStarted = true;
@@ -324,6 +332,14 @@ void StepPage(document::Presentation& presentation, RunControl& run, int step) {
 
 void PreloadNextSlot(Program& p) {
   Preload(p);
+}
+
+void RequestFirstPage(Program& p) {
+  if (StartsWithIntro(p)) return;
+  const display::PageRef first =
+      display::PageAddress(p.presentation, p.help, p.presentation.CurrentPage);
+  display::Stage stage = p.Stage();
+  display::LoadShowPage(stage, p.slots.NextSlot, first);
 }
 
 bool StartsWithIntro(const Program& p) {

@@ -28,6 +28,9 @@ bool StartsWithIntro(const Program& p);
 // Loads the page CurrentPage names (or the next playable one) into the hidden next slot,
 // as a page step does: after the show itself was replaced while a page is on show.
 void PreloadNextSlot(Program& p);
+// Without the intro, the show's first page is asked for while the program starts, in the
+// slot the first step shows, so that it loads while the window comes up.
+void RequestFirstPage(Program& p);
 
 void ResetCursorReference(Program& p);
 void ShowMouseCursor(Program& p);

@@ -137,6 +137,7 @@ void MainFormLoad(Program& p) {
   display::PrepareBrowsers(
       p.frmMain.WebBrowser, p.platform,
       StartsWithIntro(p) ? display::PageAddress(p.presentation, p.help, 0).address : "");
+  RequestFirstPage(p);
 }
 
 void ShowMainForm(Program& p) {

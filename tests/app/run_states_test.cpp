@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 
 #include "app/commands.h"
@@ -92,8 +93,19 @@ TEST(PageCycling, WithoutTheIntroTheFirstPageLoadsAtStartAndIsTheFirstShown) {
         EXPECT_EQ(line.find(h.Intro()), std::string::npos) << line;
       }
     }
+    // Asked for once, while the program starts; the first step lets that load go on.
+    const auto requests = [&h, &first] {
+      return std::count(h.sim.browsers.log.begin(), h.sim.browsers.log.end(),
+                        "WebBrowser1.Navigate " + first);
+    };
+    if (!c.firstShown.empty()) {
+      EXPECT_EQ(requests(), 1);
+    }
     RunThrough(h, RunState::INIT);
     EXPECT_EQ(LastNavigate(h), "WebBrowser1.Navigate " + first);
+    if (!c.firstShown.empty()) {
+      EXPECT_EQ(requests(), 1);
+    }
     RunThrough(h, RunState::NAVIGATE);
     EXPECT_EQ(h.OnShow(), first);
     if (!c.preloaded.empty()) {
