@@ -27,6 +27,10 @@ struct RunControl {
   // monitors were put to sleep for it.
   bool ScreenOff = false;
   bool MonitorsAsleep = false;
+  // A show without the intro starts with its first page; until that is on screen, the page
+  // after it waits to be preloaded, so that the two loads do not compete at start-up.
+  bool HoldFirstPreload = false;
+  bool PreloadHeld = false;
 };
 
 }  // namespace pav::app

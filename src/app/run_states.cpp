@@ -99,6 +99,7 @@ void StepInit(Program& p) {
     display::LoadShowPage(stage, next, first);
   }
   if (!intro) StepPage(p.presentation, p.run, +1);
+  p.run.HoldFirstPreload = !intro;
   p.run.DisplayStarted = true;
   ResetCursorReference(p);
 }
@@ -186,6 +187,19 @@ void Preload(Program& p) {
   p.slots.SlotReady[next] = true;
 }
 
+// The page after the first, held back at start-up, is preloaded once the first is on screen
+// or has had its wait for the screen.
+void ReleaseHeldPreload(Program& p, LocalTime now) {
+  if (!p.run.PreloadHeld) return;
+  const int visible = p.slots.VisibleSlot;
+  platform::BrowserControl* control = p.frmMain.WebBrowser[visible].get();
+  if (p.slots.SlotOnScreen[visible] || !control || control->OnScreen() ||
+      now - p.slots.SlotShownAt[visible] > display::kOnScreenWaitSeconds) {
+    p.run.PreloadHeld = false;
+    Preload(p);
+  }
+}
+
 void StepNavigate(Program& p) {
   display::RotateSlots(p.slots, p.presentation.WaitComplete);
   display::Stage stage = p.Stage();
@@ -194,7 +208,9 @@ void StepNavigate(Program& p) {
   ++p.health.counters.pagesShown;
   p.health.counters.lastSwitchAt = Now(p);
   FollowScreenOff(p);
-  Preload(p);
+  p.run.PreloadHeld = p.run.HoldFirstPreload && !p.slots.SlotOnScreen[p.slots.VisibleSlot];
+  p.run.HoldFirstPreload = false;
+  if (!p.run.PreloadHeld) Preload(p);
   if (IsConfigRequest(p.facts.ArgumentText)) {
     RequestRunState(p.run, RunState::CONFIG);
   } else if (p.slots.SlotTime[p.slots.VisibleSlot] != 0) {
@@ -208,10 +224,12 @@ void StepNavigate(Program& p) {
 void StepWaitTime(Program& p) {
   if (!RebootIfDue(p)) {
     display::Stage stage = p.Stage();
-    display::WatchPreload(stage, p.run.NavigationMode, [&p] { Preload(p); });
+    if (!p.run.PreloadHeld)
+      display::WatchPreload(stage, p.run.NavigationMode, [&p] { Preload(p); });
     const LocalTime now = Now(p);
     display::FollowOnScreen(p.slots, p.frmMain.WebBrowser, now);
     display::KeepCopy(stage, p.run.NavigationMode);
+    ReleaseHeldPreload(p, now);
     const int visible = p.slots.VisibleSlot;
     const LocalTime shownAt = p.slots.SlotShownAt[visible];
     // A page on show that failed since (its renderer lost, a reload refused) gives way as
@@ -235,6 +253,7 @@ void StepWaitTime(Program& p) {
 }
 
 void StepWaitSaver(Program& p) {
+  ReleaseHeldPreload(p, Now(p));
   if (p.screenSaver.ScreenSaveActive &&
       MoreThanSecondsAfter(Now(p), p.run.LastActivityAt, p.screenSaver.ScreenSaveTimeOut)) {
     RequestRunState(p.run, RunState::INIT);

@@ -114,6 +114,34 @@ TEST(PageCycling, WithoutTheIntroTheFirstPageLoadsAtStartAndIsTheFirstShown) {
   }
 }
 
+TEST(PageCycling, AtStartThePageAfterTheFirstLoadsOnceTheFirstIsOnScreen) {
+  struct Case {
+    const char* name;
+    int upAfterSeconds;         // when the backend raises the first page; -1: never
+    int preloadedAfterSeconds;  // from the switch to it, within one second
+  } cases[] = {{"at once", 0, 0}, {"two seconds late", 2, 2}, {"never", -1, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunHarness h;
+    h.Start(h.WritePresentation(kThreePages, {"ShowIntro=No"}));
+    h.sim.browsers.Control(1)->heldOffScreen = c.upAfterSeconds != 0;
+    const auto preloaded = [&h] {
+      return LastNavigate(h) == "WebBrowser2.Navigate http://two.test/";
+    };
+    RunThrough(h, RunState::NAVIGATE);  // the first page asked to the front
+    const LocalTime switchedAt = h.sim.clock.Now();
+    if (c.upAfterSeconds > 0) {
+      h.Seconds(c.upAfterSeconds - 0.5);
+      EXPECT_FALSE(preloaded()) << h.Explain();
+      h.sim.browsers.Control(1)->heldOffScreen = false;
+    }
+    for (int i = 0; i < 100 && !preloaded(); ++i) h.Ticks();
+    ASSERT_TRUE(preloaded()) << h.Explain();
+    EXPECT_GE(h.sim.clock.Now() - switchedAt, c.preloadedAfterSeconds);
+    EXPECT_LE(h.sim.clock.Now() - switchedAt, c.preloadedAfterSeconds + 1);
+  }
+}
+
 TEST(PageCycling, OnceACycleIsOverAThreePageLoopReloadsNothing) {
   RunHarness h;
   h.Start(h.WritePresentation(kThreePages));
