@@ -372,9 +372,12 @@ void QtBrowserControl::Move(int left, int top, int width, int height) {
 
 QtBrowsers::QtBrowsers(QtWindowSystem& windows) : windows_(windows) {}
 
+QtBrowsers::QtBrowsers(QtWindowSystem& windows, QtBrowsers& profileOwner)
+    : windows_(windows), profileOwner_(&profileOwner) {}
+
 QtBrowsers::~QtBrowsers() {
   // The profile may go only after its pages.
-  if (controls_.empty()) delete profile_;
+  if (controls_.empty() && !profileOwner_) delete profile_;
 }
 
 const Scale& QtBrowsers::GetScale() const {
@@ -383,6 +386,8 @@ const Scale& QtBrowsers::GetScale() const {
 
 QWebEngineProfile* QtBrowsers::Profile() {
   if (profile_) return profile_;
+  // Two profiles of one storage in a process would fight over its files.
+  if (profileOwner_) return profile_ = profileOwner_->Profile();
   // One persistent profile for the three views: cookies and the disk cache survive a run.
   profile_ = new QWebEngineProfile("pavorel", qApp);
   QString folder = CacheFolder();

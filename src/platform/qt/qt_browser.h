@@ -113,6 +113,9 @@ class QtBrowserControl : public BrowserControl {
 class QtBrowsers : public Browsers {
  public:
   explicit QtBrowsers(QtWindowSystem& windows);
+  // The browsers of another run in the same process: they share the profile (cookies, the
+  // disk cache) of profileOwner, and its request fence, which must outlive them.
+  QtBrowsers(QtWindowSystem& windows, QtBrowsers& profileOwner);
   ~QtBrowsers() override;
   std::unique_ptr<BrowserControl> Create(ui::Window& host, int index) override;
 
@@ -125,6 +128,7 @@ class QtBrowsers : public Browsers {
   FrontStage& StageOf(QWidget* host);
 
   QtWindowSystem& windows_;
+  QtBrowsers* profileOwner_ = nullptr;
   QWebEngineProfile* profile_ = nullptr;
   std::vector<QtBrowserControl*> controls_;
   // One stage for the views of each window, living as long as the window's client widget.

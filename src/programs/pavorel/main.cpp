@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "platform/qt/qt_session.h"
 #include "platform/real_services.h"
 #include "platform/virtual_display.h"
+#include "programs/pavorel/monitor_runs.h"
 #include "programs/pavorel/page_check.h"
 #include "session/autostart.h"
 #include "session/idle_watcher.h"
@@ -195,6 +197,15 @@ int main(int argc, char** argv) {
   }
   // Only the copy that plays: a second copy has ended above, before taking the port.
   pav::fleet::StartMonitoring(program, monitor);
+  // A show covers every monitor; a daemon's hack, the dialog and a preview stay where
+  // they were asked to be.
+  std::unique_ptr<pav::programs::MonitorRuns> monitorRuns;
+  const pav::app::StartMode mode = pav::app::ClassifyArgument(options.argumentText);
+  if (!options.host &&
+      (mode == pav::app::StartMode::ScreenSaver || mode == pav::app::StartMode::FullRun ||
+       mode == pav::app::StartMode::PresentationFile))
+    monitorRuns = std::make_unique<pav::programs::MonitorRuns>(backend, platform, program,
+                                                               options.argumentText);
 
   // Whether to go on is asked each time the event loop has handled what was due and is
   // about to sleep until the next timer or event: no polling. exit, not quit: quit first
@@ -206,6 +217,7 @@ int main(int argc, char** argv) {
                    });
   const int status = app.exec();
   pav::fleet::StopMonitoring(program, monitor);
+  monitorRuns.reset();
   backend.windows.DetachAll();
   return status;
 }

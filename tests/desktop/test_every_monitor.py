@@ -1,0 +1,85 @@
+"""Two monitors on one X screen (xrandr --setmonitor on a private Xvfb, beside the whole
+output's own monitor): the show plays on each, the second monitor some pages later; the
+whole-output monitor gets no run; unplugging the second monitor ends its run and plugging
+it back starts one again, without a restart."""
+
+import os
+import subprocess
+import tempfile
+
+from harness import Checks, PageServer, Program, close, presentation, solid_page, wait_for
+
+RED, BLUE, GREEN = (0xc0, 0x20, 0x20), (0x20, 0x20, 0xc0), (0x20, 0xa0, 0x20)
+WIDTH, HEIGHT = 1280, 720
+RIGHT_MONITOR = f"{WIDTH}/338x{HEIGHT}/190+{WIDTH}+0"
+
+
+def css(rgb):
+    return "#%02x%02x%02x" % rgb
+
+
+def start_display():
+    """A private Xvfb twice as wide as one monitor; its display number comes back on a pipe."""
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{2 * WIDTH}x{HEIGHT}x24",
+                               "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,),
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as pipe:
+        number = pipe.readline().strip()
+    return server, f":{number}"
+
+
+def xrandr(display, *args):
+    subprocess.run(["xrandr", "--display", display, *args], check=True, capture_output=True)
+
+
+def colours(display):
+    """The colour in the middle of each monitor's half of the screen."""
+    raw = subprocess.run(["import", "-display", display, "-window", "root", "-depth", "8", "rgb:-"],
+                         capture_output=True, check=True).stdout
+    def pixel(x, y):
+        i = (y * 2 * WIDTH + x) * 3
+        return tuple(raw[i:i + 3])
+    return pixel(WIDTH // 2, HEIGHT // 2), pixel(WIDTH + WIDTH // 2, HEIGHT // 2)
+
+
+def shows(display, left, right):
+    def check():
+        a, b = colours(display)
+        return (left is None or close(a, left, 16)) and (right is None or close(b, right, 16))
+    return check
+
+
+checks = Checks("every-monitor")
+server = PageServer({f"/{name}.html": (solid_page(css(rgb), name), 0)
+                     for name, rgb in (("red", RED), ("blue", BLUE), ("green", GREEN))})
+xvfb, display = start_display()
+program = Program("every-monitor")
+try:
+    xrandr(display, "--setmonitor", "left", f"{WIDTH}/338x{HEIGHT}/190+0+0", "none")
+    xrandr(display, "--setmonitor", "right", RIGHT_MONITOR, "none")
+    program.env["DISPLAY"] = display
+    pages = [(server.url(f"/{name}.html"), 60) for name in ("red", "blue", "green")]
+    path = program.write("walls.pvx", presentation(pages, options={"ShowIntro": "No"}))
+    program.start(path)
+    checks.check(wait_for(shows(display, RED, BLUE), 30),
+                 f"the first page on the left monitor, the second on the right ({colours(display)})")
+    checks.check("monitor run: right plays from page 2" in program.output(), "the right monitor has a run")
+    checks.check("monitor run: screen" not in program.output(), "the whole output gets no run of its own")
+
+    xrandr(display, "--delmonitor", "right")
+    checks.check(wait_for(lambda: "monitor gone: right" in program.output(), 15), "unplugged, the run ends")
+    checks.check(wait_for(shows(display, RED, (0, 0, 0)), 10) and program.running(),
+                 f"the left monitor plays on alone ({colours(display)})")
+
+    xrandr(display, "--setmonitor", "right", RIGHT_MONITOR, "none")
+    checks.check(wait_for(shows(display, RED, BLUE), 30),
+                 f"plugged back, the right monitor plays again ({colours(display)})")
+    checks.check(program.running(), "the program still runs")
+finally:
+    program.cleanup()
+    server.close()
+    xvfb.terminate()
+    xvfb.wait()
+checks.finish()
