@@ -7,7 +7,7 @@ import subprocess
 import time
 
 import harness
-from harness import Screen, grab, wait_for, xdotool
+from harness import Screen, grab, holds, screen_settled, wait_for, xdotool
 
 TWIPS = 15  # per pixel on the test display
 
@@ -125,16 +125,18 @@ class Dialog:
     """A dialog window whose controls are found from their model positions in twips."""
 
     SIDE = 3  # pixels of the frame the program draws on each side of a dialog
+    # The toolkit takes a second click on the same spot within this time for a double click.
+    DOUBLE_CLICK = 0.5
 
     def __init__(self, found, client_twips):
         self.wid, place = found
-        # A dialog grows once it is filled: its size is read when it has settled.
+        self.last_click = (None, 0.0)
+        # A dialog grows in steps once it is filled, and nothing tells when it is done: its
+        # size is read once it has stayed the same for a moment.
         def settled():
             nonlocal place
-            time.sleep(0.3)
-            now = geometry(self.wid)
-            same, place = now == place, now
-            return same
+            place = geometry(self.wid)
+            return holds(lambda: geometry(self.wid) == place, 0.3)
         wait_for(settled, 5, step=0)
         self.x, self.y, self.width, self.height = place
         # A dialog grows in proportion until its text fits the desktop's type: its client
@@ -144,10 +146,15 @@ class Dialog:
         self.top = self.height - round(client_twips[1] / TWIPS * self.zoom) - self.side
 
     def click(self, left, top, width, height):
+        """Clicks a control, then waits until what the click drew has reached the screen."""
         x = self.x + self.side + round((left + width / 2) / TWIPS * self.zoom)
         y = self.y + self.top + round((top + height / 2) / TWIPS * self.zoom)
+        spot, at = self.last_click
+        if spot == (x, y):  # a person's second click, not a double click
+            time.sleep(max(0.0, at + self.DOUBLE_CLICK - time.monotonic()))
         xdotool("mousemove", str(x), str(y), "click", "1")
-        time.sleep(0.4)
+        self.last_click = ((x, y), time.monotonic())
+        wait_for(screen_settled, 5, step=0)
 
     def click_close_box(self):
         """The box at the right end of the small caption the program draws."""

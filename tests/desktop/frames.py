@@ -96,6 +96,13 @@ class FrameSampler:
             self.started.set()
         self.started.set()
 
+    def latest(self):
+        """The colours of the newest sample so far; None before the first."""
+        for fields in reversed(self.lines[-2:]):
+            if fields[1:] != ["end"]:
+                return tuple(rgb_of(c) for c in fields[1:])
+        return None
+
     def stop(self):
         self.process.terminate()
         self.process.wait(10)

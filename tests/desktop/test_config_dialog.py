@@ -61,6 +61,8 @@ try:
         props_dialog.click(*PROPS_URL)
         xdotool("type", "--delay", "20", server.url("/green.html"))
         props_dialog.click(*PROPS_OK)
+        checks.check(wait_for(lambda: not window_of("^Page properties|^Properties", 0.1), 5),
+                     "OK closes the properties dialog")
     dialog.click(*list_button(GRAB))
     dialog.click(*list_button(DOWN))
     dialog.click(*list_button(DOWN))

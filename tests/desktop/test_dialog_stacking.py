@@ -6,7 +6,6 @@ on the screen and clear of its opener's caption; Escape closes just that dialog 
 reaches the show. Cancel drops the edits made in the dialogs, OK keeps them."""
 
 import re
-import time
 
 from dialog_windows import (CONFIG_CLIENT, CONFIG_OK, EMAIL_BOX, INSERT, PROPS_CLIENT, PROPS_URL, Desktop, Dialog,
                             geometry, list_button, net_wm_state, tab, title, transient_for, window_of)
@@ -74,7 +73,6 @@ def open_config(desktop, program, main):
                  f"the configuration dialog is centred on the screen ({found[1]})")
     bar = window_of("^Pavix$", 2)
     checks.check(bool(bar) and desktop.above(bar[0], main), "the tool bar stays above the show")
-    time.sleep(0.5)
     return Dialog(found, CONFIG_CLIENT)
 
 
@@ -103,9 +101,9 @@ def each_other_dialog(desktop, dialog):
                ("save as file dialog", ["alt+f", "a"])]
     for what, keys in openers:
         before = desktop.stack()
-        for key in keys:
-            xdotool("key", key)
-            time.sleep(0.3)
+        # The program takes the keys in the order they come: the menu that the first opens
+        # is up before the second is handled.
+        xdotool("key", *keys)
         wid = new_window(desktop, before)
         checks.check(wid is not None, f"{what}: it opens")
         if wid is None:
@@ -131,9 +129,9 @@ def close_with_escape(desktop, program, dialog, main, name, when):
     dialog.click(*tab(1))  # a click on a tab takes nothing: the dialog keeps the keyboard
     xdotool("key", "Escape")
     checks.check(wait_for(lambda: dialog.wid not in desktop.stack(), 5), f"{name}: Escape closes the configuration dialog {when}")
-    time.sleep(0.5)
-    checks.check(program.running(), f"{name}: the show goes on {when}")
+    # An Escape that reached the show would have ended it before its window got the keyboard back.
     checks.check(wait_for(lambda: desktop.active() == main, 5), f"{name}: the show has the keyboard again {when}")
+    checks.check(program.running(), f"{name}: the show goes on {when}")
 
 
 def session(managed):

@@ -4,13 +4,14 @@ input, moving the pointer ends it (the quit setting) and the next idle period st
 again; an org.freedesktop.ScreenSaver.Inhibit held by another program keeps it off until
 that program goes; a second watcher ends at once; SIGTERM ends the watcher."""
 
+import ctypes
 import os
 import signal
 import subprocess
 import time
 
-from harness import PROGRAM, Checks, PageServer, Program, Screen, WindowManager, hex_rgb, presentation, solid_page, \
-    wait_for, xdotool
+from harness import PROGRAM, Checks, PageServer, Program, Screen, WindowManager, hex_rgb, holds, presentation, \
+    solid_page, wait_for, xdotool
 
 RED = "#d01010"
 DELAY = 5
@@ -29,6 +30,34 @@ time.sleep(600)
 
 def red():
     return Screen().is_solid(hex_rgb(RED))
+
+
+def keyboard_taken():
+    """Whether some client holds the keyboard: a grab of our own is refused as already taken."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XGrabKeyboard.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_int,
+                                  ctypes.c_ulong]
+    x11.XUngrabKeyboard.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(None)
+    if not display:
+        return False
+    try:
+        grab_mode_async, current_time, grab_success, already_grabbed = 1, 0, 0, 1
+        status = x11.XGrabKeyboard(display, x11.XDefaultRootWindow(display), 0, grab_mode_async, grab_mode_async,
+                                   current_time)
+        if status == grab_success:
+            x11.XUngrabKeyboard(display, current_time)
+        return status == already_grabbed
+    finally:
+        x11.XCloseDisplay(display)
+
+
+def current_desktop():
+    return subprocess.run(["xdotool", "get_desktop"], capture_output=True, text=True).stdout.strip()
 
 
 _spot = [0]
@@ -100,10 +129,9 @@ try:
     cookie = player.stdout.readline().strip()
     checks.check(cookie.isdigit(), f"the watcher serves org.freedesktop.ScreenSaver.Inhibit (cookie {cookie!r})")
     wiggle()
-    time.sleep(DELAY + 4)
+    held_back = "idle start held back: screen saver inhibited by test-player (playing a film)"
+    checks.check(wait_for(lambda: held_back in program.output(), DELAY + 10), "the log says what held it back")
     checks.check(not red(), "not while an inhibitor is held")
-    checks.check("idle start held back: screen saver inhibited by test-player (playing a film)" in program.output(),
-                 "the log says what held it back")
     player.kill()
     player.wait()
     player = None
@@ -119,11 +147,11 @@ try:
                     "/d", "1"], env=program.env, check=True, capture_output=True)
     wiggle()
     checks.check(wait_for(red, 30, step=0.25), "a run that ends locked comes on")
-    time.sleep(1.0)
+    checks.check(wait_for(keyboard_taken, 10), "the run holds the keyboard")
     xdotool("key", "ctrl+alt+Right")
-    time.sleep(1.0)
-    desktop = subprocess.run(["xdotool", "get_desktop"], capture_output=True, text=True).stdout.strip()
-    checks.check(red() and desktop == "0", f"the window manager's shortcut does not reach the desktop (desktop {desktop})")
+    # Nothing is to happen: the desktop stays as it is, and the run on show, for a second.
+    checks.check(holds(lambda: current_desktop() == "0" and red(), 1.0),
+                 f"the window manager's shortcut does not reach the desktop (desktop {current_desktop()})")
     wiggle()
     checks.check(wait_for(lambda: not red(), 15), "moving the pointer ends the locked run")
     locked = wait_for(lambda: "session locked" in program.output() or "session not locked" in program.output(), 15)

@@ -4,10 +4,9 @@ front before it has painted shows white. The loads are set around the display ti
 switch arriving just before, at and just after a load finishes and paints) and around the
 end of the intro page, and every frame is watched (the frame sampler), not a few grabs."""
 
-import time
 
 from frames import FrameSampler
-from harness import Checks, PageServer, Program, close, presentation, screen_size
+from harness import Checks, PageServer, Program, close, presentation, screen_size, wait_for
 
 COLOURS = ["#c02020", "#20a020", "#2020c0", "#c0a020", "#a020c0", "#20a0a0", "#806040"]
 WHITE = (255, 255, 255)
@@ -58,8 +57,10 @@ def classifier(count):
     return classify
 
 
-def watch(checks, label, load_times, page_time, seconds, options=None):
-    """Plays the pages and returns the stretches of what the screen showed, from start."""
+def watch(checks, label, load_times, page_time, seconds, options=None, until=None):
+    """Plays the pages for `seconds`, or with until (a test of the sampled colours) until the
+    screen first passes it, at most `seconds`; returns the stretches of what the screen
+    showed, from start."""
     server = server_for(load_times)
     program = Program(label)
     sampler = None
@@ -68,9 +69,10 @@ def watch(checks, label, load_times, page_time, seconds, options=None):
         path = program.write("w.pvx", presentation(pages, options=options))
         sampler = FrameSampler(points=sample_points())
         program.start(path)
-        end = time.monotonic() + seconds
-        while time.monotonic() < end and program.running():
-            time.sleep(0.2)
+        if until:
+            wait_for(lambda: not program.running() or until(sampler.latest() or ()), seconds)
+        else:
+            program.wait_end(seconds)
         checks.check(program.running(), f"{label}: the program plays on")
         frames = sampler.stop()
         sampler = None
@@ -121,7 +123,9 @@ def rotation(checks, label, load_times, page_time, seconds):
 def start(checks, label, first_load, options=None):
     """From start-up to the second page: the intro page (2 s), then the first page, whose load
     ends around the intro's end; or, without the intro, the first page at once."""
-    spans = watch(checks, label, [first_load, 0.5], 2, first_load + 6, options)
+    second = classifier(2)
+    spans = watch(checks, label, [first_load, 0.5], 2, first_load + 30, options,
+                  until=lambda colours: bool(colours) and second(colours) == 2)
     start = spans[0][1] if spans else 0
     print(f"{label}: {describe(spans, start)}", flush=True)
     check_clean(checks, label, spans)
