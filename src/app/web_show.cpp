@@ -88,8 +88,9 @@ void TakeNewVersion(Program& p, const document::FetchDecision& decision,
 
 }  // namespace
 
+// A copy: the text is often FilePath itself, which this replaces.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 bool BeginWebShow(Program& p, std::string text) {
-  // A copy: the text is often FilePath itself, which this replaces.
   WebShow& web = p.webShow;
   std::string why;
   const std::optional<document::ShowAddress> address = document::ParseShowAddress(text, &why);

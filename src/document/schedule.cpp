@@ -153,8 +153,9 @@ std::string ScheduleValueProblem(const std::string& key, const std::string& valu
 ScheduleRule ParseSchedule(const PageSchedule& schedule, std::vector<ScheduleProblem>* problems) {
   ScheduleRule rule;
   auto note = [problems](const char* key, const std::string& value, std::string why) {
-    if (problems && !why.empty()) problems->push_back({key, value, std::move(why)});
-    return why.empty();
+    const bool good = why.empty();
+    if (problems && !good) problems->push_back({key, value, std::move(why)});
+    return good;
   };
   if (!TrimSpaces(schedule.Days).empty()) {
     std::array<bool, 7> days{};

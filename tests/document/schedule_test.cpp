@@ -83,6 +83,10 @@ TEST(ScheduleTest, AValueThatDoesNotReadIsNamedWithWhy) {
   EXPECT_EQ(problems[1].key, "ShowDates");
   EXPECT_TRUE(rule.days.has_value());
   EXPECT_FALSE(rule.firstDay || rule.lastDay || !rule.times.empty());
+  // A bad value is set aside whole, not half read.
+  problems.clear();
+  EXPECT_FALSE(ParseSchedule({"Sun,Funday", "", ""}, &problems).days.has_value());
+  EXPECT_EQ(problems.size(), 1u);
 }
 
 TEST(ScheduleTest, TheScreenGoesOffOnlyWhenEveryPageIsOutOfItsTime) {
