@@ -46,7 +46,8 @@ class QtPlatform {
   QtWebFetch web;
   QtStatusServer statusServer;
   SingleInstance instance{
-      [this](const std::string& caption) { return windows.RaiseOwnWindow(caption); }};
+      [this](const std::string& caption) { return windows.RaiseOwnWindow(caption); },
+      [this] { return capture.ScreenPng(0); }};
 };
 
 }  // namespace pav::platform::qt

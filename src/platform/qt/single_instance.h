@@ -1,11 +1,16 @@
 #pragma once
 // One copy per user and display: the first copy listens on a local socket named from the
-// user id and the display; a later copy asks it to raise its window with a caption.
+// user id and the display (platform/local_control.h); a later copy asks it to raise its
+// window with a caption, and pavorel-tool asks it for a picture of the screen. A peer that
+// is another user is refused.
 
 #include <QLocalServer>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "platform/platform.h"
 
 namespace pav::platform::qt {
 
@@ -13,7 +18,9 @@ class SingleInstance : public QObject {
   Q_OBJECT
  public:
   // raiseOwn answers a request of another copy: true when this copy raised such a window.
-  explicit SingleInstance(std::function<bool(const std::string& caption)> raiseOwn);
+  // screenPng gives the screen as shown; none when it cannot be read.
+  SingleInstance(std::function<bool(const std::string& caption)> raiseOwn,
+                 std::function<std::optional<Bytes>()> screenPng);
   ~SingleInstance() override;
 
   // True when a running copy raised its window with this caption. Otherwise this copy
@@ -27,6 +34,7 @@ class SingleInstance : public QObject {
   void Answer();
 
   std::function<bool(const std::string&)> raiseOwn_;
+  std::function<std::optional<Bytes>()> screenPng_;
   QLocalServer server_;
 };
 
