@@ -10,23 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/posix_fd.h"
+
 namespace pav::platform {
 
 namespace {
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 using Steady = std::chrono::steady_clock;
 
