@@ -540,6 +540,7 @@ bool SimCapture::SaveBitmapFile(const Bitmap& bitmap, const std::string& path) {
 }
 
 std::optional<Picture> SimPictures::LoadPictureFile(const std::string& path) {
+  if (undecodable.count(path)) return std::nullopt;
   auto size = sizes.find(path);
   if (size != sizes.end()) return Picture{size->second.x, size->second.y, nullptr, path};
   if (files && files->CanOpenForReading(path)) return Picture{24, 24, nullptr, path};
@@ -547,7 +548,9 @@ std::optional<Picture> SimPictures::LoadPictureFile(const std::string& path) {
 }
 
 std::optional<Picture> SimPictures::LoadPictureData(const Bytes& data, const std::string& name) {
-  if (data.empty()) return std::nullopt;
+  if (data.empty() || undecodable.count(name)) return std::nullopt;
+  auto size = sizes.find(name);
+  if (size != sizes.end()) return Picture{size->second.x, size->second.y, nullptr, name};
   return Picture{24, 24, nullptr, name};
 }
 

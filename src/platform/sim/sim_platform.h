@@ -410,7 +410,10 @@ class SimPictures : public Pictures {
  public:
   std::optional<Picture> LoadPictureFile(const std::string& path) override;
   std::optional<Picture> LoadPictureData(const Bytes& data, const std::string& name) override;
-  std::map<std::string, Point> sizes;  // picture files a test made, with their pixel size
+  // Picture files a test made (and embedded pictures, by name), with their pixel size.
+  std::map<std::string, Point> sizes;
+  // Files and embedded pictures (by name) that are there but do not decode.
+  std::set<std::string> undecodable;
   FileSystem* files = nullptr;
 };
 

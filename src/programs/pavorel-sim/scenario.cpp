@@ -243,6 +243,13 @@ class Session {
         {"choose", 2, "LIST ITEM", [](Session& s, const Call& c) { s.Choose(c); }},
         {"click", 1, "CONTROL", [](Session& s, const Call& c) { s.Click(c); }},
         {"hidebutton", 2, "run|nav INDEX", [](Session& s, const Call& c) { s.HideButton(c); }},
+        {"hover", 2, "run|nav INDEX", [](Session& s, const Call& c) { s.Hover(c); }},
+        {"association", 1, "none | CLASS COMMAND",
+         [](Session& s, const Call& c) { s.Association(c); }},
+        {"picture", 2, "PATH|NAME W H | PATH|NAME broken",
+         [](Session& s, const Call& c) { s.PictureFile(c); }},
+        {"window", 2, "HANDLE W H | HANDLE gone",
+         [](Session& s, const Call& c) { s.ForeignWindow(c); }},
         {"mark", 0, "", [](Session& s, const Call&) { s.Mark(); }},
         {"print", 1, "WHAT", [](Session& s, const Call& c) { s.PrintWhat(c.w); }},
     };
@@ -479,6 +486,89 @@ class Session {
     program_.seams.layoutToolBars();
   }
 
+  // The pointer over a tool bar button: the bar's own mouse-move event, which shows its tip.
+  void Hover(const Call& c) {
+    toolbars::ToolBarWindows& bars = program_.toolbars.Windows;
+    const bool run = c.w[1] == "run";
+    if (!run && c.w[1] != "nav") throw ScriptError{"usage: hover run|nav INDEX"};
+    auto* buttons = run ? (bars.frmToolRun ? &bars.frmToolRun->btnToolRun : nullptr)
+                        : (bars.frmToolNav ? &bars.frmToolNav->btnToolNav : nullptr);
+    const int index = Number(c.w[2]);
+    if (!buttons || index < 0 || index >= static_cast<int>(buttons->size()))
+      throw ScriptError{"no " + c.w[1] + " button " + c.w[2] + " (is the program started?)"};
+    (*buttons)[static_cast<std::size_t>(index)]->UserMouseMove();
+    sim_.Drain();
+  }
+
+  // The program the system opens web pages with: its class and open command, or none.
+  void Association(const Call& c) {
+    if (c.w[1] == "none") {
+      sim_.system.webPageClass.clear();
+      sim_.system.webPageOpenCommand.clear();
+      return;
+    }
+    if (c.w.size() < 3) throw ScriptError{"usage: association none | CLASS COMMAND"};
+    sim_.system.webPageClass = c.w[1];
+    sim_.system.webPageOpenCommand = Rest(c.line, 2);
+  }
+
+  // A picture file (or an embedded picture, by name) of a size, or one that does not decode.
+  void PictureFile(const Call& c) {
+    // As the program names it: an absolute path ($ROOT/...) or an embedded picture's name.
+    const std::string& path = c.w[1];
+    if (c.w[2] == "broken") {
+      sim_.pictures.undecodable.insert(path);
+      return;
+    }
+    if (c.w.size() < 4) throw ScriptError{"usage: picture PATH|NAME W H | PATH|NAME broken"};
+    sim_.pictures.undecodable.erase(path);
+    sim_.pictures.sizes[path] = {Number(c.w[2]), Number(c.w[3])};
+  }
+
+  // A window of another program (the screen-saver settings' preview monitor), or its end.
+  void ForeignWindow(const Call& c) {
+    const std::int64_t handle = Number(c.w[1]);
+    if (c.w[2] == "gone") {
+      sim_.windows.RemoveForeignWindow(handle);
+      return;
+    }
+    if (c.w.size() < 4) throw ScriptError{"usage: window HANDLE W H | HANDLE gone"};
+    sim_.windows.AddForeignWindow(handle, {Number(c.w[2]), Number(c.w[3])});
+  }
+
+  static std::string DescribePicture(const std::optional<platform::Picture>& picture) {
+    if (!picture) return "no picture";
+    return picture->source + " " + std::to_string(picture->widthPx) + "x" +
+           std::to_string(picture->heightPx);
+  }
+
+  void PrintButtons(const std::string& bar) {
+    toolbars::ToolBarWindows& bars = program_.toolbars.Windows;
+    const bool run = bar == "run";
+    if (!run && bar != "nav") throw ScriptError{"usage: print buttons run|nav"};
+    auto* buttons = run ? (bars.frmToolRun ? &bars.frmToolRun->btnToolRun : nullptr)
+                        : (bars.frmToolNav ? &bars.frmToolNav->btnToolNav : nullptr);
+    if (!buttons) throw ScriptError{"no " + bar + " bar (is the program started?)"};
+    const auto& list = run ? program_.toolbars.RunButtons : program_.toolbars.NavButtons;
+    for (std::size_t i = 0; i < buttons->size() && i < list.size(); ++i) {
+      const ui::Image& image = *(*buttons)[i];
+      Print(std::to_string(i) + " " + list[i].Name + (image.Visible() ? "" : " hidden") + ": " +
+            DescribePicture(image.GetPicture()));
+    }
+  }
+
+  void PrintPreview() {
+    preview::frmPreview& f = program_.frmPreview;
+    if (!f.loaded) {
+      Print("preview not running");
+      return;
+    }
+    Print("preview picture " + std::to_string(f.current) + " on show");
+    for (int i = 1; i <= 3; ++i) {
+      Print("picture " + std::to_string(i) + ": " + DescribePicture(f.imgPreview(i).GetPicture()));
+    }
+  }
+
   void Mark() {
     // What was logged so far counts as printed.
     browserLogPrinted_ = sim_.browsers.log.size();
@@ -622,6 +712,14 @@ class Session {
       PrintNew(sim_.shell.log, shellPrinted_);
     } else if (what == "shutdown") {
       PrintNew(sim_.shutdown.log, shutdownPrinted_);
+    } else if (what == "buttons") {
+      if (w.size() < 3) throw ScriptError{"usage: print buttons run|nav"};
+      PrintButtons(w[2]);
+    } else if (what == "tip") {
+      const auto& tip = program_.toolbars.Windows.frmHelpTip;
+      Print(tip && tip->Visible() ? "tip \"" + tip->lblHelpTip.Caption() + "\"" : "no tip");
+    } else if (what == "preview") {
+      PrintPreview();
     } else if (what == "screensaver") {
       PrintNew(sim_.screenSaver.log, screenSaverPrinted_);
     } else if (what == "unexpected") {
