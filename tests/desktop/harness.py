@@ -6,6 +6,8 @@ import http.server
 import os
 import shutil
 import signal
+import socket
+import struct
 import subprocess
 import sys
 import tempfile
@@ -21,11 +23,17 @@ def solid_page(colour, title="", extra=""):
             f"<body style='margin:0;background:{colour};height:100vh'>{extra}</body></html>")
 
 
-class PageServer:
-    """Serves pages from a dict path -> (body, delay seconds[, status[, headers]]) on 127.0.0.1."""
+# A status that makes the server reset the connection instead of answering.
+RESET = "reset"
 
-    def __init__(self, pages):
+
+class PageServer:
+    """Serves pages from a dict path -> (body, delay seconds[, status[, headers]]) on 127.0.0.1;
+    the status RESET resets the connection without an answer."""
+
+    def __init__(self, pages, host="127.0.0.1"):
         self.pages = pages
+        self.host = host
         self.requests = []
         server = self
 
@@ -36,6 +44,12 @@ class PageServer:
                 body, delay, *rest = server.pages.get(self.path, ("not found", 0, 404))
                 if delay:
                     time.sleep(delay)
+                if rest and rest[0] == RESET:
+                    # No lingering on close: the kernel answers with a reset, not a FIN.
+                    self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+                    self.connection.close()
+                    self.close_connection = True
+                    return
                 data = body.encode()
                 self.send_response(rest[0] if rest else 200)
                 for name, value in (rest[1] if len(rest) > 1 else {}).items():
@@ -53,12 +67,12 @@ class PageServer:
             def log_message(self, *args):
                 pass
 
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.httpd = http.server.ThreadingHTTPServer((host, 0), Handler)
         self.httpd.daemon_threads = True
         threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
 
     def url(self, path):
-        return f"http://127.0.0.1:{self.httpd.server_port}{path}"
+        return f"http://{self.host}:{self.httpd.server_port}{path}"
 
     def close(self):
         self.httpd.shutdown()

@@ -5,7 +5,7 @@ page comes back once its server heals (after its 30 s pause)."""
 import time
 
 from frames import FrameSampler
-from harness import Checks, PageServer, Program, close, presentation, screen_size, solid_page
+from harness import Checks, PageServer, Program, Screen, close, presentation, screen_size, solid_page, wait_for
 
 RED, GREEN, BLUE = (0xc0, 0x20, 0x20), (0x20, 0xa0, 0x20), (0x20, 0x20, 0xc0)
 
@@ -38,10 +38,18 @@ try:
     sampler = FrameSampler(points=[(int(w * fx), int(h * fy)) for fx, fy in
                                    ((0.05, 0.5), (0.5, 0.5), (0.3, 0.9), (0.5, 0.2))])
     program.start(path)
-    time.sleep(25)
-    # The 404 page heals: it comes back at its next try.
+    missing = server.url("/missing.html")
+    # Every failing page has been tried once and the show has gone round past them.
+    checks.check(wait_for(lambda: "page failed (HTTP 404): " + missing in program.output(), 30),
+                 "the 404 page fails at once")
+    checks.check(wait_for(lambda: "page failed (timed out): " + server.url("/never.html") in program.output(), 30),
+                 "the server that never answers times out")
+    # The 404 page heals: it comes back at its next try (30 s after its failure).
     server.pages["/missing.html"] = (solid_page(css(BLUE), "healed"), 0)
-    time.sleep(40)
+    checks.check(wait_for(lambda: "page loads again: " + missing in program.output(), 60),
+                 "the healed page loads again")
+    checks.check(wait_for(lambda: Screen().is_solid(BLUE), 20), "the healed page is on show")
+    time.sleep(1)
     frames = sampler.stop()
     checks.check(program.running(), "the program still runs")
     first_red = frames.first(lambda c: classify(c) == "red")
