@@ -8,6 +8,7 @@
 
 #include "fleet/show_status.h"
 #include "platform/platform.h"
+#include "settings/listen_address.h"
 #include "settings/settings_store.h"
 
 namespace pav::app {
@@ -25,16 +26,6 @@ struct MonitoringSettings {
 };
 MonitoringSettings ReadMonitoringSettings(const settings::StoreContext& ctx);
 
-struct ListenAddress {
-  std::string host;  // a literal address
-  int port = 0;
-  bool loopback = true;
-  bool operator==(const ListenAddress&) const = default;
-};
-// A port alone listens on this machine only (127.0.0.1). None, with the reason, for a
-// text that is not an address and port.
-std::optional<ListenAddress> ParseListenAddress(const std::string& text, std::string& error);
-
 // The metrics file is written this often.
 constexpr int kMetricsFileIntervalMs = 15000;
 // Longest side of the thumbnail, in pixels.
@@ -45,7 +36,7 @@ constexpr std::size_t kShortestToken = 16;
 struct Monitor {
   LocalTime startedAt = 0;
   MonitoringSettings settings;
-  std::optional<ListenAddress> listening;
+  std::optional<settings::ListenAddress> listening;
   std::string token;  // never logged
   VersionCache version;
   platform::Timers::TimerId fileTimer = 0;

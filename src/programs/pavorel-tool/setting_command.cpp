@@ -14,6 +14,7 @@
 #include "platform/text_encoding.h"
 #include "programs/pavorel-tool/store_option.h"
 #include "programs/pavorel-tool/tool_command.h"
+#include "settings/listen_address.h"
 #include "settings/registry.h"
 #include "settings/settings.h"
 
@@ -148,10 +149,13 @@ std::optional<std::string> Stored(const AdminSetting& s, const std::string& valu
       if (!value.empty() && value[0] == '/') return value;
       why = "takes an absolute path or an http:// or https:// address";
       return std::nullopt;
-    case Kind::Address:
-      if (!value.empty() && value.find_first_of(" \t") == std::string::npos) return value;
-      why = "takes a port or HOST:PORT";
+    case Kind::Address: {
+      // Checked as the program reads it, so a stored address is one it can listen on.
+      std::string error;
+      if (settings::ParseListenAddress(value, error)) return value;
+      why = "takes a port, ADDRESS:PORT or [IPV6]:PORT: " + error;
       return std::nullopt;
+    }
   }
   return std::nullopt;
 }
