@@ -126,6 +126,24 @@ TEST_F(PvxEditTest, EachVerbLeavesTheFileTheProgramWouldSave) {
        {"set", "waitcomplete", "yes"},
        Saved(kOptions, {"WaitComplete=Yes", "FirstPage=2", "Snap=Yes"},
              Join({kPageA, kPageBOwnTime, kLists}))},
+      {"add-page with showing times",
+       {"add-page", "http://c/", "--days", "Sat,Sun", "--times", "22:00-02:00"},
+       Saved(kOptions, kKept,
+             Join({kPageA,
+                   kPageBOwnTime,
+                   {"[Page3]", "URL=http://c/", "ShowDays=Sat,Sun", "ShowTimes=22:00-02:00"},
+                   kLists}))},
+      {"set-page showing times",
+       {"set-page", "2", "--dates", "2026-12-01/2026-12-24"},
+       Saved(kOptions, kKept,
+             Join({kPageA,
+                   {"[Page2]", "URL=http://b/", "DefaultTime=False", "Time=30",
+                    "ShowDates=2026-12-01/2026-12-24"},
+                   kLists}))},
+      {"set the screen-off mode",
+       {"set", "ScreenOff", "poweroff"},
+       Saved(kOptions, {"ScreenOff=PowerOff", "WaitComplete=No", "FirstPage=2", "Snap=Yes"},
+             Join({kPageA, kPageBOwnTime, kLists}))},
       {"set a model key the writer writes only when set",
        {"set", "ShowIntro", "no"},
        // Written once, by the writer, after its own keys.
@@ -198,16 +216,16 @@ TEST_F(PvxEditTest, BadArgumentsFailWithOneLineAndLeaveTheFileAsItWas) {
   const Case cases[] = {
       {{"pvx", "add-page", file},
        2,
-       pvx +
-           "add-page: expected FILE URL (usage: pvx add-page FILE URL [--time SECONDS] [--at N])"},
+       pvx + "add-page: expected FILE URL (usage: pvx add-page FILE URL [--time SECONDS] [--at N] "
+             "[--days D] [--times T] [--dates R])"},
       {{"pvx", "add-page", file, "http://c/", "--time"},
        2,
        pvx + "add-page: --time needs a value (usage: pvx add-page FILE URL [--time SECONDS] [--at "
-             "N])"},
+             "N] [--days D] [--times T] [--dates R])"},
       {{"pvx", "add-page", file, "http://c/", "--colour", "red"},
        2,
        pvx + "add-page: unknown option '--colour' (usage: pvx add-page FILE URL [--time SECONDS] "
-             "[--at N])"},
+             "[--at N] [--days D] [--times T] [--dates R])"},
       {{"pvx", "add-page", file, "http://c/", "--time", "0"},
        2,
        pvx + "add-page: --time '0' is not a number of seconds"},
@@ -218,7 +236,12 @@ TEST_F(PvxEditTest, BadArgumentsFailWithOneLineAndLeaveTheFileAsItWas) {
       {{"pvx", "add-page", file, "http://c/\nx"},
        2,
        pvx + "add-page: the address must be one line of UTF-8 text"},
-      {{"pvx", "set-page", file, "1"}, 2, pvx + "set-page: give --url, --time or --default-time"},
+      {{"pvx", "set-page", file, "1"},
+       2,
+       pvx + "set-page: give --url, --time, --default-time, --days, --times or --dates"},
+      {{"pvx", "set-page", file, "1", "--times", "8-17"},
+       2,
+       pvx + "set-page: --times: '8-17' is not a range of times of day (HH:MM-HH:MM)"},
       {{"pvx", "set-page", file, "1", "--time", "5", "--default-time"},
        2,
        pvx + "set-page: give one of --time and --default-time"},
@@ -240,7 +263,7 @@ TEST_F(PvxEditTest, BadArgumentsFailWithOneLineAndLeaveTheFileAsItWas) {
       {{"pvx", "set", file, "Colour", "red"},
        2,
        pvx + "set: unknown key 'Colour' (HomeURL, AutoHome, AutoLoop, DefaultTime, MaxTime, "
-             "Refresh, RestrictAllRequests, ShowIntro, WaitComplete, AllowRestrictions, "
+             "Refresh, RestrictAllRequests, ShowIntro, ScreenOff, WaitComplete, AllowRestrictions, "
              "PlayOffline, FirstPage)"},
       {{"pvx", "set", file, "AutoLoop", "maybe"},
        2,

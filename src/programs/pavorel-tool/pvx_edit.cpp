@@ -15,6 +15,7 @@
 #include "document/fields.h"
 #include "document/ini.h"
 #include "document/presentation_file.h"
+#include "document/schedule.h"
 #include "platform/ini_document.h"
 #include "platform/ini_engine.h"
 #include "platform/posix_file_system.h"
@@ -184,11 +185,38 @@ std::string PageTime(const Request& r, document::PageItem& page) {
   return {};
 }
 
+// The page's showing times: each given option sets its key (an empty value removes it); a
+// value the program could not read is refused here rather than ignored at each load.
+std::string PageSchedule(const Request& r, document::PageItem& page) {
+  struct Option {
+    const char* option;
+    const char* key;
+    std::string document::PageSchedule::*field;
+  };
+  const Option options[] = {{"--days", "ShowDays", &document::PageSchedule::Days},
+                            {"--times", "ShowTimes", &document::PageSchedule::Times},
+                            {"--dates", "ShowDates", &document::PageSchedule::Dates}};
+  for (const auto& [option, key, field] : options) {
+    auto given = r.options.find(option);
+    if (given == r.options.end()) continue;
+    const std::string value = document::TrimSpaces(given->second);
+    if (std::string why = document::ScheduleValueProblem(key, value); !why.empty()) {
+      return std::string(option) + ": " + why;
+    }
+    if (!platform::IniDocument::CanStore("Page1", key, value)) {
+      return std::string(option) + " must be one line of UTF-8 text";
+    }
+    page.Schedule.*field = value;
+  }
+  return {};
+}
+
 std::string AddPage(Presentation& p, const Request& r) {
   if (p.Pages.size() >= document::kMaxListEntries) return "the presentation has the most pages";
   document::PageItem page{r.words[1], true, p.DefaultTime};
   if (std::string e = CheckAddress(page.URL); !e.empty()) return e;
   if (std::string e = PageTime(r, page); !e.empty()) return e;
+  if (std::string e = PageSchedule(r, page); !e.empty()) return e;
   std::int32_t at = static_cast<std::int32_t>(p.Pages.size());
   if (auto where = r.options.find("--at"); where != r.options.end()) {
     if (std::string e = Position(where->second, p.Pages.size() + 1, at, "--at"); !e.empty()) {
@@ -202,13 +230,14 @@ std::string AddPage(Presentation& p, const Request& r) {
 std::string SetPage(Presentation& p, const Request& r) {
   std::int32_t index = 0;
   if (std::string e = Position(r.words[1], p.Pages.size(), index, "page"); !e.empty()) return e;
-  if (r.options.empty()) return "give --url, --time or --default-time";
+  if (r.options.empty()) return "give --url, --time, --default-time, --days, --times or --dates";
   document::PageItem& page = p.Pages[static_cast<std::size_t>(index)];
   if (auto url = r.options.find("--url"); url != r.options.end()) {
     if (std::string e = CheckAddress(url->second); !e.empty()) return e;
     page.URL = url->second;
   }
-  return PageTime(r, page);
+  if (std::string e = PageTime(r, page); !e.empty()) return e;
+  return PageSchedule(r, page);
 }
 
 std::string RemovePage(Presentation& p, const Request& r) {
@@ -250,7 +279,7 @@ std::function<std::string(Presentation&, const Request&)> RemoveAddress(bool inc
 
 constexpr const char* kSettableKeys =
     "HomeURL, AutoHome, AutoLoop, DefaultTime, MaxTime, Refresh, RestrictAllRequests, "
-    "ShowIntro, WaitComplete, AllowRestrictions, PlayOffline, FirstPage";
+    "ShowIntro, ScreenOff, WaitComplete, AllowRestrictions, PlayOffline, FirstPage";
 
 // The show's own keys: those of the model go through it, the others are kept keys.
 std::string SetOption(Presentation& p, const Request& r) {
@@ -288,6 +317,16 @@ std::string SetOption(Presentation& p, const Request& r) {
   if (key == "REFRESH") return number(0, p.Refresh);
   if (key == "RESTRICTALLREQUESTS") return flag(p.RestrictAllRequests);
   if (key == "SHOWINTRO") return flag(p.ShowIntro);
+  if (key == "SCREENOFF") {
+    if (document::ToUpper(value) == "BLACK") {
+      p.ScreenOff = document::ScreenOffMode::Black;
+    } else if (document::ToUpper(value) == "POWEROFF") {
+      p.ScreenOff = document::ScreenOffMode::PowerOff;
+    } else {
+      return "ScreenOff takes Black or PowerOff, not '" + value + "'";
+    }
+    return {};
+  }
   // Kept as the file's own keys: the writer writes the model's option fields only.
   if (key == "WAITCOMPLETE" || key == "ALLOWRESTRICTIONS" || key == "PLAYOFFLINE") {
     return otherFlag();
@@ -304,12 +343,13 @@ std::string SetOption(Presentation& p, const Request& r) {
 const std::vector<EditVerb>& EditVerbs() {
   static const std::vector<EditVerb> verbs = {
       {"add-page",
-       "pvx add-page FILE URL [--time SECONDS] [--at N]",
-       {{"FILE", "URL"}, {"--time", "--at"}},
+       "pvx add-page FILE URL [--time SECONDS] [--at N] [--days D] [--times T] [--dates R]",
+       {{"FILE", "URL"}, {"--time", "--at", "--days", "--times", "--dates"}},
        AddPage},
       {"set-page",
-       "pvx set-page FILE N [--url URL] [--time SECONDS | --default-time]",
-       {{"FILE", "N"}, {"--url", "--time", "--default-time!"}},
+       "pvx set-page FILE N [--url URL] [--time SECONDS | --default-time] [--days D] "
+       "[--times T] [--dates R]",
+       {{"FILE", "N"}, {"--url", "--time", "--default-time!", "--days", "--times", "--dates"}},
        SetPage},
       {"remove-page", "pvx remove-page FILE N", {{"FILE", "N"}, {}}, RemovePage},
       {"move-page", "pvx move-page FILE FROM TO", {{"FILE", "FROM", "TO"}, {}}, MovePage},
@@ -397,14 +437,15 @@ int FixLineEnds(const std::vector<std::string>& args) {
 
 const char* PvxEditUsage() {
   return "  pvx new FILE [--home URL]        write a new presentation with no pages\n"
-         "  pvx add-page FILE URL [--time SECONDS] [--at N]\n"
+         "  pvx add-page FILE URL [--time SECONDS] [--at N] [--days D] [--times T] [--dates R]\n"
          "  pvx set-page FILE N [--url URL] [--time SECONDS | --default-time]\n"
+         "                     [--days D] [--times T] [--dates R]\n"
          "  pvx remove-page FILE N\n"
          "  pvx move-page FILE FROM TO\n"
          "  pvx include add|remove FILE URL|N\n"
          "  pvx exclude add|remove FILE URL|N\n"
          "  pvx set FILE KEY VALUE           HomeURL, AutoHome, AutoLoop, DefaultTime, MaxTime,\n"
-         "                                   Refresh, RestrictAllRequests, ShowIntro,\n"
+         "                                   Refresh, RestrictAllRequests, ShowIntro, ScreenOff,\n"
          "                                   WaitComplete, AllowRestrictions, PlayOffline,\n"
          "                                   FirstPage\n"
          "  pvx fix-line-ends FILE           end every line with CR LF, so every section reads";
