@@ -142,6 +142,13 @@ void MainFormLoad(Program& p) {
 
 void ShowMainForm(Program& p) {
   ui::Window& w = p.frmMain.window;
+  // The window maps as the first tick leaves it, without its frame and in the window
+  // state of the settings: a window of the designed size that then grows to the screen
+  // would show frames of neither.
+  if (!p.facts.Hosted) {
+    RemoveMainWindowFrame(p);
+    w.SetWindowState(p.settings.WindowState);
+  }
   w.SetVisible(true);
   p.platform.windows->BringToFront(w);
   p.platform.windows->Activate(w);

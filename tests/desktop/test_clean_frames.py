@@ -7,26 +7,23 @@ then on only the page: a white frame of an empty view, a grey one of an unpainte
 or a black one where a repaint exposes the window all fail. Page switches are the playing
 tests' and the benches'.
 
-Not yet among the tests ctest runs: it needs the shared frame sampler, and with it the
-intro page still shows stages of its own drawing at some points (a colour of the page that
-is not the one the point settles on) and, without a window manager, one black frame as the
-window grows from its designed size to the whole screen.
-Usage: check_clean_frames.py PROGRAM (with PAVOREL_TOOL and PAVOREL_FRAME_SAMPLER set)."""
+The program maps its window at its final geometry (a window of the designed size that then
+grew to the screen showed a black frame without a window manager), and the intro page holds
+the place of its pictures before they are drawn, so it is drawn in one piece.
+
+Usage: test_clean_frames.py PROGRAM (with PAVOREL_TOOL and PAVOREL_FRAME_SAMPLER set;
+PAVOREL_CLEAN_FRAME_STARTS sets the starts of each kind, 20 unless given: ctest runs 5)."""
 
 import collections
+import os
 import subprocess
-import sys
 import time
 
 from harness import Checks, PageServer, Program, WindowManager, close, hex_rgb, presentation, solid_page
+from frames import FrameSampler
 
-try:
-    from frames import FrameSampler
-except ImportError:
-    print("the shared frame sampler (tests/desktop/frames.py) is not in this tree yet")
-    sys.exit(77)
-
-STARTS = 20
+# Twenty of each for the full count; ctest, which runs on every change, asks for fewer.
+STARTS = int(os.environ.get("PAVOREL_CLEAN_FRAME_STARTS", "20"))
 ORANGE = hex_rgb("#e08020")
 BACKGROUND = (0, 0, 0)
 TOLERANCE = 12
