@@ -14,6 +14,9 @@ constexpr std::string_view kOptionsSection = "Pavix";
 constexpr std::string_view kLineEnd = "\r\n";
 
 bool HasPrefixIgnoreCase(const std::string& name, std::string_view upperPrefix) {
+  // Names are ASCII as a rule, and those are compared where they stand; any other is folded
+  // as the profile functions fold names.
+  if (platform::IsAscii(name)) return platform::StartsWithIgnoringAsciiCase(name, upperPrefix);
   return ToUpper(name.substr(0, upperPrefix.size())) == upperPrefix;
 }
 

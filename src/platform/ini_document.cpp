@@ -297,6 +297,7 @@ std::vector<std::pair<std::string, std::string>> IniDocument::Keys(std::string_v
   // before; a long section folds its names into a set instead, so that it stays linear.
   constexpr std::size_t kScanned = 16;
   std::unordered_set<std::string> folded;
+  keys.reserve(4);
   for (std::uint32_t i = s->header + 1; i < s->end; ++i) {
     const Line& l = lines_[i];
     if (l.kind != Kind::Key) continue;
