@@ -104,7 +104,11 @@ bool SwitchToShow(Program& p, document::Presentation show, const std::string& or
   if (config::ConfigDialogLoaded(p.config) && p.seams.refillConfig) p.seams.refillConfig();
   // The page on show keeps its time; the hidden slot takes the new show's first page, so
   // the switch at the end of that time shows it loaded.
-  if (p.run.State == RunState::WAITTIME) PreloadNextSlot(p);
+  // A run that waited on a page without a time of its own (the home page of a show that
+  // had no pages, as a web show has before its first fetch) plays the new show too.
+  const bool waiting = p.run.State == RunState::WAITSAVER && !p.run.NavigationMode;
+  if (p.run.State == RunState::WAITTIME || waiting) PreloadNextSlot(p);
+  if (waiting) RequestRunState(p.run, RunState::WAITTIME);
   SayAboutShow(p, false, "show changed",
                origin + " read again: " + std::to_string(pages) +
                    (pages == 1 ? " page" : " pages") + "; the next page comes from it");
