@@ -93,6 +93,21 @@ TEST(WebShow, SaveWritesALocalFileAndLeavesTheCopyAlone) {
   EXPECT_EQ(h.sim.fileWatch.watched, local);
 }
 
+// The default presentation setting may name the address: a plain start, the screen saver
+// and the configuration mode all play it, and no default file is written for it.
+TEST(WebShow, TheDefaultPresentationSettingMayBeAWebAddress) {
+  for (const char* arguments : {"", "/s"}) {
+    test::RunHarness h;
+    h.SetMachineValue(kMachineKey, "DefaultFile", kAddress);
+    Serve(h, kAddress, kShow, "\"v1\"");
+    h.Start(arguments);
+    h.Seconds(5);
+    EXPECT_EQ(h.program.presentation.SourceAddress, kAddress) << arguments;
+    EXPECT_EQ(h.OnShow(), "http://one.test/") << arguments << "\n" << h.Explain();
+    EXPECT_FALSE(h.sim.Get().files->Stamp(kAddress)) << arguments;
+  }
+}
+
 TEST(WebShow, PlainHttpIsFetchedOnlyWithTheSettingOrAnExpectedHash) {
   const std::string plain = "http://shows.test/lobby.pvx";
   {
