@@ -5,8 +5,12 @@ budget; budgets hold on medians over the rounds.
 
 Usage (a display must be set; scripts/bench-desktop.sh starts one):
     python3 bench/desktop/measure.py BUILD_DIR [--rounds N] [--rest SECONDS] [--quick]
+    python3 bench/desktop/measure.py BUILD_DIR --soak MINUTES
 
 --quick: shorter runs and wide margins, for CI (scripts/test.sh); a failed budget fails.
+--soak: the program and the kiosk rotate their pages side by side for MINUTES (an hour is
+the figure to quote; never in CI): PSS of each every minute, its growth from the second
+minute to the end, and the processor time over the whole run.
 
 Figures:
   start to the show's first page on screen (ShowIntro=No; the intro page does not count)
@@ -33,6 +37,7 @@ parser.add_argument("build")
 parser.add_argument("--rounds", type=int, default=3)
 parser.add_argument("--rest", type=float, default=300, help="seconds of the rest period")
 parser.add_argument("--quick", action="store_true")
+parser.add_argument("--soak", type=float, default=0, help="minutes side by side")
 ARGS = parser.parse_args()
 if ARGS.quick:
     ARGS.rounds, ARGS.rest = 1, 20
@@ -238,6 +243,55 @@ def rest(kind, server):
             "growth": (pss1 - pss0) / pss0 * 100 if pss0 else None}
 
 
+def soak(server):
+    """The program and the kiosk side by side over the soak, rotating their pages."""
+    pages = [f"/{i}.html" for i in range(1, 5)]
+    runs = {kind: Run(kind, server, pages, PAGE_TIME) for kind in ("program", "kiosk")}
+    got = {kind: {"pss": []} for kind in runs}
+    try:
+        time.sleep(10)
+        for run in runs.values():
+            run.stop_sampling()
+        cpu0 = {kind: cpu_ns(run.process.pid) for kind, run in runs.items()}
+        t0 = time.monotonic()
+        for minute in range(1, int(ARGS.soak) + 1):
+            time.sleep(max(0, t0 + 60 * minute - time.monotonic()))
+            line = []
+            for kind, run in runs.items():
+                pss, _ = memory_mib(run.process.pid)
+                got[kind]["pss"].append(pss)
+                line.append(f"{kind} {pss:.0f} MiB")
+            print(f"minute {minute}: PSS " + ", ".join(line), flush=True)
+        for kind, run in runs.items():
+            got[kind]["cpu"] = cpu_between(cpu0[kind], cpu_ns(run.process.pid)) / 1e9 / (time.monotonic() - t0) * 100
+    finally:
+        for run in runs.values():
+            run.end()
+    for kind in runs:
+        pss = got[kind]["pss"]
+        base = pss[1] if len(pss) > 1 else (pss[0] if pss else None)
+        got[kind]["growth"] = (pss[-1] - base) / base * 100 if base else None
+    return got
+
+
+def main_soak():
+    w, h = screen_size()
+    print(f"Soak against a one-view kiosk, side by side: {ARGS.soak:.0f} minute(s), Xvfb {w}x{h}, "
+          f"{PAGE_TIME} s pages loading {LOAD} s")
+    server = page_server()
+    try:
+        got = soak(server)
+    finally:
+        server.close()
+    p, k = got["program"], got["kiosk"]
+    report("PSS of all processes at the end", "MiB", p["pss"][-1:], k["pss"][-1:], ratio_budget=1.4)
+    report("PSS growth from the second minute", "%", [p["growth"]], [k["growth"]], budget=5, digits=1)
+    report("processor time, rotating", "% of a core", [p["cpu"]], [k["cpu"]], digits=2)
+    if FAILED:
+        print("over budget: " + ", ".join(FAILED))
+        sys.exit(1)
+
+
 def median(values):
     values = [v for v in values if v is not None]
     return statistics.median(values) if values else None
@@ -315,4 +369,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    main_soak() if ARGS.soak else main()
