@@ -54,7 +54,9 @@ QtCursor::~QtCursor() {
 }
 
 Point QtCursor::GetCursorPos() {
-  QPoint p = QCursor::pos();
+  if (!reader_) reader_ = std::make_unique<PointerReader>();
+  const std::optional<QPoint> read = reader_->Read();
+  const QPoint p = read ? *read : QCursor::pos();
   return {p.x(), p.y()};
 }
 

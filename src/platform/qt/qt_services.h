@@ -10,6 +10,7 @@
 #include "platform/linux_gaps.h"
 #include "platform/platform.h"
 #include "platform/qt/input_grab.h"
+#include "platform/qt/pointer_reader.h"
 
 namespace pav::platform::qt {
 
@@ -50,6 +51,7 @@ class QtCursor : public Cursor {
  private:
   int count_ = 0;
   bool blanked_ = false;
+  std::unique_ptr<PointerReader> reader_;  // made at the first read, once the toolkit is up
 };
 
 class QtNetwork : public LinuxNetworkShares {
