@@ -9,12 +9,13 @@ namespace {
 // The presentation's own options. Settings of the store ("Debug", "IEPath", "Snap",
 // "SnapPath", "DefaultFile", "SpecialURL", "WindowState", the reboot and logon keys, the
 // fetching keys) are not among them: a served show must not start commands, write files,
-// reboot the machine or change how it is itself fetched.
+// reboot the machine or change how it is itself fetched. A new option of the presentation
+// belongs here too, or a show from the web cannot set it.
 constexpr std::string_view kShowOptions[] = {
     "HomeURL",     "AutoHome",     "AutoLoop",    "DefaultTime",
     "OnMouseMove", "WaitComplete", "MaxTime",     "AllowRestrictions",
     "FirstPage",   "Refresh",      "PlayOffline", "RestrictAllRequests",
-    "ShowIntro"};
+    "ShowIntro",   "ScreenOff"};
 
 std::string_view Trimmed(std::string_view text) {
   const auto blank = [](char c) { return c == ' ' || c == '\t'; };

@@ -13,6 +13,7 @@ TEST(FilterWebShow, KeepsThePresentationAndDropsEverySettingAndToolBarSection) {
       "Debug=Yes\n"
       "  iepath = /bin/sh -c 'rm -rf ~'\n"
       "DefaultTime=20\n"
+      "ScreenOff=PowerOff\n"
       "SnapPath=/home/u/\n"
       "DefaultFile=/etc/passwd\n"
       "AutoReboot=Yes\n"
@@ -21,7 +22,7 @@ TEST(FilterWebShow, KeepsThePresentationAndDropsEverySettingAndToolBarSection) {
       "; Debug=Yes in a comment\n"
       "[Page1]\n"
       "URL=http://one.test/\n"
-      "ShowFrom=09:00\n"
+      "ShowTimes=09:00-17:00\n"
       "[ToolRunQuit]\n"
       "Visible=No\n"
       "Icon=/tmp/x.bmp\n"
@@ -35,9 +36,10 @@ TEST(FilterWebShow, KeepsThePresentationAndDropsEverySettingAndToolBarSection) {
             "[Pavix]\r\n"
             "HomeURL=http://home.test/\r\n"
             "DefaultTime=20\r\n"
+            "ScreenOff=PowerOff\r\n"
             "[Page1]\r\n"
             "URL=http://one.test/\r\n"
-            "ShowFrom=09:00\r\n"
+            "ShowTimes=09:00-17:00\r\n"
             "[Include1]\r\n"
             "URL=http://one.test/\r\n");
   EXPECT_EQ(out.pages, 1);
