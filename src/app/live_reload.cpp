@@ -45,11 +45,17 @@ void FollowPresentationFile(Program& p) {
   LiveReload& live = p.liveReload;
   live.heldForDialog = false;
   live.missingSaid = false;
-  if (p.platform.fileWatch && !p.platform.fileWatch->onChange)
-    p.platform.fileWatch->onChange = [&p] { PresentationFileNoticed(p); };
+  // The program that follows a file now owns the watch's notices.
+  if (p.platform.fileWatch) p.platform.fileWatch->onChange = [&p] { PresentationFileNoticed(p); };
   const bool local = p.presentation.SourceAddress.empty();
   Watch(p, local ? p.presentation.FilePath : std::string());
   live.known = StampOf(p, p.presentation.FilePath);
+}
+
+void StopFollowingShow(Program& p) {
+  Watch(p, std::string());
+  if (p.platform.fileWatch) p.platform.fileWatch->onChange = nullptr;
+  EndWebShow(p);
 }
 
 ShowRead ReadShowFile(Program& p, const std::string& path) {

@@ -17,6 +17,8 @@ struct Program;
 // After a load or a save: the version of the file now in FilePath is the one known, and
 // the watch is on it (none for a show from the web, whose copy only the program writes).
 void FollowPresentationFile(Program& p);
+// At the end of the program: no watch, no polls, nothing that still reaches it.
+void StopFollowingShow(Program& p);
 // The watch noticed something: the file is read again when its stamp changed.
 void PresentationFileNoticed(Program& p);
 // At each tick: the watch follows a FilePath changed by a file command, and a change held

@@ -1,5 +1,6 @@
 #include "app/quit.h"
 
+#include "app/live_reload.h"
 #include "app/navigation_mode.h"
 #include "app/program.h"
 #include "app/run_states.h"
@@ -85,6 +86,7 @@ void EndProgram(Program& p) {
     p.platform.screenSaver->SetScreenSaverRunning(false);
   if (p.frmMain.timerRunning) p.platform.timers->StopTimer(p.frmMain.MainTimer);
   p.frmMain.timerRunning = false;
+  StopFollowingShow(p);
   p.Ended = true;
 }
 

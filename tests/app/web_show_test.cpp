@@ -42,6 +42,8 @@ TEST(WebShow, TheLocalCopyPlaysWithoutNetworkAndOnlyWhenItMatchesItsRecord) {
   const std::string copy = h.program.webShow.paths.copy;
   EXPECT_EQ(h.program.presentation.FilePath, copy);
   EndProgram(h.program);
+  // Nothing of the ended program ticks on: not its polls either.
+  EXPECT_EQ(h.sim.clock.TimerCount(), 0u);
 
   h.sim.web.serverDown = true;
   {
