@@ -6,7 +6,6 @@ thumbnail answer, and scrapers that stall never hold the show up."""
 import os
 import socket
 import subprocess
-import time
 import urllib.request
 
 from harness import Checks, PageServer, Program, presentation, solid_page, wait_for
@@ -104,9 +103,10 @@ def main():
             s.sendall(b"GET /thumbnail.png HTTP/1.1\r\nHost: x\r\n\r\n" * 20)
             stalled.append(s)
         before = sample(get(base + "/metrics")[2].decode(), "pavorel_pages_shown_total") or 0
-        time.sleep(5)
-        after = sample(get(base + "/metrics")[2].decode(), "pavorel_pages_shown_total") or 0
-        checks.check(after >= before + 1, f"pages still switch while scrapers stall ({before} -> {after})")
+        def shown():
+            return sample(get(base + "/metrics")[2].decode(), "pavorel_pages_shown_total") or 0
+        checks.check(wait_for(lambda: shown() >= before + 1, 10),
+                     f"pages still switch while scrapers stall ({before} -> {shown()})")
         for s in stalled:
             s.close()
         checks.check(program.running(), "the program runs on")

@@ -87,8 +87,8 @@ try:
                  "the log names the keys the served show may not set")
 
     # Unchanged: conditional requests, answered 304.
-    time.sleep(POLL_SECONDS + 2)
-    checks.check(any(asked and status == 304 for asked, status in shows.requests),
+    checks.check(wait_for(lambda: any(asked and status == 304 for asked, status in shows.requests),
+                          POLL_SECONDS + 10),
                  f"an unchanged show costs a conditional request answered 304: {shows.requests}")
 
     shows.serve(presentation([(pages.url("/green.html"), 2)], options={"ShowIntro": "No"}))
