@@ -67,6 +67,25 @@ RunChanges ChangeRuns(const std::vector<MonitorArea>& running,
   return changes;
 }
 
+std::string ShowForMonitor(const std::string& monitorShows, const std::string& monitor) {
+  auto trimmed = [](std::string text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return std::string();
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+  };
+  std::size_t start = 0;
+  while (start <= monitorShows.size()) {
+    std::size_t end = monitorShows.find(';', start);
+    if (end == std::string::npos) end = monitorShows.size();
+    const std::string entry = monitorShows.substr(start, end - start);
+    const std::size_t equals = entry.find('=');
+    if (equals != std::string::npos && trimmed(entry.substr(0, equals)) == monitor)
+      return trimmed(entry.substr(equals + 1));
+    start = end + 1;
+  }
+  return {};
+}
+
 std::int32_t OffsetPage(std::int32_t first, int offset, std::int32_t pageCount) {
   if (pageCount <= 0) return first;
   const std::int32_t start = std::clamp(first, 1, pageCount) - 1;

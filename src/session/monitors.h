@@ -29,6 +29,10 @@ struct RunChanges {
 RunChanges ChangeRuns(const std::vector<platform::MonitorArea>& running,
                       const std::vector<platform::MonitorArea>& cover);
 
+// The show named for a monitor in the MonitorShows setting ("NAME=FILE;NAME=FILE", names
+// matched exactly, blanks around entries ignored); empty when it names none.
+std::string ShowForMonitor(const std::string& monitorShows, const std::string& monitor);
+
 // The page a run starts at: offset pages after first, around a show of pageCount pages.
 // Runs that play the same show so show different pages side by side.
 std::int32_t OffsetPage(std::int32_t first, int offset, std::int32_t pageCount);

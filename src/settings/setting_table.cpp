@@ -42,6 +42,8 @@ const std::vector<SettingRow>& SettingTable() {
       {"AllowPlainHttp", T::YesNo, "No", W::Always, S::NotSaved, &Settings::AllowPlainHttp},
       {"RendererMemoryMB", T::Number, "0", W::Always, S::NotSaved, &Settings::RendererMemoryMB},
       {"ProgramMemoryMB", T::Number, "0", W::Always, S::NotSaved, &Settings::ProgramMemoryMB},
+      {"EveryMonitor", T::YesNo, "Yes", W::Always, S::NotSaved, &Settings::EveryMonitor},
+      {"MonitorShows", T::Text, "", W::Always, S::NotSaved, &Settings::MonitorShows},
   };
   return table;
 }

@@ -43,6 +43,10 @@ struct Settings {
   // it for the program with its renderers).
   std::int16_t RendererMemoryMB;
   std::int16_t ProgramMemoryMB;
+  // With two or more monitors the show covers each one (a run per monitor).
+  bool EveryMonitor;
+  // "NAME=FILE;NAME=FILE": the show a monitor plays instead of the lead's (by its name).
+  std::string MonitorShows;
   bool operator==(const Settings&) const = default;
 };
 

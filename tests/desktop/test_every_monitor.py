@@ -1,13 +1,14 @@
 """Two monitors on one X screen (xrandr --setmonitor on a private Xvfb, beside the whole
 output's own monitor): the show plays on each, the second monitor some pages later; the
 whole-output monitor gets no run; unplugging the second monitor ends its run and plugging
-it back starts one again, without a restart."""
+it back starts one again, without a restart. The settings name a show of its own for a
+monitor, or keep the show on the lead's monitor alone."""
 
 import os
 import subprocess
 import tempfile
 
-from harness import Checks, PageServer, Program, close, presentation, solid_page, wait_for
+from harness import Checks, PageServer, Program, close, holds, presentation, solid_page, wait_for
 
 RED, BLUE, GREEN = (0xc0, 0x20, 0x20), (0x20, 0x20, 0xc0), (0x20, 0xa0, 0x20)
 WIDTH, HEIGHT = 1280, 720
@@ -77,6 +78,22 @@ try:
     checks.check(wait_for(shows(display, RED, BLUE), 30),
                  f"plugged back, the right monitor plays again ({colours(display)})")
     checks.check(program.running(), "the program still runs")
+    program.stop()
+
+    # A show of its own for the right monitor, named in the settings.
+    own = program.write("menu.pvx", presentation([(server.url("/green.html"), 60)], options={"ShowIntro": "No"}))
+    program.set_setting("MonitorShows", f"right={own}")
+    program.log = open(os.path.join(program.work, "program.log"), "a")
+    program.start(path)
+    checks.check(wait_for(shows(display, RED, GREEN), 30),
+                 f"the right monitor plays the show named for it ({colours(display)})")
+    program.stop()
+
+    program.set_setting("EveryMonitor", "No")
+    program.log = open(os.path.join(program.work, "program.log"), "a")
+    program.start(path)
+    checks.check(wait_for(shows(display, RED, None), 30), "with EveryMonitor off the lead plays")
+    checks.check(holds(shows(display, RED, (0, 0, 0)), 3), f"and the right monitor stays dark ({colours(display)})")
 finally:
     program.cleanup()
     server.close()

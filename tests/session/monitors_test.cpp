@@ -76,6 +76,15 @@ TEST(Monitors, RunsFollowTheMonitorsThatComeAndGo) {
   EXPECT_TRUE(ChangeRuns({right}, {}).remove.size() == 1);
 }
 
+TEST(Monitors, AMonitorsOwnShowIsNamedInTheSetting) {
+  const std::string setting = " right = /shows/menu.pvx ;DP-2=https://host/a.pvx#x=1;;broken";
+  EXPECT_EQ(ShowForMonitor(setting, "right"), "/shows/menu.pvx");
+  EXPECT_EQ(ShowForMonitor(setting, "DP-2"), "https://host/a.pvx#x=1");  // "=" in the value
+  EXPECT_EQ(ShowForMonitor(setting, "dp-2"), "");
+  EXPECT_EQ(ShowForMonitor(setting, "broken"), "");
+  EXPECT_EQ(ShowForMonitor("", "right"), "");
+}
+
 TEST(Monitors, OffsetPagesGoRoundTheShow) {
   EXPECT_EQ(OffsetPage(1, 1, 4), 2);
   EXPECT_EQ(OffsetPage(4, 1, 4), 1);

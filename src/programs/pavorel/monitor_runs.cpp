@@ -39,7 +39,9 @@ MonitorRuns::~MonitorRuns() {
 
 void MonitorRuns::Update() {
   if (lead_.Ended) return;
-  const std::vector<platform::MonitorArea> cover = session::MonitorsToCover(watch_.Monitors());
+  std::vector<platform::MonitorArea> cover = session::MonitorsToCover(watch_.Monitors());
+  // Off, the lead's monitor is the only one.
+  if (!lead_.settings.EveryMonitor && cover.size() > 1) cover.resize(1);
   std::vector<platform::MonitorArea> running;
   for (const auto& run : runs_) running.push_back(run->monitor);
   const session::RunChanges changes = session::ChangeRuns(running, cover);
@@ -73,12 +75,17 @@ void MonitorRuns::Add(const platform::MonitorArea& monitor, int offset) {
   p.seams.log = lead_.seams.log;
   // The help pages and the default presentation belong to the lead, which removes them.
   p.seams.removeHelp = nullptr;
+  // A show of its own plays from its start; the lead's show some pages on.
+  const std::string own = session::ShowForMonitor(lead_.settings.MonitorShows, monitor.name);
   const app::HostTarget target{false, run->window.WindowId()};
-  if (!app::StartHostedProgram(p, target, argumentText_)) return;
-  const auto pages = static_cast<std::int32_t>(p.presentation.Pages.size());
-  p.presentation.CurrentPage = session::OffsetPage(p.presentation.CurrentPage, offset, pages);
+  if (!app::StartHostedProgram(p, target, own.empty() ? argumentText_ : own)) return;
+  if (own.empty()) {
+    const auto pages = static_cast<std::int32_t>(p.presentation.Pages.size());
+    p.presentation.CurrentPage = session::OffsetPage(p.presentation.CurrentPage, offset, pages);
+  }
   platform::Log(platform::LogLevel::Notice, "monitor run",
-                monitor.name + " plays from page " + std::to_string(p.presentation.CurrentPage));
+                monitor.name + " plays " + (own.empty() ? std::string() : own + " ") +
+                    "from page " + std::to_string(p.presentation.CurrentPage));
   runs_.push_back(std::move(run));
 }
 
