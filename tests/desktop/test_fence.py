@@ -220,17 +220,9 @@ try:
         program.cleanup()
     checks.check(forbidden.requests == [], f"the forbidden server heard nothing: {forbidden.requests}")
 
-    # By default the lists see navigations only: the page's images and scripts go out.
-    forbidden.requests.clear()
-    program = run_show("fence-subresources-off", "/sub.html")
-    try:
-        checks.check(wait_for(lambda: Screen().is_solid(hex_rgb(GREEN)), 30), "the page with sub-resources shows")
-        checks.check(wait_for(lambda: any("/image.png" in r for r in forbidden.requests), 5),
-                     "without RestrictAllRequests its image reaches the other server")
-    finally:
-        program.cleanup()
-
-    # RestrictAllRequests: every request a page makes passes the lists.
+    # RestrictAllRequests: every request a page makes passes the lists. This run comes before
+    # the one without it, whose requests to the forbidden server may still be arriving after
+    # it ends and must not be counted here.
     forbidden.requests.clear()
     allowed.requests.clear()
     program = run_show("fence-subresources-on", "/sub.html", options={"RestrictAllRequests": "Yes"})
@@ -242,6 +234,16 @@ try:
     finally:
         program.cleanup()
     checks.check(forbidden.requests == [], f"no sub-resource reached the forbidden server: {forbidden.requests}")
+
+    # By default the lists see navigations only: the page's images and scripts go out.
+    forbidden.requests.clear()
+    program = run_show("fence-subresources-off", "/sub.html")
+    try:
+        checks.check(wait_for(lambda: Screen().is_solid(hex_rgb(GREEN)), 30), "the page with sub-resources shows")
+        checks.check(wait_for(lambda: any("/image.png" in r for r in forbidden.requests), 5),
+                     "without RestrictAllRequests its image reaches the other server")
+    finally:
+        program.cleanup()
 finally:
     allowed.close()
     forbidden.close()

@@ -7,6 +7,7 @@ runs and gone, with the unchanged default presentation, when it ends. Screenshot
 1280 x 1024 on the test display and at 800 x 600 on a display of the test's own."""
 
 import os
+import re
 import subprocess
 import sys
 
@@ -14,6 +15,12 @@ from harness import ARTEFACTS, Checks, Program, Screen, close, hex_rgb, holds, s
 
 BLACK, PAGE, BAND = (0, 0, 0), hex_rgb("#f4f6fa"), hex_rgb("#1f4fd8")
 checks = Checks("help-pages")
+
+# Every page and picture the program carries, from the list it is built with.
+RESOURCE_LIST = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "help",
+                             "help_resource_list.cpp")
+with open(RESOURCE_LIST, encoding="utf-8") as listing:
+    HELP_FILES = sorted(re.findall(r'(?:Page|Image)\(\d+, "([^"]+)"\)', listing.read()))
 
 
 def intro_on_show(s):
@@ -57,8 +64,11 @@ def run(size, keys):
         program.start("/s")
         checks.check(wait_for(lambda: intro_on_show(Screen()), 20), f"{size}: the intro page is on show")
         Screen(f"help-intro-{size}")
-        files = os.listdir(help_folder) if os.path.isdir(help_folder) else []
-        checks.check(len(files) == 72, f"{size}: the help folder holds the 72 pages and pictures ({len(files)})")
+        files = sorted(os.listdir(help_folder)) if os.path.isdir(help_folder) else []
+        checks.check(files == HELP_FILES and len(files) > 70,
+                     f"{size}: the help folder holds the {len(HELP_FILES)} pages and pictures "
+                     f"(missing {sorted(set(HELP_FILES) - set(files))}, "
+                     f"unknown {sorted(set(files) - set(HELP_FILES))})")
         # The product page follows for its display time (10 s); F1 replaces it at once.
         checks.check(wait_for(lambda: help_page_on_show(Screen()), 10), f"{size}: the product page follows")
         wait_for(screen_settled, 3)  # its pictures painted

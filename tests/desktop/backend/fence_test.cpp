@@ -155,7 +155,10 @@ TEST_F(FenceTest, ADownloadIsRefusedButTheProgramsOwnSaveOfThePageIsWritten) {
   profile->setDownloadPath(downloads.path());
   int downloadsAsked = 0;
   bool cancelled = false;
-  QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile,
+  // The handlers see this test's locals: they end with it, not with the profile, which
+  // still reports the save's request while the platform is torn down.
+  QObject scope;
+  QObject::connect(profile, &QWebEngineProfile::downloadRequested, &scope,
                    [&](QWebEngineDownloadRequest* download) {
                      ++downloadsAsked;
                      const auto isCancelled = [&cancelled, download] {
@@ -163,7 +166,7 @@ TEST_F(FenceTest, ADownloadIsRefusedButTheProgramsOwnSaveOfThePageIsWritten) {
                          cancelled = true;
                      };
                      isCancelled();
-                     QObject::connect(download, &QWebEngineDownloadRequest::stateChanged, profile,
+                     QObject::connect(download, &QWebEngineDownloadRequest::stateChanged, &scope,
                                       isCancelled);
                    });
   PageServer::Page file;
