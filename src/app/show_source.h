@@ -38,6 +38,7 @@ struct WebShow {
   platform::Timers::TimerId pollTimer = 0;
   bool polling = false;
   bool inFlight = false;
+  LocalTime inFlightSince = 0;
   std::string lastRefusal;  // for the log and the status
   WebShowCounters counters;
 };

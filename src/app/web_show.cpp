@@ -140,8 +140,13 @@ void StartWebShowPolling(Program& p) {
 
 void PollWebShow(Program& p) {
   WebShow& web = p.webShow;
-  if (!web.active || p.Ended || web.inFlight) return;
+  if (!web.active || p.Ended) return;
+  // The transfer ends by its own timer; one that never said so is not waited for forever.
+  const LocalTime now = p.platform.clock->Now();
+  const LocalTime limit = 2 * PolicyOf(p).timeoutMs / 1000;
+  if (web.inFlight && now - web.inFlightSince < limit) return;
   web.inFlight = true;
+  web.inFlightSince = now;
   ++web.counters.requests;
   p.platform.web->Get(
       document::RequestFor(web.address, web.record, PolicyOf(p)),
