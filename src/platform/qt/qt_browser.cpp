@@ -388,16 +388,20 @@ QWebEngineProfile* QtBrowsers::Profile() {
   if (profile_) return profile_;
   // Two profiles of one storage in a process would fight over its files.
   if (profileOwner_) return profile_ = profileOwner_->Profile();
-  // One persistent profile for the three views: cookies and the disk cache survive a run.
-  profile_ = new QWebEngineProfile("pavorel", qApp);
-  QString folder = CacheFolder();
-  QDir().mkpath(folder);
-  QFile::setPermissions(folder,
-                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  profile_->setCachePath(folder + "/cache");
-  profile_->setPersistentStoragePath(folder + "/storage");
-  profile_->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
-  profile_->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
+  if (offTheRecord) {
+    profile_ = new QWebEngineProfile(qApp);
+  } else {
+    // One persistent profile for the three views: cookies and the disk cache survive a run.
+    profile_ = new QWebEngineProfile("pavorel", qApp);
+    QString folder = CacheFolder();
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    profile_->setCachePath(folder + "/cache");
+    profile_->setPersistentStoragePath(folder + "/storage");
+    profile_->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
+    profile_->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
+  }
   // Local help pages link to each other by file name and may load pages of the web.
   profile_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
   profile_->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, true);

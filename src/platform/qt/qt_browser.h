@@ -122,6 +122,9 @@ class QtBrowsers : public Browsers {
   void Removed(QtBrowserControl& control);
   std::int64_t RendererResidentBytes() override;
   QWebEngineProfile* Profile();
+  // Set before the first control: a profile in memory only, that neither reads nor writes
+  // the program's cookies and cache (a check beside a running show, as a fresh screen).
+  bool offTheRecord = false;
   const Scale& GetScale() const;
 
  private:

@@ -137,6 +137,8 @@ int RunPageCheck(fleet::CheckOptions options, const CheckInput& input) {
   }
 
   platform::qt::QtPlatform backend;
+  // The pages as a fresh screen gets them, and no claim on the files of a show that runs.
+  backend.browsers.offTheRecord = true;
   backend.browsers.refusesRequest = [&show](const std::string& address, bool subresource) {
     return (!subresource || show.RestrictAllRequests) && fleet::RefusedByShow(show, address);
   };
