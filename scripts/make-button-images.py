@@ -7,8 +7,10 @@ named after the buttons' store sections (ToolRunPlay.bmp ...) and carried inside
 program by the build. Each face is drawn a second time at 48 x 48 (ToolRunPlay@2x.bmp) from
 the same shapes, for screens that scale by 2: the shapes are measured in the 24-pixel grid
 and filled wherever a pixel's centre lies inside them, so the larger face is sharper, not
-an enlargement (the few motifs drawn as pixel art get each pixel doubled). Run it again
-after changing a motif, look at the result enlarged, and commit the BMP files.
+an enlargement. The motifs drawn as pixel art at 24 pixels (the hand, the question mark, the
+arrows of Reload) are shapes there; only small details (the glint of the configuration disc,
+the folded corner of a page) get each pixel doubled. Run it again after changing a motif,
+look at the result enlarged, and commit the BMP files.
 
 Usage: scripts/make-button-images.py [OUTPUT_FOLDER]
 """
@@ -171,6 +173,13 @@ def config(f):
 
 
 def navigation(f):
+    if f.scale > 1:  # the pointing hand as shapes: palm and thumb, then each finger over it
+        f.shape(union(polygon([(8, 11), (20, 11), (20, 16), (17.5, 20.5), (10, 20.5), (7.5, 17)]),
+                      segment(4.8, 12.6, 9, 16.8, 3.2)), "W", "K")
+        for x, top, width in ((18.2, 10.6, 3.6), (15.4, 9.4, 3.8), (12.6, 8.6, 3.8), (9.6, 3.6, 3.4)):
+            f.shape(segment(x, top, x, 14.5, width), "W", "K")
+        f.shape(rect(8.6, 13.6, 19, 16), "W")  # the fingers join the palm without a line
+        return
     f.art(3, 2, [
         "......KK.........",
         ".....KWWK........",
