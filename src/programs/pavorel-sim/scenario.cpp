@@ -652,7 +652,32 @@ class Session {
         sim_.ExpectSaveFile(path);
       return;
     }
-    throw ScriptError{"answer password|message|open|save ..."};
+    if (w[1] == "props") {
+      AnswerProps(w);
+      return;
+    }
+    throw ScriptError{"answer password|message|open|save|props ..."};
+  }
+
+  // The next properties dialog: text typed into its boxes, in order, then OK or Cancel.
+  void AnswerProps(const std::vector<std::string>& w) {
+    const std::string& close = w.back();
+    if (w.size() < 3 || w.size() % 2 != 1 || (close != "ok" && close != "cancel"))
+      throw ScriptError{"usage: answer props [TEXTBOX TEXT]... ok|cancel"};
+    std::vector<std::pair<std::string, std::string>> typed;
+    const config::FrmProps design;  // the names are checked now, not inside the dialog
+    for (std::size_t i = 2; i + 1 < w.size(); i += 2) {
+      if (dynamic_cast<ui::TextBox*>(design.Find(w[i])) == nullptr)
+        throw ScriptError{w[i] + " is not a text box of the properties dialog"};
+      typed.emplace_back(w[i], w[i + 1]);
+    }
+    sim_.windows.ExpectModal("frmProps", [typed, ok = close == "ok"](ui::Window& window) {
+      for (const auto& [name, text] : typed) {
+        static_cast<ui::TextBox*>(window.Find(name))->UserType(text);
+      }
+      auto& form = static_cast<config::FrmProps&>(window);
+      (ok ? form.cmdOK : form.cmdCancel).Click();
+    });
   }
 
   // A file's lines (CR LF, CR or LF end a line), all or the first few.
