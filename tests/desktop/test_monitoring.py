@@ -110,6 +110,9 @@ def main():
         for s in stalled:
             s.close()
         checks.check(program.running(), "the program runs on")
+        # The server goes with the program: asked to end, it ends cleanly.
+        program.stop()
+        checks.check(program.process.returncode == 0, f"the program ends cleanly ({program.process.returncode})")
     finally:
         program.cleanup()
         server.close()

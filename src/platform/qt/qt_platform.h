@@ -44,7 +44,7 @@ class QtPlatform {
   LinuxNoDataProtection protection;
   QtFileWatch fileWatch;
   QtWebFetch web;
-  QtStatusServer statusServer;
+  OnDemandStatusServer statusServer;
   SingleInstance instance{
       [this](const std::string& caption) { return windows.RaiseOwnWindow(caption); },
       [this] { return capture.ScreenPng(0); }};

@@ -112,4 +112,18 @@ void QtStatusServer::missingHandler(const QHttpServerRequest& request, QTcpSocke
   makeResponder(request, socket).write(QHttpServerResponder::StatusCode::NotFound);
 }
 
+bool OnDemandStatusServer::Listen(const std::string& host, int port, std::string& error) {
+  if (!server_) {
+    server_ = std::make_unique<QtStatusServer>();
+    server_->onRequest = [this](const HttpRequest& request) {
+      return onRequest ? onRequest(request) : HttpAnswer{503, "text/plain", {}};
+    };
+  }
+  return server_->Listen(host, port, error);
+}
+
+void OnDemandStatusServer::Close() {
+  server_.reset();
+}
+
 }  // namespace pav::platform::qt

@@ -6,6 +6,7 @@
 
 #include <QAbstractHttpServer>
 #include <QTcpServer>
+#include <memory>
 
 #include "platform/platform.h"
 
@@ -46,6 +47,18 @@ class QtStatusServer : public QAbstractHttpServer, public StatusServer {
   BoundedTcpServer* tcp_ = nullptr;  // a child
   bool bound_ = false;
   int lifetimeMs_ = BoundedTcpServer::kConnectionLifetimeMs;
+};
+
+// The program's status server, made only when something asks it to listen: a program
+// without a status address carries no HTTP server at all.
+class OnDemandStatusServer : public StatusServer {
+ public:
+  bool Listen(const std::string& host, int port, std::string& error) override;
+  int Port() override { return server_ ? server_->Port() : 0; }
+  void Close() override;
+
+ private:
+  std::unique_ptr<QtStatusServer> server_;
 };
 
 }  // namespace pav::platform::qt
