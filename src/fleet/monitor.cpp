@@ -83,10 +83,15 @@ platform::HttpAnswer AnswerStatusRequest(app::Program& p, Monitor& m,
                 StatusPageHtml(ReadShowStatus(p, m.version, m.startedAt), trusted));
   if (request.path == "/thumbnail.png") {
     if (!trusted) return Text(403, "text/plain", "the thumbnail needs the token\n");
-    std::optional<Bytes> png =
-        p.platform.capture ? p.platform.capture->ScreenPng(kThumbnailWidth) : std::nullopt;
-    if (!png) return Text(503, "text/plain", "the screen cannot be read\n");
-    return platform::HttpAnswer{200, "image/png", std::move(*png)};
+    const LocalTime now = p.platform.clock->Now();
+    if (m.thumbnail.empty() || now - m.thumbnailAt >= kThumbnailSeconds || now < m.thumbnailAt) {
+      std::optional<Bytes> png =
+          p.platform.capture ? p.platform.capture->ScreenPng(kThumbnailWidth) : std::nullopt;
+      if (!png) return Text(503, "text/plain", "the screen cannot be read\n");
+      m.thumbnail = std::move(*png);
+      m.thumbnailAt = now;
+    }
+    return platform::HttpAnswer{200, "image/png", m.thumbnail};
   }
   return Text(404, "text/plain", "not found\n");
 }

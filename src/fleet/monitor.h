@@ -30,6 +30,9 @@ MonitoringSettings ReadMonitoringSettings(const settings::StoreContext& ctx);
 constexpr int kMetricsFileIntervalMs = 15000;
 // Longest side of the thumbnail, in pixels.
 constexpr int kThumbnailWidth = 640;
+// A thumbnail is taken at most this often; requests in between get the last one, so a
+// client that asks without pause cannot keep the main loop busy grabbing the screen.
+constexpr LocalTime kThumbnailSeconds = 5;
 // A token shorter than this opens nothing.
 constexpr std::size_t kShortestToken = 16;
 
@@ -39,6 +42,8 @@ struct Monitor {
   std::optional<settings::ListenAddress> listening;
   std::string token;  // never logged
   VersionCache version;
+  Bytes thumbnail;  // the last one taken; empty before the first
+  LocalTime thumbnailAt = 0;
   platform::Timers::TimerId fileTimer = 0;
   bool fileFailing = false;  // the last write failed (said once until one works again)
 };

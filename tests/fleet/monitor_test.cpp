@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "fleet/metrics_text.h"
@@ -112,9 +113,21 @@ TEST_F(Monitoring, ServesMetricsStatusPageAndThumbnail) {
   EXPECT_EQ(thumbnail.body, h.sim.capture.screenPng);
   EXPECT_EQ(h.sim.capture.log.back(), "ScreenPng " + std::to_string(kThumbnailWidth));
 
+  // Asked again and again, the screen is grabbed once in a while, not at every request.
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(Ask("/thumbnail.png").body, h.sim.capture.screenPng);
+  const auto grabs = [&] {
+    return std::count(h.sim.capture.log.begin(), h.sim.capture.log.end(),
+                      "ScreenPng " + std::to_string(kThumbnailWidth));
+  };
+  EXPECT_EQ(grabs(), 1);
+  h.Seconds(kThumbnailSeconds);
+  Ask("/thumbnail.png");
+  EXPECT_EQ(grabs(), 2);
+
   EXPECT_EQ(Ask("/etc/passwd").status, 404);
   EXPECT_EQ(h.sim.statusServer.Ask(HttpRequest{"POST", "/metrics", true, ""})->status, 405);
   h.sim.capture.captureFails = true;
+  h.Seconds(kThumbnailSeconds);
   EXPECT_EQ(Ask("/thumbnail.png").status, 503);
 }
 
