@@ -142,12 +142,15 @@ void MainFormLoad(Program& p) {
 
 void ShowMainForm(Program& p) {
   ui::Window& w = p.frmMain.window;
-  // The window maps as the first tick leaves it, without its frame and in the window
-  // state of the settings: a window of the designed size that then grows to the screen
-  // would show frames of neither.
+  // The window maps as the first tick leaves it, without its frame, in the window state of
+  // the settings and with the views at its size: a window of the designed size that then
+  // grows to the screen would show frames of neither, and the intro page, loading since the
+  // form loaded, would be drawn at the small size first.
   if (!p.facts.Hosted) {
     RemoveMainWindowFrame(p);
     w.SetWindowState(p.settings.WindowState);
+    display::LayoutBrowsers(p.frmMain.WebBrowser, w, p.facts.TwipsPerPixelX,
+                            p.facts.TwipsPerPixelY);
   }
   w.SetVisible(true);
   p.platform.windows->BringToFront(w);
