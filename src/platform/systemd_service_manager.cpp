@@ -11,9 +11,11 @@ void SystemdServiceManager::Notify(const std::string& state) {
 }
 
 std::int64_t SystemdServiceManager::WatchdogTimeoutMs() {
-  std::uint64_t usec = 0;
-  if (sd_watchdog_enabled(0, &usec) <= 0) return 0;
-  return static_cast<std::int64_t>(usec / 1000);
+  if (watchdogMs_ < 0) {
+    std::uint64_t usec = 0;
+    watchdogMs_ = sd_watchdog_enabled(0, &usec) > 0 ? static_cast<std::int64_t>(usec / 1000) : 0;
+  }
+  return watchdogMs_;
 }
 
 }  // namespace pav::platform

@@ -10,6 +10,11 @@ class SystemdServiceManager : public ServiceManager {
  public:
   void Notify(const std::string& state) override;
   std::int64_t WatchdogTimeoutMs() override;
+
+ private:
+  // The service manager names the watchdog once for the life of the process; it is asked
+  // at every tick.
+  std::int64_t watchdogMs_ = -1;
 };
 
 }  // namespace pav::platform
