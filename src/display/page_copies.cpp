@@ -179,7 +179,9 @@ void RequestSlotAgain(Stage& stage, int slot) {
 
 void KeepCopy(Stage& stage, bool navigationMode) {
   PageCopies& copies = stage.copies;
-  if (copies.folder.empty() || navigationMode) return;
+  // The engine's page save fetches again what the page lacks, past the request check: a
+  // show that holds every request to its lists keeps no copies.
+  if (copies.folder.empty() || navigationMode || stage.presentation.RestrictAllRequests) return;
   const LocalTime now = stage.Now();
   for (int i = 0; i < kSlotCount; ++i) {
     if (copies.saving[i].empty() || now - copies.savingSince[i] <= kCopySaveGiveUp) continue;

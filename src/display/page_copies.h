@@ -81,7 +81,8 @@ void StandInCopy(Stage& stage, int slot);
 void RequestSlotAgain(Stage& stage, int slot);
 
 // At each tick of the show: the page on screen is saved when it loaded live and its copy
-// is missing or older than kCopyRenewal. Nothing is saved while the user browses.
+// is missing or older than kCopyRenewal. Nothing is saved while the user browses, nor with
+// RestrictAllRequests on (the save could fetch what the lists refuse).
 void KeepCopy(Stage& stage, bool navigationMode);
 void CopySavedHandler(Stage& stage, int slot, bool saved);
 // Deletes the oldest copies (and leftovers of saves cut short) until the folder's copies

@@ -89,5 +89,18 @@ TEST(PageCopies, AFailedOrLostSaveIsTriedAgainAMinuteLater) {
   EXPECT_EQ(saves(), 4);
 }
 
+// The engine's save may fetch what the page lacks past the request check, so a show that
+// holds every request to its lists saves no copies.
+TEST(PageCopies, AShowThatRestrictsAllRequestsSavesNoCopies) {
+  test::RunHarness h;
+  h.Start(h.WritePresentation({{"http://one.test/", 5}, {"http://two.test/", 5}},
+                              {"ShowIntro=False", "RestrictAllRequests=Yes"}));
+  h.Seconds(30);
+  EXPECT_TRUE(std::none_of(
+      h.sim.browsers.log.begin(), h.sim.browsers.log.end(),
+      [](const std::string& call) { return call.find(".SaveCopy ") != std::string::npos; }));
+  EXPECT_EQ(h.program.copies.counters.saved, 0);
+}
+
 }  // namespace
 }  // namespace pav::display
