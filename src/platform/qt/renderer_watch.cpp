@@ -14,8 +14,6 @@ namespace pav::platform::qt {
 RendererWatch::RendererWatch(QWebEnginePage& page, QObject* parent)
     : QObject(parent), page_(page), ceiling_(DefaultCeiling()) {
   timer_.setInterval(kPingIntervalMs);
-  // Whole seconds: the watches of all views wake the program together.
-  timer_.setTimerType(Qt::VeryCoarseTimer);
   connect(&timer_, &QTimer::timeout, this, [this] { Check(); });
   // A renderer that went away answers no ping that is still out.
   connect(&page_, &QWebEnginePage::renderProcessTerminated, this, [this] {
@@ -48,7 +46,6 @@ void RendererWatch::Check() {
     }
   }
   if (!isLive || !isLive()) return;
-  if (!RanSinceLastLook(pid, now)) return;
   pingSentAt_ = now;
   const int serial = ++serial_;
   QPointer<RendererWatch> self(this);
@@ -61,25 +58,6 @@ void RendererWatch::Kill() {
   // The engine replaces a renderer that died and reports it as a crash: the view reloads.
   const qint64 pid = page_.renderProcessPid();
   if (pid > 0) ::kill(static_cast<pid_t>(pid), SIGKILL);
-}
-
-bool RendererWatch::RanSinceLastLook(qint64 pid, qint64 now) {
-  const std::int64_t ran = MainThreadNanoseconds(pid);
-  const bool known = ran >= 0 && lastRan_ >= 0 && pid == lastPid_ && now > lastLookAt_;
-  const bool busy = !known || (ran - lastRan_) * kBusyShare > (now - lastLookAt_) * 1000000;
-  lastRan_ = ran;
-  lastPid_ = pid;
-  lastLookAt_ = now;
-  return busy;
-}
-
-std::int64_t RendererWatch::MainThreadNanoseconds(qint64 pid) {
-  // The first figure of a task's schedstat: nanoseconds it has run on a processor.
-  QFile stat(QString("/proc/%1/schedstat").arg(pid));
-  if (!stat.open(QIODevice::ReadOnly | QIODevice::Text)) return -1;
-  bool ok = false;
-  const std::int64_t ns = stat.readLine().split(' ').value(0).toLongLong(&ok);
-  return ok ? ns : -1;
 }
 
 std::int64_t RendererWatch::ResidentBytes(qint64 pid) {

@@ -2,8 +2,6 @@
 // Watches the renderer behind one view: a script round trip every few seconds while the
 // page is live (visible or loading) tells a renderer stuck in a script loop, and the
 // renderer's resident memory, read while the page is hidden, tells one past its ceiling.
-// Only a renderer that kept running since the last look is asked: one stuck in a script
-// never pauses, and an idle one is left asleep.
 
 #include <QObject>
 #include <QTimer>
@@ -32,27 +30,18 @@ class RendererWatch : public QObject {
 
   // The resident memory of a process, from its /proc status; 0 when unknown.
   static std::int64_t ResidentBytes(qint64 pid);
-  // Nanoseconds the process's main thread has run, from the scheduler; -1 when unknown.
-  static std::int64_t MainThreadNanoseconds(qint64 pid);
   // A quarter of the machine's memory.
   static std::int64_t DefaultCeiling();
 
  private:
   void Check();
   void Kill();
-  // Whether the renderer ran more than a share of the time since the last look (or nothing
-  // is known yet); remembers this look.
-  bool RanSinceLastLook(qint64 pid, qint64 now);
-  static constexpr int kBusyShare = 3;  // more than a third of the time
 
   QWebEnginePage& page_;
   QTimer timer_;
   qint64 pingSentAt_ = 0;  // of the ping not answered yet; 0 when none
   int serial_ = 0;
   std::int64_t ceiling_ = 0;
-  qint64 lastPid_ = 0;
-  std::int64_t lastRan_ = -1;
-  qint64 lastLookAt_ = 0;
 };
 
 }  // namespace pav::platform::qt
