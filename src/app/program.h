@@ -86,6 +86,8 @@ struct Program {
                                   dialogHost};
   // The process has ended (EndProgram ran): no further tick or event is handled.
   bool Ended = false;
+  // The end has begun: from here no page may reach out, whatever the windows still do.
+  bool Ending = false;
   // The system asked the program to end: no Quit rule or password holds it back.
   bool EndRequestedBySystem = false;
 

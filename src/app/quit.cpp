@@ -77,6 +77,7 @@ bool MainCloseRequest(Program& p) {
 }
 
 void EndProgram(Program& p) {
+  p.Ending = true;
   if (!p.Ended && !p.EndRequestedBySystem) platform::Log(platform::LogLevel::Info, "quit");
   UnloadAllWindows(p);
   document::DisconnectAllShares(p.Files());
@@ -94,6 +95,7 @@ void EndOnSystemRequest(Program& p, const std::string& reason) {
   if (p.Ended) return;
   platform::Log(platform::LogLevel::Info, "quit", "on " + reason);
   p.EndRequestedBySystem = true;
+  p.Ending = true;
   // Through the main window's close when it is open, so its unload ends the program as
   // any close does; without one (a preview, the configuration dialog) directly.
   if (p.frmMain.window.loaded) p.frmMain.window.RequestClose(ui::CloseMode::Program);

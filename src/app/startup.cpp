@@ -60,7 +60,7 @@ std::int16_t ReadScreenSaveUsePassword(Program& p) {
 void CreateBrowsers(Program& p) {
   // Fails closed: a page still loading while the program ends must not reach past the lists.
   p.platform.browsers->refusesRequest = [&p](const std::string& address, bool subresource) {
-    return p.Ended ||
+    return p.Ended || p.Ending ||
            display::RequestRefused(p.presentation, p.help, p.copies, address, subresource);
   };
   p.copies.folder = display::MakeCopiesFolder(p.platform);

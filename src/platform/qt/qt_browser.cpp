@@ -314,8 +314,9 @@ void QtBrowserControl::Lost() {
 void QtBrowserControl::Navigate(const std::string& address) {
   lastRequested_ = address;
   copy_ = false;
-  // A recycled page comes back to life for its next document.
-  if (page_->lifecycleState() == QWebEnginePage::LifecycleState::Discarded)
+  // A recycled or frozen page comes back to life before its next document: a document that
+  // begins in a frozen page sends some of its first requests past the request interceptor.
+  if (page_->lifecycleState() != QWebEnginePage::LifecycleState::Active)
     page_->setLifecycleState(QWebEnginePage::LifecycleState::Active);
   ++loadSerial_;
   loading_ = true;
@@ -376,6 +377,8 @@ QtBrowsers::QtBrowsers(QtWindowSystem& windows, QtBrowsers& profileOwner)
     : windows_(windows), profileOwner_(&profileOwner) {}
 
 QtBrowsers::~QtBrowsers() {
+  // Pages that outlive this may still be loading, and the check below is gone with it.
+  if (profile_ && !profileOwner_) RefuseEveryRequest(*profile_);
   // The profile may go only after its pages.
   if (controls_.empty() && !profileOwner_) delete profile_;
 }

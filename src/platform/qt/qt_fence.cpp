@@ -8,6 +8,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
+#include <atomic>
 
 #include "platform/log.h"
 #include "platform/qt/qt_browser.h"
@@ -36,6 +37,8 @@ class RequestFence : public QWebEngineUrlRequestInterceptor {
   RequestFence(RequestCheck check, QObject* parent)
       : QWebEngineUrlRequestInterceptor(parent), check_(std::move(check)) {}
 
+  void RefuseAll() { refuseAll_ = true; }
+
   void interceptRequest(QWebEngineUrlRequestInfo& info) override {
     if (Refuses(AddressOfUrl(info.requestUrl()), IsSubresource(info.resourceType())))
       info.block(true);
@@ -45,6 +48,7 @@ class RequestFence : public QWebEngineUrlRequestInterceptor {
   // The program lives on the user-interface thread; an engine that asks from another
   // thread waits for the answer there.
   bool Refuses(const std::string& address, bool subresource) {
+    if (refuseAll_) return true;
     if (!check_) return false;
     if (QThread::currentThread() == thread()) return check_(address, subresource);
     bool refused = true;
@@ -54,6 +58,7 @@ class RequestFence : public QWebEngineUrlRequestInterceptor {
   }
 
   RequestCheck check_;
+  std::atomic<bool> refuseAll_{false};  // read on the engine's thread too
 };
 
 void RefuseDownload(QWebEngineDownloadRequest* download) {
@@ -67,6 +72,11 @@ void RefuseDownload(QWebEngineDownloadRequest* download) {
 void FenceProfile(QWebEngineProfile& profile, RequestCheck check) {
   profile.setUrlRequestInterceptor(new RequestFence(std::move(check), &profile));
   QObject::connect(&profile, &QWebEngineProfile::downloadRequested, &profile, RefuseDownload);
+}
+
+void RefuseEveryRequest(QWebEngineProfile& profile) {
+  for (RequestFence* fence : profile.findChildren<RequestFence*>(Qt::FindDirectChildrenOnly))
+    fence->RefuseAll();
 }
 
 void FenceContextMenu(QWebEngineView& view, BrowserPage& page) {

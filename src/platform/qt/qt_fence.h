@@ -22,6 +22,9 @@ using RequestCheck = std::function<bool(const std::string& address, bool subreso
 
 // Installs the request interceptor and the download refusal on the profile.
 void FenceProfile(QWebEngineProfile& profile, RequestCheck check);
+// From now on the profile's fence refuses every request without asking its check: for the
+// program's end, when pages may still be loading while the check's owner goes away.
+void RefuseEveryRequest(QWebEngineProfile& profile);
 
 // The view's context menu: none while its page is silent (the show plays); in navigation
 // mode Back, Forward, Reload and, on a link, Copy link address.
