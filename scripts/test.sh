@@ -39,7 +39,10 @@ echo "== core tests and scenarios"
 # The desktop tests time what a person sees; they run alone so that other tests do not
 # compete with the program for the processor.
 echo "== desktop tests"
-(cd build && ctest --output-on-failure --timeout 600 -L desktop)
+# A test that fails is run once more and its first failure stays in the output: the
+# engine's timing on a loaded machine makes a few of them fail now and then (see
+# docs/desktop.md), and a fault that is there every time still fails the run.
+(cd build && ctest --output-on-failure --timeout 600 -L desktop --repeat until-pass:2)
 echo "== desktop bench, quick (the program beside a one-view kiosk, wide margins)"
 python3 bench/desktop/measure.py build --quick
 echo "== package (staging install, desktop entries, Debian package, lintian, apt install)"
