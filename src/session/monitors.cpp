@@ -68,7 +68,7 @@ RunChanges ChangeRuns(const std::vector<MonitorArea>& running,
 }
 
 std::string ShowForMonitor(const std::string& monitorShows, const std::string& monitor) {
-  auto trimmed = [](std::string text) {
+  auto trimmed = [](const std::string& text) {
     const std::size_t first = text.find_first_not_of(" \t");
     if (first == std::string::npos) return std::string();
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
