@@ -314,8 +314,9 @@ void QtBrowserControl::Lost() {
 void QtBrowserControl::Navigate(const std::string& address) {
   lastRequested_ = address;
   copy_ = false;
-  // A recycled or frozen page comes back to life before its next document: a document that
-  // begins in a frozen page sends some of its first requests past the request interceptor.
+  // A recycled or frozen page comes back to life before its next document. With a frozen
+  // page, a few of the first requests of the next document were seen to pass the request
+  // interceptor unasked (fewer since this; the cause in the engine is not known).
   if (page_->lifecycleState() != QWebEnginePage::LifecycleState::Active)
     page_->setLifecycleState(QWebEnginePage::LifecycleState::Active);
   ++loadSerial_;
