@@ -4,6 +4,7 @@
 #include "app/program.h"
 #include "document/ini.h"
 #include "document/web_show.h"
+#include "document/web_show_filter.h"
 #include "platform/log.h"
 
 namespace pav::app {
@@ -113,15 +114,21 @@ bool BeginWebShow(Program& p, std::string text) {
   if (!copy) return true;
   const std::optional<document::CopyRecord> record =
       recordBytes ? document::ParseCopyRecord(AsText(*recordBytes)) : std::nullopt;
-  if (record && document::CopyMatchesRecord(AsText(*copy), *record, address->fetchAddress)) {
+  // A copy kept by an older version may hold what today's filter drops (a file: page); it
+  // is fetched again rather than played, since a 304 would keep it for good.
+  const bool filtered = document::FilterWebShow(AsText(*copy)).text == AsText(*copy);
+  if (record && filtered &&
+      document::CopyMatchesRecord(AsText(*copy), *record, address->fetchAddress)) {
     web.record = *record;
     p.showVersion = record->etag;
     SayAboutShow(p, false, "web show", text + ": playing the local copy until the server answers");
     return true;
   }
   // Changed behind the program's back: it is not played, and the next fetch replaces it.
-  SayAboutShow(p, true, "web show copy refused",
-               web.paths.copy + " does not match its record; it is not played");
+  SayAboutShow(
+      p, true, "web show copy refused",
+      web.paths.copy +
+          " does not match its record, or holds what a web show may not set; it is not played");
   files.DeleteFile(web.paths.copy);
   files.DeleteFile(web.paths.record);
   return true;

@@ -6,6 +6,8 @@
 #include "app/program.h"
 #include "app/quit.h"
 #include "document/file_commands.h"
+#include "document/web_show.h"
+#include "platform/digest.h"
 #include "support/run_harness.h"
 
 namespace pav::app {
@@ -66,6 +68,30 @@ TEST(WebShow, TheLocalCopyPlaysWithoutNetworkAndOnlyWhenItMatchesItsRecord) {
     EXPECT_FALSE(h.sim.Get().files->Stamp(copy));
     EndProgram(again);
   }
+}
+
+// A copy kept by an older version, made before local pages were dropped, has a record that
+// matches it; it is not played, since a 304 would keep its file: page for good.
+TEST(WebShow, ACopyHoldingALocalPageIsNotPlayedEvenWithAMatchingRecord) {
+  test::RunHarness h;
+  Serve(h, kAddress, kShow, "\"v1\"");
+  h.Start(kAddress);
+  h.Seconds(3);
+  const document::CopyPaths paths = h.program.webShow.paths;
+  EndProgram(h.program);
+
+  const std::string old = FileText(h, paths.copy) + "[Page2]\r\nURL=file:///etc/passwd\r\n";
+  const document::CopyRecord record{kAddress, "\"v1\"", "", platform::Sha256Hex(old)};
+  const std::string recordText = document::CopyRecordText(record);
+  h.sim.Get().files->WriteFile(paths.copy, Bytes(old.begin(), old.end()));
+  h.sim.Get().files->WriteFile(paths.record, Bytes(recordText.begin(), recordText.end()));
+  h.sim.web.serverDown = true;
+  Program again{h.sim.Get()};
+  StartProgram(again, kAddress);
+  h.Seconds(3);
+  EXPECT_TRUE(again.presentation.Pages.empty()) << DescribeShowSource(again);
+  EXPECT_FALSE(h.sim.Get().files->Stamp(paths.copy));
+  EndProgram(again);
 }
 
 // A web show is never written where it came from: Save asks for a local file.

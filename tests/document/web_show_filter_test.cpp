@@ -60,9 +60,9 @@ TEST(FilterWebShow, HeadersInAnySpellingAreSeenAndWrittenPlainly) {
   };
   const Case cases[] = {
       {"  [ pavix ]  \r\nDebug=Yes\r\nAutoLoop=No\r\n", "[pavix]\r\nAutoLoop=No\r\n", 0},
-      {"[toolnavurl]\rVisible=No\r[PAGES]\rURL=a\r", "[PAGES]\r\nURL=a\r\n", 1},
-      {"[ToolRunPlay\nIcon=x\n[Page2]\nURL=b\n[page1]\nURL=c\n",
-       "[Page2]\r\nURL=b\r\n[page1]\r\nURL=c\r\n", 2},
+      {"[toolnavurl]\rVisible=No\r[PAGES]\rURL=http://a/\r", "[PAGES]\r\nURL=http://a/\r\n", 1},
+      {"[ToolRunPlay\nIcon=x\n[Page2]\nURL=http://b/\n[page1]\nURL=http://c/\n",
+       "[Page2]\r\nURL=http://b/\r\n[page1]\r\nURL=http://c/\r\n", 2},
       {"", "", 0},
   };
   for (const Case& c : cases) {
@@ -70,6 +70,72 @@ TEST(FilterWebShow, HeadersInAnySpellingAreSeenAndWrittenPlainly) {
     EXPECT_EQ(out.text, c.kept) << c.served;
     EXPECT_EQ(out.pages, c.pages) << c.served;
   }
+}
+
+// A show from the web may not make the kiosk open this machine's files: a page whose
+// address is not a web address goes whole (its other keys with it), and so does a local
+// home address. A bare or relative name is refused as well, since what it opens is the
+// engine's guess.
+TEST(FilterWebShow, PagesAndHomeThatWouldOpenLocalFilesAreDropped) {
+  struct Case {
+    const char* address;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"http://one.test/", true},
+      {"HTTPS://one.test/a?b", true},
+      {"  https://one.test/  ", true},
+      {"about:blank", true},
+      {"About:Blank", true},
+      {"", true},
+      {"file:///etc/passwd", false},
+      {"FILE:///etc/passwd", false},
+      {" file:/etc/passwd", false},
+      {"file://localhost/etc/passwd", false},
+      {"/etc/passwd", false},
+      {"~/notes.html", false},
+      {"pages/a.html", false},
+      {"./a.html", false},
+      {"../../etc/passwd", false},
+      {"one.test", false},
+      {"C:\\pages\\a.html", false},
+      {"\\\\server\\share\\a.html", false},
+      {"about:gpu", false},
+      {"chrome://settings", false},
+      {"view-source:file:///etc/passwd", false},
+      {"data:text/html,<p>x</p>", false},
+      {"javascript:alert(1)", false},
+      {"ftp://one.test/a", false},
+      {"qrc:/intro.html", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WebShowMayOpen(c.address), c.kept) << c.address;
+    const std::string address = c.address;
+    const FilteredShow page =
+        FilterWebShow("[Page1]\nURL=http://first.test/\n[Page2]\nTime=5\nurl = " + address +
+                      "\n[Page3]\nURL=http://last.test/\n");
+    EXPECT_EQ(page.pages, c.kept ? 3 : 2) << c.address;
+    EXPECT_EQ(page.text.find("Time=5") != std::string::npos, c.kept) << c.address;
+    EXPECT_NE(page.text.find("[Page3]\r\nURL=http://last.test/\r\n"), std::string::npos);
+    ASSERT_EQ(page.dropped.size(), c.kept ? 0u : 1u) << c.address;
+    if (!c.kept) {
+      EXPECT_EQ(page.dropped[0].rfind("page Page2 ", 0), 0u) << page.dropped[0];
+    }
+    const FilteredShow home = FilterWebShow("[Pavix]\nHomeURL=" + address + "\nAutoHome=Yes\n");
+    EXPECT_EQ(home.text.find("HomeURL") != std::string::npos, c.kept) << c.address;
+    EXPECT_NE(home.text.find("AutoHome=Yes"), std::string::npos);
+  }
+}
+
+// Whichever of two URL lines a reader takes, it is not a local one.
+TEST(FilterWebShow, APageWithAnyLocalAddressLineGoesAndIsNamedInTheLog) {
+  const FilteredShow out = FilterWebShow(
+      "[Page1]\nURL=http://one.test/\nURL=file:///etc/shadow\n[Page2]\nURL=http://two.test/\n");
+  EXPECT_EQ(out.text, "[Page2]\r\nURL=http://two.test/\r\n");
+  EXPECT_EQ(out.pages, 1);
+  EXPECT_EQ(out.dropped, std::vector<std::string>{"page Page1 file:///etc/shadow"});
+  // Only local pages: the show has none, and the fetch refuses it.
+  EXPECT_EQ(FilterWebShow("[Page1]\nURL=/srv/a.html\n").pages, 0);
 }
 
 TEST(FilterWebShow, DecodesUtf16AndWritesUtf8) {

@@ -7,7 +7,7 @@
 namespace pav::document {
 namespace {
 
-const std::string kShow = "[Pavix]\nHomeURL=x\n[Page1]\nURL=http://a.test/\n";
+const std::string kShow = "[Pavix]\nHomeURL=http://home.test/\n[Page1]\nURL=http://a.test/\n";
 
 platform::WebResponse Answer(int status, const std::string& body = kShow,
                              const std::string& type = "application/octet-stream") {
@@ -73,7 +73,8 @@ TEST(RequestFor, IsConditionalOnlyForTheCopyOfThisAddress) {
 TEST(DecideOnResponse, RefusesEveryBadAnswerAndTakesOnlyARealChange) {
   const ShowAddress a = Address("https://h.test/s.pvx");
   const CopyRecord none;
-  const std::string keptText = "[Pavix]\r\nHomeURL=x\r\n[Page1]\r\nURL=http://a.test/\r\n";
+  const std::string keptText =
+      "[Pavix]\r\nHomeURL=http://home.test/\r\n[Page1]\r\nURL=http://a.test/\r\n";
   const CopyRecord held{a.fetchAddress, "\"e1\"", "", platform::Sha256Hex(keptText)};
   platform::WebResponse failed;
   failed.failure = platform::WebFailure::Certificate;
@@ -99,8 +100,8 @@ TEST(DecideOnResponse, RefusesEveryBadAnswerAndTakesOnlyARealChange) {
        "an HTML page, not a presentation"},
       {"html by body", Answer(200, "\n  <html><body>[Page1]</body></html>"), held,
        FetchVerdict::Refused, "an HTML page, not a presentation"},
-      {"no pages", Answer(200, "[Pavix]\nHomeURL=x\n[ToolRunPlay]\n"), held, FetchVerdict::Refused,
-       "it has no pages"},
+      {"no pages", Answer(200, "[Pavix]\nHomeURL=http://home.test/\n[ToolRunPlay]\n"), held,
+       FetchVerdict::Refused, "it has no pages"},
       {"not INI at all", Answer(200, std::string("\x89PNG\r\n\x1a\n", 8)), held,
        FetchVerdict::Refused, "it has no pages"},
       {"too big", big, held, FetchVerdict::Refused, "more than 4194304 bytes"},
