@@ -1,5 +1,6 @@
 #include "app/live_reload.h"
 
+#include "app/presentation_io.h"
 #include "app/program.h"
 #include "app/run_states.h"
 #include "app/web_show.h"
@@ -118,6 +119,7 @@ bool SwitchToShow(Program& p, document::Presentation show, const std::string& or
   SayAboutShow(p, false, "show changed",
                origin + " read again: " + std::to_string(pages) +
                    (pages == 1 ? " page" : " pages") + "; the next page comes from it");
+  SayScheduleProblems(p);
   return true;
 }
 

@@ -28,6 +28,14 @@ void LoadPresentation(Program& p) {
   display::ForgetUnlistedPages(p.health, p.presentation);
   display::ForgetUnlistedCopies(p.copies, p.presentation);
   FollowPresentationFile(p);
+  SayScheduleProblems(p);
+  if (document::HasLineFeedsAlone(p.Files(), p.presentation.FilePath)) {
+    platform::Log(platform::LogLevel::Notice, "presentation line ends",
+                  document::LineFeedsAloneNotice(p.presentation.FilePath));
+  }
+}
+
+void SayScheduleProblems(Program& p) {
   // A schedule key that does not read sets no limit: the page shows, and the log says why.
   for (std::size_t i = 0; i < p.presentation.Pages.size(); ++i) {
     std::vector<document::ScheduleProblem> problems;
@@ -39,10 +47,6 @@ void LoadPresentation(Program& p) {
       platform::Log(platform::LogLevel::Warning, "schedule ignored", detail);
       if (p.seams.log) p.seams.log("schedule ignored: " + detail);
     }
-  }
-  if (document::HasLineFeedsAlone(p.Files(), p.presentation.FilePath)) {
-    platform::Log(platform::LogLevel::Notice, "presentation line ends",
-                  document::LineFeedsAloneNotice(p.presentation.FilePath));
   }
 }
 

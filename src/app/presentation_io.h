@@ -12,5 +12,8 @@ struct Program;
 void LoadPresentation(Program& p);
 // False when the file could not be written; the presentation then stays Changed.
 bool SavePresentation(Program& p, const std::string& path);
+// One "schedule ignored" line for each schedule key of the show that does not read: said
+// whenever a show comes into play (opened, edited on disk, fetched anew), not at each tick.
+void SayScheduleProblems(Program& p);
 
 }  // namespace pav::app
