@@ -72,7 +72,8 @@ std::string LabelValue(const std::string& text) {
 std::string MetricsText(const ShowStatus& s) {
   Exposition e;
   e.Family("pavorel_health", "gauge",
-           "State of the show: 1 for the state it is in (ok, degraded, stalled).");
+           "State of the show on the worst of its monitors: 1 for the state it is in (ok, "
+           "degraded, stalled).");
   for (Health h : {Health::Ok, Health::Degraded, Health::Stalled})
     e.Sample("pavorel_health", Label("state", std::string(HealthName(h))), s.health == h ? 1 : 0);
   e.Family("pavorel_page_info", "gauge",
@@ -85,7 +86,7 @@ std::string MetricsText(const ShowStatus& s) {
   e.Family("pavorel_pages_failing", "gauge",
            "Pages whose last load failed, waiting for their next try.");
   e.Sample("pavorel_pages_failing", "", static_cast<std::int64_t>(s.failing.size()));
-  e.Family("pavorel_pages_shown_total", "counter", "Pages brought to the front.");
+  e.Family("pavorel_pages_shown_total", "counter", "Pages brought to the front, on every monitor.");
   e.Sample("pavorel_pages_shown_total", "", s.pagesShown);
   e.Family("pavorel_page_loads_failed_total", "counter", "Page loads that failed, by kind.");
   for (std::size_t kind = 1; kind < s.failedByKind.size(); ++kind) {
@@ -101,10 +102,38 @@ std::string MetricsText(const ShowStatus& s) {
   e.Sample("pavorel_renderer_restarts_total", "", s.rendererRestarts);
   e.Family("pavorel_renderers_hung_total", "counter", "Renderers found stuck in a script.");
   e.Sample("pavorel_renderers_hung_total", "", s.hungRenderers);
+  e.Family("pavorel_page_copies_shown_total", "counter",
+           "Pages shown from their last-good copy (failing, offline or PlayOffline).");
+  e.Sample("pavorel_page_copies_shown_total", "", s.copiesShown);
+  e.Family("pavorel_page_copies_saved_total", "counter", "Last-good copies of pages saved.");
+  e.Sample("pavorel_page_copies_saved_total", "", s.copiesSaved);
+  e.Family("pavorel_page_copies_dropped_total", "counter",
+           "Last-good copies removed, the oldest first, to keep their folder within its limit.");
+  e.Sample("pavorel_page_copies_dropped_total", "", s.copiesDropped);
+  e.Family("pavorel_views_recycled_total", "counter",
+           "Views recycled to keep the program and its renderers under their memory ceiling.");
+  e.Sample("pavorel_views_recycled_total", "", s.viewsRecycled);
   e.Family("pavorel_last_switch_age_seconds", "gauge",
            "Seconds since a page was last brought to the front (since the start before the "
-           "first).");
+           "first), on the monitor that waits longest.");
   e.Sample("pavorel_last_switch_age_seconds", "", s.sinceSwitch);
+  e.Family("pavorel_monitor_health", "gauge",
+           "State of each monitor's run: 1 for the state it is in (ok, degraded, stalled).");
+  for (const RunStatus& run : s.runs) {
+    for (Health h : {Health::Ok, Health::Degraded, Health::Stalled})
+      e.Sample("pavorel_monitor_health",
+               Label("monitor", run.monitor) + "," + Label("state", std::string(HealthName(h))),
+               run.health == h ? 1 : 0);
+  }
+  e.Family("pavorel_monitor_last_switch_age_seconds", "gauge",
+           "Seconds since each monitor's run last brought a page to the front.");
+  for (const RunStatus& run : s.runs)
+    e.Sample("pavorel_monitor_last_switch_age_seconds", Label("monitor", run.monitor),
+             run.sinceSwitch);
+  e.Family("pavorel_monitor_pages_shown_total", "counter",
+           "Pages each monitor's run brought to the front.");
+  for (const RunStatus& run : s.runs)
+    e.Sample("pavorel_monitor_pages_shown_total", Label("monitor", run.monitor), run.pagesShown);
   e.Family("pavorel_show_info", "gauge",
            "The show that plays: its version (a web show's ETag, or the SHA-256 of the file).");
   e.Sample("pavorel_show_info", Label("version", s.showVersion), 1);
@@ -131,11 +160,23 @@ std::string StatusPageHtml(const ShowStatus& s, bool withThumbnail) {
     << "<tr><th>Last switch</th><td id=\"last-switch\">" << s.sinceSwitch
     << " seconds ago</td></tr>\n"
     << "<tr><th>Pages shown</th><td>" << s.pagesShown << "</td></tr>\n"
+    << "<tr><th>Shown from a saved copy</th><td id=\"copies-shown\">" << s.copiesShown
+    << "</td></tr>\n"
+    << "<tr><th>Views recycled for memory</th><td id=\"views-recycled\">" << s.viewsRecycled
+    << "</td></tr>\n"
     << "<tr><th>Run state</th><td>" << Html(s.runState)
     << (s.navigationMode ? ", navigation mode" : "") << "</td></tr>\n"
     << "<tr><th>Show</th><td>" << Html(s.showPath) << "</td></tr>\n"
     << "<tr><th>Up for</th><td>" << s.uptime << " seconds</td></tr>\n</table>\n"
-    << "<h2>Failing pages</h2>\n";
+    << "<h2>Monitors</h2>\n<table id=\"monitors\">\n<tr><th>Monitor</th><th>Health</th>"
+    << "<th>Page on show</th><th>Last switch</th><th>Pages shown</th></tr>\n";
+  for (const RunStatus& run : s.runs) {
+    const std::string state(HealthName(run.health));
+    h << "<tr><td>" << Html(run.monitor) << "</td><td class=\"" << state << "\">" << state
+      << "</td><td>" << Html(run.pageAddress) << "</td><td>" << run.sinceSwitch
+      << " seconds ago</td><td>" << run.pagesShown << "</td></tr>\n";
+  }
+  h << "</table>\n<h2>Failing pages</h2>\n";
   if (s.failing.empty()) {
     h << "<p id=\"failing\">None.</p>\n";
   } else {

@@ -71,16 +71,19 @@ bool CarriesToken(const std::string& authorization, const std::string& token) {
   return differ == 0;
 }
 
+ShowStatus ReadStatus(app::Program& p, Monitor& m) {
+  return ReadShowStatus(p, m.version, m.startedAt,
+                        m.monitorRuns ? m.monitorRuns() : std::vector<MonitorRun>{});
+}
+
 platform::HttpAnswer AnswerStatusRequest(app::Program& p, Monitor& m,
                                          const platform::HttpRequest& request) {
   if (request.method != "GET" && request.method != "HEAD")
     return Text(405, "text/plain", "only GET and HEAD\n");
   const bool trusted = request.fromLoopback || CarriesToken(request.authorization, m.token);
-  if (request.path == "/metrics")
-    return Text(200, kMetricsType, MetricsText(ReadShowStatus(p, m.version, m.startedAt)));
+  if (request.path == "/metrics") return Text(200, kMetricsType, MetricsText(ReadStatus(p, m)));
   if (request.path == "/" || request.path == "/status")
-    return Text(200, "text/html; charset=utf-8",
-                StatusPageHtml(ReadShowStatus(p, m.version, m.startedAt), trusted));
+    return Text(200, "text/html; charset=utf-8", StatusPageHtml(ReadStatus(p, m), trusted));
   if (request.path == "/thumbnail.png") {
     if (!trusted) return Text(403, "text/plain", "the thumbnail needs the token\n");
     const LocalTime now = p.platform.clock->Now();
@@ -98,7 +101,7 @@ platform::HttpAnswer AnswerStatusRequest(app::Program& p, Monitor& m,
 
 bool WriteMetricsFile(app::Program& p, Monitor& m) {
   if (m.settings.file.empty() || !p.platform.files) return false;
-  const std::string text = MetricsText(ReadShowStatus(p, m.version, m.startedAt));
+  const std::string text = MetricsText(ReadStatus(p, m));
   const bool written =
       p.platform.files->ReplaceFileAtomically(m.settings.file, Bytes(text.begin(), text.end()));
   if (!written && !m.fileFailing)

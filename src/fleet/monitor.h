@@ -3,6 +3,7 @@
 // for people, a thumbnail of the screen) and the metrics file for node_exporter's textfile
 // collector. Both are off unless an administrator names them in the settings store.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -46,7 +47,12 @@ struct Monitor {
   LocalTime thumbnailAt = 0;
   platform::Timers::TimerId fileTimer = 0;
   bool fileFailing = false;  // the last write failed (said once until one works again)
+  // The runs on further monitors, and the lead's monitor by name; unset with one monitor.
+  std::function<std::vector<MonitorRun>()> monitorRuns;
 };
+
+// The status of the lead and of every monitor's run.
+ShowStatus ReadStatus(app::Program& p, Monitor& m);
 
 // A run that plays a presentation (not the preview, the settings dialog or the password).
 bool PlaysAShow(const app::Program& p);

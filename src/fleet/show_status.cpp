@@ -18,15 +18,15 @@ std::int32_t ListedPageNumber(const document::Presentation& show, const std::str
   return 0;
 }
 
-HealthFacts FactsOf(const app::Program& p, const ShowStatus& status) {
+HealthFacts FactsOf(const app::Program& p, LocalTime sinceSwitch) {
   HealthFacts facts;
   const int visible = p.slots.VisibleSlot;
   facts.pageTime = p.slots.SlotTime[visible];
   facts.maxTime = p.presentation.MaxTime;
   facts.expectsSwitches = p.run.State == app::RunState::WAITTIME && !p.run.NavigationMode &&
-                          facts.pageTime > 0 && status.pageCount > 0;
-  facts.sinceSwitch = status.sinceSwitch;
-  facts.pagesFailing = static_cast<int>(status.failing.size());
+                          facts.pageTime > 0 && display::PageCount(p.presentation) > 0;
+  facts.sinceSwitch = sinceSwitch;
+  facts.pagesFailing = static_cast<int>(p.health.retries.size());
   facts.everyPageWaiting = p.health.preloadIdle;
   return facts;
 }
@@ -69,31 +69,84 @@ std::string ShowVersion(app::Program& p, VersionCache& cache) {
   return cache.digest;
 }
 
-ShowStatus ReadShowStatus(app::Program& p, VersionCache& cache, LocalTime startedAt) {
+Health Worse(Health a, Health b) {
+  const auto rank = [](Health h) {
+    return h == Health::Stalled ? 2 : h == Health::Degraded ? 1 : 0;
+  };
+  return rank(a) >= rank(b) ? a : b;
+}
+
+namespace {
+
+// One run's counters, failing pages and health, added into the status.
+void AddRun(ShowStatus& s, app::Program& p, const std::string& monitor, LocalTime startedAt,
+            LocalTime now) {
+  const display::HealthCounters& c = p.health.counters;
+  RunStatus run;
+  run.monitor = monitor.empty() ? "primary" : monitor;
+  run.pagesShown = c.pagesShown;
+  run.pageAddress = p.slots.SlotAddress[p.slots.VisibleSlot];
+  run.sinceSwitch = std::max<LocalTime>(0, now - (c.lastSwitchAt ? c.lastSwitchAt : startedAt));
+  s.pagesShown += c.pagesShown;
+  s.sinceSwitch = s.runs.empty() ? run.sinceSwitch : std::max(s.sinceSwitch, run.sinceSwitch);
+  for (std::size_t kind = 0; kind < c.failedByKind.size(); ++kind)
+    s.failedByKind[kind] += c.failedByKind[kind];
+  s.recoveredPages += c.recoveredPages;
+  // Every renderer that went away, crashed or killed for a hung script or its memory,
+  // loses the pages of its views: each loss is one restart.
+  s.rendererRestarts += c.lostRenderers;
+  s.hungRenderers += c.hungRenderers;
+  s.viewsRecycled += c.recycledViews;
+  s.copiesShown += p.copies.counters.shown;
+  s.copiesSaved += p.copies.counters.saved;
+  s.copiesDropped += p.copies.counters.dropped;
+  const std::size_t failingBefore = s.failing.size();
+  for (const auto& entry : p.health.retries) {
+    const std::string& address = entry.first;
+    const display::PageRetry& retry = entry.second;
+    // Runs playing the same show fail the same pages: each address is listed once.
+    const auto end = s.failing.begin() + static_cast<std::ptrdiff_t>(failingBefore);
+    const auto listed = std::find_if(s.failing.begin(), end,
+                                     [&](const FailingPage& f) { return f.address == address; });
+    if (listed != end) {
+      listed->failures = std::max(listed->failures, retry.failures);
+      continue;
+    }
+    s.failing.push_back({address, platform::DescribeLoadOutcome(retry.last), retry.failures});
+  }
+  run.health = DecideHealth(FactsOf(p, run.sinceSwitch));
+  s.health = s.runs.empty() ? run.health : Worse(s.health, run.health);
+  s.runs.push_back(std::move(run));
+}
+
+}  // namespace
+
+ShowStatus ReadShowStatus(app::Program& p, VersionCache& cache, LocalTime startedAt,
+                          const std::vector<MonitorRun>& others) {
   ShowStatus s;
   const LocalTime now = p.platform.clock->Now();
-  const display::HealthCounters& c = p.health.counters;
   s.runState = std::string(app::RunStateName(p.run.State));
   s.navigationMode = p.run.NavigationMode;
   s.pageCount = display::PageCount(p.presentation);
   s.pageAddress = p.slots.SlotAddress[p.slots.VisibleSlot];
   s.pageNumber = ListedPageNumber(p.presentation, s.pageAddress);
-  s.pagesShown = c.pagesShown;
-  s.sinceSwitch = std::max<LocalTime>(0, now - (c.lastSwitchAt ? c.lastSwitchAt : startedAt));
-  s.failedByKind = c.failedByKind;
-  s.recoveredPages = c.recoveredPages;
-  // Every renderer that went away, crashed or killed for a hung script or its memory,
-  // loses the pages of its views: each loss is one restart.
-  s.rendererRestarts = c.lostRenderers;
-  s.hungRenderers = c.hungRenderers;
-  for (const auto& [address, retry] : p.health.retries)
-    s.failing.push_back({address, platform::DescribeLoadOutcome(retry.last), retry.failures});
+  bool leadNamed = false;
+  for (const MonitorRun& run : others) {
+    if (run.program == &p) {
+      AddRun(s, p, run.monitor, startedAt, now);
+      leadNamed = true;
+    }
+  }
+  if (!leadNamed) AddRun(s, p, "", startedAt, now);
+  for (const MonitorRun& run : others) {
+    if (run.program && run.program != &p && !run.program->Ended)
+      AddRun(s, *run.program, run.monitor, run.startedAt, now);
+  }
   s.showPath = p.presentation.FilePath;
   s.showVersion = ShowVersion(p, cache);
   if (p.platform.system) s.programBytes = p.platform.system->ProgramResidentBytes();
   if (p.platform.browsers) s.rendererBytes = p.platform.browsers->RendererResidentBytes();
   s.uptime = std::max<LocalTime>(0, now - startedAt);
-  s.health = DecideHealth(FactsOf(p, s));
   return s;
 }
 

@@ -24,6 +24,25 @@ struct FailingPage {
   int failures = 0;
 };
 
+// One monitor's run, as the status page and the per-monitor families report it.
+struct RunStatus {
+  std::string monitor;  // the monitor's name ("primary" when the platform names none)
+  Health health = Health::Ok;
+  LocalTime sinceSwitch = 0;
+  std::int64_t pagesShown = 0;
+  std::string pageAddress;
+};
+
+// A run the status covers: the program's own (the lead, on the primary monitor) and one
+// for each further monitor.
+struct MonitorRun {
+  std::string monitor;
+  app::Program* program = nullptr;
+  LocalTime startedAt = 0;  // its switches count from then (the lead's: the program's start)
+};
+
+// Everything but the page on show, the show and memory is over every monitor's run:
+// counters summed, the longest time since a switch, the worst health; runs lists each.
 struct ShowStatus {
   Health health = Health::Ok;
   std::string runState;  // "WAITTIME", ...
@@ -37,7 +56,12 @@ struct ShowStatus {
   std::int64_t recoveredPages = 0;
   std::int64_t rendererRestarts = 0;
   std::int64_t hungRenderers = 0;
+  std::int64_t copiesShown = 0;    // pages shown from their last-good copy
+  std::int64_t copiesSaved = 0;    // last-good copies written
+  std::int64_t copiesDropped = 0;  // copies removed to keep the folder in its limit
+  std::int64_t viewsRecycled = 0;  // views recycled against the program's memory ceiling
   std::vector<FailingPage> failing;
+  std::vector<RunStatus> runs;
   std::string showPath;
   std::string showVersion;  // a web show's ETag, or the digest of the file's content
   std::int64_t programBytes = 0;
@@ -61,6 +85,12 @@ std::string_view FailureKindName(platform::LoadFailure failure);
 // of the local file; empty when there is no file to read.
 std::string ShowVersion(app::Program& p, VersionCache& cache);
 
-ShowStatus ReadShowStatus(app::Program& p, VersionCache& cache, LocalTime startedAt);
+// p: the lead; others: the runs on further monitors (none with one monitor). The page on
+// show, the show and memory are the lead's.
+ShowStatus ReadShowStatus(app::Program& p, VersionCache& cache, LocalTime startedAt,
+                          const std::vector<MonitorRun>& others = {});
+
+// The worse of two health states (stalled over degraded over ok).
+Health Worse(Health a, Health b);
 
 }  // namespace pav::fleet

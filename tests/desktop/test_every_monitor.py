@@ -1,12 +1,16 @@
 """Two monitors on one X screen (xrandr --setmonitor on a private Xvfb, beside the whole
 output's own monitor): the show plays on each, the second monitor some pages later; the
 whole-output monitor gets no run; unplugging the second monitor ends its run and plugging
-it back starts one again, without a restart. The settings name a show of its own for a
+it back starts one again, without a restart. The metrics count and name each monitor's run.
+The settings name a show of its own for a
 monitor, or keep the show on the lead's monitor alone."""
 
 import os
+import re
+import socket
 import subprocess
 import tempfile
+import urllib.request
 
 from harness import Checks, PageServer, Program, close, holds, presentation, solid_page, wait_for
 
@@ -45,6 +49,25 @@ def colours(display):
     return pixel(WIDTH // 2, HEIGHT // 2), pixel(WIDTH + WIDTH // 2, HEIGHT // 2)
 
 
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def metrics(port):
+    try:
+        with urllib.request.urlopen(f"http://127.0.0.1:{port}/metrics", timeout=5) as answer:
+            return answer.read().decode()
+    except OSError:
+        return ""
+
+
+def shown_per_monitor(text):
+    return {m: int(n) for m, n in re.findall(r'^pavorel_monitor_pages_shown_total\{monitor="([^"]+)"\} (\d+)$',
+                                             text, re.M)}
+
+
 def shows(display, left, right):
     def check():
         a, b = colours(display)
@@ -61,6 +84,8 @@ try:
     xrandr(display, "--setmonitor", "left", f"{WIDTH}/338x{HEIGHT}/190+0+0", "none")
     xrandr(display, "--setmonitor", "right", RIGHT_MONITOR, "none")
     program.env["DISPLAY"] = display
+    port = free_port()
+    program.set_setting("MetricsAddress", str(port))
     pages = [(server.url(f"/{name}.html"), 60) for name in ("red", "blue", "green")]
     path = program.write("walls.pvx", presentation(pages, options={"ShowIntro": "No"}))
     program.start(path)
@@ -68,6 +93,12 @@ try:
                  f"the first page on the left monitor, the second on the right ({colours(display)})")
     checks.check("monitor run: right plays from page 2" in program.output(), "the right monitor has a run")
     checks.check("monitor run: screen" not in program.output(), "the whole output gets no run of its own")
+    text = wait_for(lambda: (lambda t: t if len(shown_per_monitor(t)) == 2 else None)(metrics(port)), 15) or ""
+    per_monitor = shown_per_monitor(text)
+    total = re.search(r"^pavorel_pages_shown_total (\d+)$", text, re.M)
+    checks.check(set(per_monitor) == {"left", "right"} and min(per_monitor.values()) >= 1 and total
+                 and int(total.group(1)) == sum(per_monitor.values()),
+                 f"the metrics count both monitors' runs ({per_monitor}, total {total and total.group(1)})")
 
     xrandr(display, "--delmonitor", "right")
     checks.check(wait_for(lambda: "monitor gone: right" in program.output(), 15), "unplugged, the run ends")

@@ -1,9 +1,10 @@
 """Monitoring a running show: the metrics a scraper reads from the status address pass
-promtool's check and follow the show (pages shown, a failing page by kind, the health it
-makes), the metrics file for the textfile collector holds the same, the status page and the
+promtool's check and follow the show (pages shown, a failing page by kind, last-good copies
+saved, the health it makes, the monitor's own run by name), the metrics file for the textfile collector holds the same, the status page and the
 thumbnail answer, and scrapers that stall never hold the show up."""
 
 import os
+import re
 import socket
 import subprocess
 import urllib.request
@@ -67,9 +68,15 @@ def main():
             text = get(base + "/metrics")[2].decode()
             shown = sample(text, "pavorel_pages_shown_total")
             failed = sample(text, 'pavorel_page_loads_failed_total{kind="http"}')
-            return text if shown and shown >= 3 and failed and failed >= 1 else None
+            saved = sample(text, "pavorel_page_copies_saved_total")
+            return text if shown and shown >= 3 and failed and failed >= 1 and saved and saved >= 1 else None
         text = wait_for(later, 30, step=0.5) or ""
-        checks.check(bool(text), "pages shown and the 404 page's failure are counted")
+        checks.check(bool(text), "pages shown, the 404 page's failure and a last-good copy saved are counted")
+        checks.check(sample(text, "pavorel_views_recycled_total") == 0 and
+                     sample(text, "pavorel_page_copies_shown_total") == 0,
+                     "no view recycled and no copy shown while the server answers")
+        checks.check(re.search(r'^pavorel_monitor_health\{monitor="[^"]+",state="degraded"\} 1$', text, re.M),
+                     "the monitor's run is named and degraded too")
         checks.check(sample(text, 'pavorel_health{state="degraded"}') == 1, "a failing page makes the screen degraded")
         checks.check(sample(text, "pavorel_pages_failing") == 1, "one page is failing")
         checks.check((sample(text, 'pavorel_resident_memory_bytes{process="program"}') or 0) > 10e6,

@@ -265,6 +265,64 @@ TEST_F(Monitoring, OutsideTextIsEscaped) {
   EXPECT_NE(page.find("a&quot;b\\c&lt;script&gt;"), std::string::npos);
 }
 
+// With a run on a further monitor, the counters are the sum of both runs (so existing
+// series keep one value each), the health is the worse one's, and the per-monitor
+// families and the status page name each run.
+TEST_F(Monitoring, EveryMonitorsRunIsCountedAndNamed) {
+  SetSetting("MetricsAddress", "9464");
+  StartShow();
+  test::RunHarness second;
+  second.SetMachineValue(second.program.keys.machineKey, "ProgramMemoryMB", "100");
+  second.sim.system.programResidentBytes = 200 << 20;
+  second.sim.browsers.scriptedLoads["http://gone.test/"] = {
+      platform::sim::SimBrowsers::Answer::Fails,
+      platform::LoadOutcome{platform::LoadFailure::HttpStatus, 404}};
+  second.Start(second.WritePresentation(
+      {{"http://one.test/", 5}, {"http://gone.test/", 5}, {"http://two.test/", 5}},
+      {"ShowIntro=False"}));
+  monitor.monitorRuns = [&] {
+    return std::vector<MonitorRun>{{"DP-1", &h.program, 0}, {"DP-2", &second.program, 0}};
+  };
+  h.Seconds(40);
+  second.Seconds(40);
+  const display::HealthCounters& lead = h.program.health.counters;
+  const display::HealthCounters& other = second.program.health.counters;
+  ASSERT_GT(other.recycledViews, 0);
+  ASSERT_GT(other.pagesShown, 0);
+  ASSERT_EQ(lead.recycledViews, 0);
+
+  const std::string text = Body(Ask("/metrics"));
+  const auto has = [&text](const std::string& line) {
+    return text.find(line + "\n") != std::string::npos;
+  };
+  EXPECT_TRUE(
+      has("pavorel_pages_shown_total " + std::to_string(lead.pagesShown + other.pagesShown)))
+      << text;
+  EXPECT_TRUE(has("pavorel_views_recycled_total " + std::to_string(other.recycledViews)));
+  EXPECT_TRUE(
+      has("pavorel_page_loads_failed_total{kind=\"http\"} " +
+          std::to_string(other.failedByKind[static_cast<int>(platform::LoadFailure::HttpStatus)])));
+  EXPECT_TRUE(has("pavorel_monitor_pages_shown_total{monitor=\"DP-1\"} " +
+                  std::to_string(lead.pagesShown)));
+  EXPECT_TRUE(has("pavorel_monitor_pages_shown_total{monitor=\"DP-2\"} " +
+                  std::to_string(other.pagesShown)));
+  // The failing page is the second run's: it alone is degraded, and so is the whole.
+  EXPECT_TRUE(has("pavorel_monitor_health{monitor=\"DP-1\",state=\"ok\"} 1"));
+  EXPECT_TRUE(has("pavorel_monitor_health{monitor=\"DP-2\",state=\"degraded\"} 1"));
+  EXPECT_TRUE(has("pavorel_health{state=\"degraded\"} 1"));
+  EXPECT_TRUE(has("pavorel_pages_failing 1"));
+  // The page on show and the show are the lead's.
+  const std::string leadPage = h.program.slots.SlotAddress[h.program.slots.VisibleSlot];
+  EXPECT_NE(text.find("address=\"" + leadPage + "\"} 1"), std::string::npos);
+
+  const std::string page = Body(Ask("/status"));
+  EXPECT_NE(page.find("<td>DP-2</td><td class=\"degraded\">degraded</td>"), std::string::npos)
+      << page;
+  EXPECT_NE(page.find("<td id=\"views-recycled\">" + std::to_string(other.recycledViews) + "<"),
+            std::string::npos);
+  monitor.monitorRuns = nullptr;
+}
+
 TEST_F(Monitoring, MemoryAsThePlatformCountsIt) {
   h.sim.system.programResidentBytes = 150 << 20;
   h.sim.browsers.rendererResidentBytes = 400 << 20;

@@ -206,6 +206,7 @@ int main(int argc, char** argv) {
        mode == pav::app::StartMode::PresentationFile))
     monitorRuns = std::make_unique<pav::programs::MonitorRuns>(backend, platform, program,
                                                                options.argumentText);
+  if (monitorRuns) monitor.monitorRuns = [&monitorRuns] { return monitorRuns->Runs(); };
 
   // Whether to go on is asked each time the event loop has handled what was due and is
   // about to sleep until the next timer or event: no polling. exit, not quit: quit first

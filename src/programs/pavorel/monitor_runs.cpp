@@ -18,6 +18,7 @@ struct MonitorRuns::Run {
     platform.serviceManager = nullptr;
   }
   platform::MonitorArea monitor;
+  LocalTime startedAt = 0;
   platform::qt::QtBrowsers browsers;
   platform::Platform platform;
   // Destroyed before the window it plays in.
@@ -42,6 +43,7 @@ void MonitorRuns::Update() {
   std::vector<platform::MonitorArea> cover = session::MonitorsToCover(watch_.Monitors());
   // Off, the lead's monitor is the only one.
   if (!lead_.settings.EveryMonitor && cover.size() > 1) cover.resize(1);
+  leadMonitor_ = cover.empty() ? std::string() : cover.front().name;
   std::vector<platform::MonitorArea> running;
   for (const auto& run : runs_) running.push_back(run->monitor);
   const session::RunChanges changes = session::ChangeRuns(running, cover);
@@ -68,8 +70,17 @@ void MonitorRuns::Update() {
   }
 }
 
+std::vector<fleet::MonitorRun> MonitorRuns::Runs() const {
+  std::vector<fleet::MonitorRun> runs{{leadMonitor_, &lead_, 0}};
+  for (const auto& run : runs_) {
+    if (run->program) runs.push_back({run->monitor.name, run->program.get(), run->startedAt});
+  }
+  return runs;
+}
+
 void MonitorRuns::Add(const platform::MonitorArea& monitor, int offset) {
   auto run = std::make_unique<Run>(backend_, platform_, monitor);
+  run->startedAt = platform_.clock->Now();
   run->program = std::make_unique<app::Program>(run->platform);
   app::Program& p = *run->program;
   p.seams.log = lead_.seams.log;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "fleet/show_status.h"
 #include "platform/qt/monitor_windows.h"
 #include "platform/qt/qt_platform.h"
 
@@ -26,6 +27,8 @@ class MonitorRuns {
 
   // Runs for the monitors there are now; called again by every change of the monitors.
   void Update();
+  // For monitoring: the lead on its monitor, then every further run that plays.
+  std::vector<fleet::MonitorRun> Runs() const;
 
  private:
   struct Run;
@@ -36,6 +39,7 @@ class MonitorRuns {
   platform::Platform& platform_;
   app::Program& lead_;
   std::string argumentText_;
+  std::string leadMonitor_;  // the monitor the lead covers; empty when none is known
   platform::qt::MonitorWatch watch_;
   std::vector<std::unique_ptr<Run>> runs_;
 };
