@@ -103,6 +103,11 @@ class FrameSampler:
                 return tuple(rgb_of(c) for c in fields[1:])
         return None
 
+    def labels_seen(self, classify):
+        """Every label classify has given a sample so far, while sampling goes on."""
+        return {classify(tuple(rgb_of(c) for c in fields[1:])) for fields in list(self.lines)
+                if fields[1:] != ["end"]}
+
     def stop(self):
         self.process.terminate()
         self.process.wait(10)

@@ -20,8 +20,11 @@ def colour_on_screen():
     return "other"
 
 
+PAGE_SECONDS = 2
+
+
 def show_of(server, colour):
-    return presentation([(server.url(f"/{colour}.html"), 2)], options={"ShowIntro": "No"})
+    return presentation([(server.url(f"/{colour}.html"), PAGE_SECONDS)], options={"ShowIntro": "No"})
 
 
 checks = Checks("live-edit")
@@ -49,7 +52,10 @@ try:
         f.write("[Pavix]\r\nHomeURL=about:blank\r\n")
     refused = wait_for(lambda: "show file refused" in program.output(), 5)
     checks.check(refused, "a version without pages is refused with a log line")
-    time.sleep(3)
+    # Nothing to wait for: the refused version must not come. A version taken in would be on
+    # screen at the next page boundary, at most one page's time after the line above, and
+    # a switch shows within a second of it (as the edits above did).
+    time.sleep(PAGE_SECONDS + 1)
     checks.check(colour_on_screen() == "blue", "and the show on screen stays")
     checks.check(program.running(), "the program still runs")
 finally:

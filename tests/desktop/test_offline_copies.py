@@ -4,7 +4,6 @@ request for them, while a page without a copy is still asked for. With the serve
 the show plays the copies: every frame shows one of the pages, never an error page."""
 
 import os
-import time
 
 from frames import FrameSampler
 from harness import Checks, PageServer, Program, close, presentation, screen_size, solid_page, wait_for
@@ -66,7 +65,9 @@ try:
     checks.check(wait_for(lambda: "/fresh.html" in server.requests, 20), "the page without a copy is asked for")
     checks.check(wait_for(lambda: program.output().count("showing the saved copy of") >= len(PAGES), 20),
                  "the log names each page shown from its copy")
-    time.sleep(4)
+    # Every copy has been on screen: a request for any of them would have come before.
+    checks.check(wait_for(lambda: set(COLOURS) <= sampler.labels_seen(classify), 20),
+                 "every copy reaches the screen")
     frames = sampler.stop()
     asked = sorted(set(r for r in server.requests if r in PAGES))
     checks.check(not asked, f"no request for a page that has a copy: {asked}")
@@ -81,7 +82,8 @@ try:
     sampler = FrameSampler(points=points)
     checks.check(wait_for(lambda: program.output().count("its saved copy is shown") >= len(PAGES), 30),
                  "each failing page is shown from its copy, and the log says so")
-    time.sleep(4)  # the last of them reaches the screen
+    checks.check(wait_for(lambda: set(COLOURS) <= sampler.labels_seen(classify), 20),
+                 "the last of them reaches the screen")
     frames = sampler.stop()
     first = frames.first(lambda c: classify(c) != "other")
     checks.check(first is not None, "a copy is shown")

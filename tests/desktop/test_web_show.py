@@ -81,6 +81,9 @@ try:
     checks.check(wait_for(lambda: colour_on_screen() == "red", 30), "the served show is on screen")
     # F10 starts the IEPath command only when Debug is on: the served ones count for nothing.
     xdotool("key", "F10")
+    # Nothing to wait for: the command must not run. xdotool returns once the key is sent,
+    # the program handles it at its next event, and the command (a `touch`) would have
+    # left its file well within this second.
     time.sleep(1)
     checks.check(not os.path.exists(marker), "a served Debug and IEPath start nothing")
     checks.check("may not set: Pavix Debug, Pavix IEPath" in program.output(),

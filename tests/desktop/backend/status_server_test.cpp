@@ -195,19 +195,24 @@ TEST_F(StatusServerTest, CrowdsAndFloodsAreCutOff) {
     crowd.push_back(std::make_unique<RawClient>(port_));
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return server_.OpenConnections() == BoundedTcpServer::kMaxConnections; }, 3000));
-  QTest::qWait(100);
-  EXPECT_TRUE(crowd.back()->ClosedByServer());
-  EXPECT_FALSE(crowd.front()->ClosedByServer());
+  // Connections are taken in the order they came, and one past the limit is closed as it
+  // is taken: once the last is closed, every one before it has had its turn.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return crowd.back()->ClosedByServer(); }, 3000));
+  for (std::size_t i = 0; i < crowd.size(); ++i) {
+    const bool pastLimit = i >= static_cast<std::size_t>(BoundedTcpServer::kMaxConnections);
+    EXPECT_EQ(crowd[i]->ClosedByServer(), pastLimit) << i;
+  }
   crowd.clear();
   ASSERT_TRUE(QTest::qWaitFor([&] { return server_.OpenConnections() == 0; }, 3000));
 
   // A request larger than any scraper sends is cut off before it is answered.
+  // The server reads on this thread: a request it let through would reach the program in
+  // the same read that closes the connection, so before the close can be seen here.
+  const int before = requests_;
   RawClient flood(port_);
   flood.Send("GET /metrics HTTP/1.1\r\nHost: x\r\nX-Pad: " +
              std::string(BoundedTcpServer::kMaxRequestBytes + 1024, 'a'));
   EXPECT_TRUE(QTest::qWaitFor([&] { return flood.ClosedByServer(); }, 3000));
-  const int before = requests_;
-  QTest::qWait(100);
   EXPECT_EQ(requests_, before);
 }
 
