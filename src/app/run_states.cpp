@@ -187,6 +187,18 @@ void Preload(Program& p) {
   p.slots.SlotReady[next] = true;
 }
 
+// The page the next switch preloads, as far as the show tells it (a page waiting for its
+// retry or outside its showing time is skipped then); empty past the end of a show that
+// does not loop.
+std::string PageAfterNext(const Program& p) {
+  std::int32_t page = p.presentation.CurrentPage + 1;
+  if (page > display::PageCount(p.presentation)) {
+    if (!p.presentation.AutoLoop) return {};
+    page = 1;
+  }
+  return page < 1 ? std::string() : display::PageAddress(p.presentation, p.help, page).address;
+}
+
 // The page after the first, held back at start-up, is preloaded once the first is on screen
 // or has had its wait for the screen.
 void ReleaseHeldPreload(Program& p, LocalTime now) {
@@ -204,13 +216,16 @@ void StepNavigate(Program& p) {
   display::RotateSlots(p.slots, p.presentation.WaitComplete);
   display::Stage stage = p.Stage();
   display::ShowSlot(stage, p.slots.VisibleSlot, ProgramWindowActive(p));
-  display::RecycleOverCeiling(stage, MemoryCeilingsOf(p).programBytes);
+  const bool recycled = display::RecycleOverCeiling(stage, MemoryCeilingsOf(p).programBytes);
   ++p.health.counters.pagesShown;
   p.health.counters.lastSwitchAt = Now(p);
   FollowScreenOff(p);
   p.run.PreloadHeld = p.run.HoldFirstPreload && !p.slots.SlotOnScreen[p.slots.VisibleSlot];
   p.run.HoldFirstPreload = false;
   if (!p.run.PreloadHeld) Preload(p);
+  // The page that has just left the screen holds nothing while it waits when its slot gets
+  // another page at the next switch.
+  if (!p.run.PreloadHeld && !recycled) display::RecycleSpareReplaced(stage, PageAfterNext(p));
   if (IsConfigRequest(p.facts.ArgumentText)) {
     RequestRunState(p.run, RunState::CONFIG);
   } else if (p.slots.SlotTime[p.slots.VisibleSlot] != 0) {

@@ -20,6 +20,34 @@ void ApplyRendererCeiling(BrowserControls& controls, std::int64_t bytes) {
   }
 }
 
+namespace {
+
+// The spare slot's control gives up its page; nothing of it is kept: the slot loads its next
+// page as a new request. A control that keeps its page (its renderer still owes the backend
+// an answer) keeps the slot as it is, so that what becomes of that page is still told.
+bool RecycleSpare(Stage& stage) {
+  SlotTable& s = stage.slots;
+  const int spare = s.SpareSlot;
+  if (!stage.controls[spare]->Recycle()) return false;
+  s.SlotAddress[spare].clear();
+  s.SlotLoadState[spare] = SlotLoad::Requested;
+  s.SlotProgressState[spare] = SlotProgress::Waiting;
+  s.SlotFromCopy[spare] = false;
+  s.SlotReady[spare] = false;
+  return true;
+}
+
+}  // namespace
+
+bool RecycleSpareReplaced(Stage& stage, const std::string& comingAddress) {
+  const SlotTable& s = stage.slots;
+  const int spare = s.SpareSlot;
+  if (comingAddress.empty() || !stage.controls[spare] || s.SlotAddress[spare].empty() ||
+      spare == s.VisibleSlot || s.SlotAddress[spare] == comingAddress)
+    return false;
+  return RecycleSpare(stage);
+}
+
 bool RecycleOverCeiling(Stage& stage, std::int64_t ceilingBytes) {
   if (ceilingBytes <= 0) return false;
   platform::Platform& platform = stage.platform;
@@ -31,13 +59,7 @@ bool RecycleOverCeiling(Stage& stage, std::int64_t ceilingBytes) {
   platform::BrowserControl* control = stage.controls[spare].get();
   if (!control || s.SlotAddress[spare].empty()) return false;
   const std::string address = s.SlotAddress[spare];
-  control->Recycle();
-  // Nothing of the old page is kept: the slot loads its next page as a new request.
-  s.SlotAddress[spare].clear();
-  s.SlotLoadState[spare] = SlotLoad::Requested;
-  s.SlotProgressState[spare] = SlotProgress::Waiting;
-  s.SlotFromCopy[spare] = false;
-  s.SlotReady[spare] = false;
+  if (!RecycleSpare(stage)) return false;
   ++stage.health.counters.recycledViews;
   if (stage.log)
     stage.log("program memory " + std::to_string((program + renderers) >> 20) +

@@ -4,6 +4,7 @@
 // page boundaries by recycling the view that has just left the screen.
 
 #include <cstdint>
+#include <string>
 
 #include "display/slots.h"
 
@@ -25,5 +26,10 @@ void ApplyRendererCeiling(BrowserControls& controls, std::int64_t bytes);
 // ceilingBytes, the spare slot (the page that has just left the screen) is recycled and its
 // page asked for anew when it is next wanted. One log line and a counter; true when it did.
 bool RecycleOverCeiling(Stage& stage, std::int64_t ceilingBytes);
+// Just after the slots rotated: the page that has just left the screen is recycled when the
+// spare slot will be given another page (comingAddress) at the next switch anyway, so that
+// it holds nothing while it waits (nothing is recycled when comingAddress is empty: not
+// known). True when it did.
+bool RecycleSpareReplaced(Stage& stage, const std::string& comingAddress);
 
 }  // namespace pav::display

@@ -190,8 +190,9 @@ class BrowserControl {
   // the page is hidden; 0: the backend's own (a quarter of the machine's memory).
   virtual void SetMemoryCeiling(std::int64_t bytes) { (void)bytes; }
   // Frees what the control's page holds once it is off the screen (its renderer may go);
-  // the next Navigate loads afresh.
-  virtual void Recycle() {}
+  // the next Navigate loads afresh. False when the page is kept: the backend still waits for
+  // its renderer to answer (a hang is found and told as with any page), or cannot free it.
+  virtual bool Recycle() { return false; }
   // A saved copy of a page (an MHTML file the program keeps): loaded like any document,
   // but the backend knows it runs no script.
   virtual void ShowCopy(const std::string& path) { Navigate(path); }

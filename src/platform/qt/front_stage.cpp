@@ -192,6 +192,7 @@ void FrontStage::Hide(Page& page) {
   }
   page.answered = false;
   page.question = 0;
+  if (page.control->DiscardIfUnused()) return;
   // A page still loading must stay active to finish; a loaded one waits frozen.
   if (!page.loading && p->lifecycleState() == QWebEnginePage::LifecycleState::Active)
     p->setLifecycleState(QWebEnginePage::LifecycleState::Frozen);

@@ -185,7 +185,8 @@ void QtBrowserControl::WatchRenderer() {
   watch_ = new RendererWatch(*page_, view_);
   // Pages that run no script ("about:" pages) have nothing to answer with.
   watch_->isLive = [this] {
-    return (page_->isVisible() || loading_) && !copy_ && page_->url().scheme() != "about";
+    return (page_->isVisible() || loading_) && !copy_ && !discarding_ &&
+           page_->url().scheme() != "about";
   };
   watch_->isHidden = [this] { return !page_->isVisible(); };
   watch_->onHung = [this] {
@@ -314,6 +315,7 @@ void QtBrowserControl::Lost() {
 void QtBrowserControl::Navigate(const std::string& address) {
   lastRequested_ = address;
   copy_ = false;
+  discarding_ = false;
   // A recycled or frozen page comes back to life before its next document. With a frozen
   // page, a few of the first requests of the next document were seen to pass the request
   // interceptor unasked (fewer since this; the cause in the engine is not known).

@@ -56,7 +56,10 @@ class QtBrowserControl : public BrowserControl {
   void ShowCopy(const std::string& path) override;
   void SaveCopy(const std::string& path) override;
   void SetMemoryCeiling(std::int64_t bytes) override;
-  void Recycle() override;
+  bool Recycle() override;
+  // A hidden page that was never asked for a document is discarded: it holds a renderer and
+  // drawing surfaces for nothing until its first load. True when it is discarded.
+  bool DiscardIfUnused();
   void Stop() override;
   void GoBack() override;
   void GoForward() override;
@@ -87,6 +90,7 @@ class QtBrowserControl : public BrowserControl {
   void Committed();
   void Lost();
   void WatchRenderer();
+  void DiscardWhenHidden(int tries);
   void CopyDownload(class QWebEngineDownloadRequest* download);
 
   QtBrowsers& owner_;
@@ -105,6 +109,8 @@ class QtBrowserControl : public BrowserControl {
   int loadSerial_ = 0;
   // The page is a saved copy: it runs no script, so nothing is asked of it.
   bool copy_ = false;
+  // The page has left the screen to be discarded: it is not asked anything more.
+  bool discarding_ = false;
   QString savingTo_;  // the copy the engine's next page save becomes
   bool watchingSaves_ = false;
   class RendererWatch* watch_ = nullptr;  // a child of the view

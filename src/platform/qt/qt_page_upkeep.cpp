@@ -17,23 +17,45 @@ namespace pav::platform::qt {
 namespace {
 // Longer than the front stage takes to hide a view that left the screen.
 constexpr int kRecycleRetryMs = 1000;
+constexpr int kRecycleTries = 5;
 }  // namespace
 
 void QtBrowserControl::SetMemoryCeiling(std::int64_t bytes) {
   if (watch_) watch_->SetMemoryCeiling(bytes > 0 ? bytes : RendererWatch::DefaultCeiling());
 }
 
-void QtBrowserControl::Recycle() {
-  // A discarded page gives up its document and its share of the renderer; a page still on
-  // screen (the switch settles for a moment) is discarded once it is hidden.
-  QPointer<QWebEngineView> view = view_;
-  const auto discard = [this, view] {
-    if (!view || page_->isVisible() || loading_) return false;
+bool QtBrowserControl::Recycle() {
+  // A ping still out goes with a discarded page: a renderer hung by a script would never be
+  // found. Such a page stays until the watch has judged it.
+  if (watch_ && !watch_->Answered()) return false;
+  // From here the page is asked nothing more, so no ping goes out before it is discarded.
+  discarding_ = true;
+  DiscardWhenHidden(kRecycleTries);
+  return true;
+}
+
+bool QtBrowserControl::DiscardIfUnused() {
+  if (!lastRequested_.empty() || loading_ || page_->isVisible() || (watch_ && !watch_->Answered()))
+    return false;
+  if (page_->lifecycleState() != QWebEnginePage::LifecycleState::Discarded)
     page_->setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
-    return true;
-  };
-  if (discard()) return;
-  QTimer::singleShot(kRecycleRetryMs, view_, [discard] { discard(); });
+  return true;
+}
+
+void QtBrowserControl::DiscardWhenHidden(int tries) {
+  // A discarded page gives up its document, its drawing surfaces in this process and its
+  // share of the renderer; a page still on screen (the switch settles for a moment) is
+  // discarded once it is hidden. A page that loads meanwhile has been given a new document.
+  if (!discarding_ || loading_) return;
+  if (!page_->isVisible()) {
+    // A renderer grown past its ceiling is replaced and told as the watch would have, not
+    // let go unseen with its page.
+    if (watch_) watch_->CheckMemory();
+    page_->setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
+    return;
+  }
+  if (tries > 1)
+    QTimer::singleShot(kRecycleRetryMs, view_, [this, tries] { DiscardWhenHidden(tries - 1); });
 }
 
 void QtBrowserControl::ShowCopy(const std::string& path) {

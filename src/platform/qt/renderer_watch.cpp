@@ -37,14 +37,7 @@ void RendererWatch::Check() {
   }
   // Measured while the page is hidden only: a hidden page is frozen, so what it holds then
   // is what it grew to on show, and replacing its renderer is never seen.
-  if (isHidden && isHidden() && ceiling_ > 0) {
-    const std::int64_t resident = ResidentBytes(pid);
-    if (resident > ceiling_) {
-      Kill();
-      if (onOverMemory) onOverMemory(resident);
-      return;
-    }
-  }
+  if (isHidden && isHidden() && CheckMemory()) return;
   if (!isLive || !isLive()) return;
   pingSentAt_ = now;
   const int serial = ++serial_;
@@ -52,6 +45,16 @@ void RendererWatch::Check() {
   page_.runJavaScript("1", QWebEngineScript::ApplicationWorld, [self, serial](const QVariant&) {
     if (self && serial == self->serial_) self->pingSentAt_ = 0;
   });
+}
+
+bool RendererWatch::CheckMemory() {
+  const qint64 pid = page_.renderProcessPid();
+  if (pid <= 0 || ceiling_ <= 0) return false;
+  const std::int64_t resident = ResidentBytes(pid);
+  if (resident <= ceiling_) return false;
+  Kill();
+  if (onOverMemory) onOverMemory(resident);
+  return true;
 }
 
 void RendererWatch::Kill() {

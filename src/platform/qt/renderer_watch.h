@@ -27,6 +27,10 @@ class RendererWatch : public QObject {
   std::function<void()> onHung;
   std::function<void(std::int64_t residentBytes)> onOverMemory;
   void SetMemoryCeiling(std::int64_t bytes) { ceiling_ = bytes; }
+  // A renderer past the ceiling is killed and told (onOverMemory); true when it was.
+  bool CheckMemory();
+  // No ping is waiting for its answer: the renderer answered the last one, or was never asked.
+  bool Answered() const { return pingSentAt_ == 0; }
 
   // The resident memory of a process, from its /proc status; 0 when unknown.
   static std::int64_t ResidentBytes(qint64 pid);

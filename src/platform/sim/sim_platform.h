@@ -135,7 +135,11 @@ class SimBrowser : public BrowserControl {
   void SaveCopy(const std::string& path) override;
   void Stop() override { Record("Stop"); }
   void SetMemoryCeiling(std::int64_t bytes) override { memoryCeiling = bytes; }
-  void Recycle() override { Record("Recycle"); }
+  bool Recycle() override {
+    Record("Recycle");
+    return !keepsPageOnRecycle;
+  }
+  bool keepsPageOnRecycle = false;  // as a backend whose renderer owes an answer
   std::int64_t memoryCeiling = 0;
   void GoBack() override { Record("GoBack"); }
   void GoForward() override { Record("GoForward"); }
