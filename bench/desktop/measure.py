@@ -48,6 +48,7 @@ os.environ.setdefault("PAVOREL_FRAME_SAMPLER", os.path.join(BUILD, "tests/deskto
 from frames import FrameSampler  # noqa: E402
 
 BASELINE = os.path.join(BUILD, "bench/desktop/baseline_kiosk")
+BASELINE_ARGS = []  # the kiosk is one view; exploration may give it more (--views N)
 COLOURS = ["#c02020", "#20a020", "#2020c0", "#c0a020"]
 PAGE_TIME = 3
 LOAD = 1.0  # each page's text comes after half of it, its picture at the end
@@ -115,21 +116,67 @@ def process_tree(root):
     return out
 
 
+def process_memory(pid):
+    """(PSS, USS) of one process in KiB, from its smaps_rollup; None once it is gone."""
+    pss = uss = 0
+    try:
+        with open(f"/proc/{pid}/smaps_rollup") as f:
+            for line in f:
+                key, value = line.split(":", 1) if ":" in line else ("", "")
+                if key == "Pss":
+                    pss += int(value.split()[0])
+                elif key in ("Private_Clean", "Private_Dirty"):
+                    uss += int(value.split()[0])
+    except OSError:
+        return None
+    return pss, uss
+
+
+def process_role(pid, root):
+    """What a process of the tree is: the program itself, or the engine's --type of it (a
+    renderer forked by the zygote keeps the zygote's command line)."""
+    if pid == root:
+        return "main"
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            ppid = int(f.read().rsplit(")", 1)[1].split()[1])
+    except OSError:
+        return "gone"
+    if ppid != root and process_role(ppid, root).startswith("zygote"):
+        return "renderer"
+    try:
+        with open(f"/proc/{pid}/cmdline", "rb") as f:
+            args = f.read().split(b"\0")
+    except OSError:
+        return "gone"
+    role = next((a[7:].decode() for a in args if a.startswith(b"--type=")), "other")
+    if role == "utility":
+        sub = next((a.split(b"=", 1)[1].decode() for a in args if a.startswith(b"--utility-sub-type=")), "")
+        role += f" {sub.rsplit('.', 1)[-1]}" if sub else ""
+    if role == "zygote" and any(a == b"--no-zygote-sandbox" for a in args):
+        role = "zygote (unsandboxed)"
+    return role
+
+
+def memory_by_process(root):
+    """[(role, pid, PSS MiB, USS MiB)] of every process of the tree."""
+    out = []
+    for pid in process_tree(root):
+        got = process_memory(pid)
+        if got:
+            out.append((process_role(pid, root), pid, got[0] / 1024, got[1] / 1024))
+    return sorted(out)
+
+
 def memory_mib(root):
     """(PSS, USS) of every process of the tree."""
-    pss = uss = 0
-    for pid in process_tree(root):
-        try:
-            with open(f"/proc/{pid}/smaps_rollup") as f:
-                for line in f:
-                    key, value = line.split(":", 1) if ":" in line else ("", "")
-                    if key == "Pss":
-                        pss += int(value.split()[0])
-                    elif key in ("Private_Clean", "Private_Dirty"):
-                        uss += int(value.split()[0])
-        except OSError:
-            pass
-    return pss / 1024, uss / 1024
+    each = memory_by_process(root)
+    return sum(p for _, _, p, _ in each), sum(u for _, _, _, u in each)
+
+
+def print_breakdown(kind, each):
+    print(f"  {kind}: " + "; ".join(f"{role} {pss:.0f}/{uss:.0f}" for role, _, pss, uss in each)
+          + "  (PSS/USS MiB per process)", flush=True)
 
 
 def cpu_ns(root):
@@ -170,7 +217,7 @@ class Run:
         else:
             self.sampler = FrameSampler(points=sample_points())
             self.started = time.monotonic()
-            self.process = subprocess.Popen([BASELINE, str(page_time), *[server.url(p) for p in pages]],
+            self.process = subprocess.Popen([BASELINE, *BASELINE_ARGS, str(page_time), *[server.url(p) for p in pages]],
                                             env=kiosk_env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def stop_sampling(self):
@@ -236,11 +283,12 @@ def rest(kind, server):
         cpu0, t0 = cpu_ns(pid), time.monotonic()
         time.sleep(ARGS.rest)
         cpu1, t1 = cpu_ns(pid), time.monotonic()
-        pss1, uss1 = memory_mib(pid)
+        each = memory_by_process(pid)
     finally:
         run.end()
+    pss1, uss1 = sum(p for _, _, p, _ in each), sum(u for _, _, _, u in each)
     return {"cpu": cpu_between(cpu0, cpu1) / 1e9 / (t1 - t0) * 100, "pss": pss1, "uss": uss1,
-            "growth": (pss1 - pss0) / pss0 * 100 if pss0 else None}
+            "growth": (pss1 - pss0) / pss0 * 100 if pss0 else None, "each": each}
 
 
 def soak(server):
@@ -357,6 +405,9 @@ def main():
            [r["pss"] for r in rests["kiosk"]], ratio_budget=1.4)
     report("USS of all processes after the rest", "MiB", [r["uss"] for r in rests["program"]],
            [r["uss"] for r in rests["kiosk"]])
+    print("memory of each process after the rest, last round:")
+    for kind in ("program", "kiosk"):
+        print_breakdown(kind, rests[kind][-1]["each"])
     report("PSS growth over the rest", "%", [r["growth"] for r in rests["program"]],
            [r["growth"] for r in rests["kiosk"]], budget=5, digits=1)
     report("processor time at rest, static page", "% of a core", [r["cpu"] for r in rests["program"]],
