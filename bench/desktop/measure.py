@@ -43,7 +43,7 @@ if ARGS.quick:
     ARGS.rounds, ARGS.rest = 1, 20
 BUILD = os.path.abspath(ARGS.build)
 harness.PROGRAM = os.path.join(BUILD, "src/programs/pavorel")
-os.environ.setdefault("PAVOREL_TOOL", os.path.join(BUILD, "pavorel-tool"))
+os.environ.setdefault("PAVOREL_TOOL", os.path.join(BUILD, "src/programs/pavorel-tool"))
 os.environ.setdefault("PAVOREL_FRAME_SAMPLER", os.path.join(BUILD, "tests/desktop/frame_sampler/frame_sampler"))
 from frames import FrameSampler  # noqa: E402
 

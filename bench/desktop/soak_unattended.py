@@ -5,6 +5,9 @@ coming back every few minutes, pages that change). Every 5 s the proportional me
 of the program and its renderers is read; the budget is the growth of the median of the
 last ten minutes over that of minutes 2 to 11, under 5 %. The log must stay bounded too (a
 few lines a minute, not one a tick) and the saved copies within their folder's limit.
+The one-view kiosk (baseline_kiosk) rotates the show's good pages beside it in the same run,
+and its growth is printed beside the program's: the machine may be shared, and PSS divides
+shared pages among whoever maps them.
 
 Usage (a display must be set; scripts/bench-desktop.sh starts one; never in CI):
     python3 bench/desktop/soak_unattended.py BUILD_DIR [--minutes 60]
@@ -13,6 +16,7 @@ Usage (a display must be set; scripts/bench-desktop.sh starts one; never in CI):
 import argparse
 import os
 import statistics
+import subprocess
 import sys
 import time
 
@@ -69,16 +73,38 @@ def pages_for(minute):
             "/never.html": (solid_page("#ffffff", "never"), 3600)}
 
 
+def start_kiosk(urls):
+    env = dict(os.environ, QT_LOGGING_RULES="qt.webenginecontext.info=false")
+    if os.geteuid() == 0:
+        env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
+    return subprocess.Popen([os.path.join(BUILD, "bench/desktop/baseline_kiosk"), "3", *urls], env=env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def growth_of(samples, minutes):
+    """Medians of minutes 2 to 11 and of the last ten minutes, and the growth between them."""
+    def median_of(first, last):
+        values = [pss for minute, pss in samples if first <= minute <= last]
+        return statistics.median(values) if values else None
+
+    end = int(minutes) - 1
+    early, late = median_of(1, min(10, end)), median_of(max(1, end - 9), end)
+    return early, late, (late - early) / early * 100 if early and late else None
+
+
 def main():
     server = PageServer(pages_for(0))
     hog = PageServer({"/hog.html": (solid_page("#c0c020", "hog", HOG), 0)}, host="127.0.0.3")
     program = Program("soak-unattended", settings={"RendererMemoryMB": 300})
     samples = []  # (minute, PSS MiB)
+    kiosk_samples = []
+    kiosk = None
     try:
         pages = [(server.url(p), 3) for p in ("/news.html", "/gone.html", "/reset.html", "/never.html",
                                                "/weather.html")] + [(hog.url("/hog.html"), 3)]
         path = program.write("soak.pvx", presentation(pages, options={"MaxTime": 10, "Refresh": 1}))
         program.start(path)
+        kiosk = start_kiosk([server.url("/news.html"), server.url("/weather.html")])
         t0 = time.monotonic()
         served = True
         while time.monotonic() - t0 < ARGS.minutes * 60:
@@ -97,26 +123,29 @@ def main():
                 print("the program ended")
                 return 1
             samples.append((minute, pss_mib(program.process.pid)))
+            kiosk_samples.append((minute, pss_mib(kiosk.pid)))
             if len(samples) % 12 == 0:
-                print(f"minute {minute}: PSS {samples[-1][1]:.0f} MiB", flush=True)
+                print(f"minute {minute}: PSS {samples[-1][1]:.0f} MiB, kiosk {kiosk_samples[-1][1]:.0f} MiB",
+                      flush=True)
             time.sleep(5)
         log_lines = program.output().count("\n")
         copies = os.path.join(program.home, ".cache", "pavorel", "pages")
         copy_count = len(os.listdir(copies)) if os.path.isdir(copies) else 0
     finally:
         program.cleanup()
+        if kiosk:
+            kiosk.kill()
+            kiosk.wait()
         server.close()
         hog.close()
 
-    def median_of(first, last):
-        values = [pss for minute, pss in samples if first <= minute <= last]
-        return statistics.median(values) if values else None
-
-    end = int(ARGS.minutes) - 1
-    early, late = median_of(1, min(10, end)), median_of(max(1, end - 9), end)
-    growth = (late - early) / early * 100 if early and late else None
+    early, late, growth = growth_of(samples, ARGS.minutes)
+    k_early, k_late, k_growth = growth_of(kiosk_samples, ARGS.minutes)
     failed = []
     print(f"PSS of the program and its renderers: median {early:.0f} MiB early, {late:.0f} MiB late")
+    if k_growth is not None:
+        print(f"PSS of the kiosk beside it: median {k_early:.0f} MiB early, {k_late:.0f} MiB late, "
+              f"growth {k_growth:.1f} % (no budget: what the machine does to a plain program)")
     if growth is None or growth >= GROWTH_BUDGET:
         failed.append("PSS growth")
     print(f"PSS growth: {growth:.1f} % (budget {GROWTH_BUDGET:.0f} %)" if growth is not None else "PSS growth: -")
