@@ -3,7 +3,8 @@ pages that try every way out to a forbidden server on a longer port (the allowed
 digit added) and on excluded paths of the allowed one. Scripted navigations, user names,
 doubled slashes and escapes, redirects, frames, popups, form posts, a right-click menu and
 download links in navigation mode all leave the forbidden server's log empty; with
-RestrictAllRequests on, images, scripts, fetches, beacons, sockets and prefetches too."""
+RestrictAllRequests on, images, scripts, fetches, beacons, sockets and prefetches too, up to
+and through the program's end."""
 
 import http.server
 import os
@@ -122,9 +123,28 @@ const x = new XMLHttpRequest(); x.open('GET', '{F}/xhr'); x.send();
 setTimeout(() => document.body.style.background = '{GREEN}', 1500);
 </script></body></html>"""
 
+# A page that never stops asking the forbidden server for more, and the allowed one now and
+# then, so that requests are on their way whenever the program ends.
+BUSY = f"""<html><head><title>busy</title></head>
+<body style='margin:0;background:{GREEN};height:100vh'>
+<script>
+let n = 0;
+function burst() {{
+  for (let i = 0; i < 10; i++) {{
+    n++;
+    new Image().src = '{F}/busy' + n + '.png';
+    fetch('{F}/busy' + n).catch(() => {{}});
+  }}
+  new Image().src = '/alive' + n + '.png';
+  setTimeout(burst, 2);
+}}
+burst();
+</script></body></html>"""
+
 ROUTES = {
     "/start.html": (200, {}, START),
     "/sub.html": (200, {}, SUBRESOURCES),
+    "/busy.html": (200, {}, BUSY),
     "/redirect": (302, {"Location": f"{F}/redirected"}, ""),
     "/file.bin": (200, {"Content-Type": "application/octet-stream"}, "x" * 4096),
 }
@@ -234,6 +254,20 @@ try:
     finally:
         program.cleanup()
     checks.check(forbidden.requests == [], f"no sub-resource reached the forbidden server: {forbidden.requests}")
+
+    # The end of a restricted run: the requests that its pages sent just before are answered
+    # while the program takes its pages and their profile down, after its own check has gone,
+    # and they are refused all the same.
+    forbidden.requests.clear()
+    allowed.requests.clear()
+    program = run_show("fence-busy-end", "/busy.html", options={"RestrictAllRequests": "Yes"})
+    try:
+        checks.check(wait_for(lambda: sum("/alive" in r for r in allowed.requests) > 20, 30),
+                     "the busy page keeps asking")
+    finally:
+        program.cleanup()
+    checks.check(forbidden.requests == [],
+                 f"no request of the page reached the forbidden server at the end: {forbidden.requests[:5]}")
 
     # By default the lists see navigations only: the page's images and scripts go out.
     forbidden.requests.clear()

@@ -72,6 +72,34 @@ QString CacheFolder() {
   return base + "/pavorel";
 }
 
+// The process's profile, persistent or in memory, made on first use and never deleted here.
+// Deleting a profile takes its request interceptor away before its network goes, and the
+// requests that pages still loading send meanwhile reach the network unasked. The engine's
+// own shutdown, at the application's end, ends the profile with its fence in place.
+QWebEngineProfile* EngineProfile(bool inMemory) {
+  static QPointer<QWebEngineProfile> profiles[2];
+  QPointer<QWebEngineProfile>& profile = profiles[inMemory ? 1 : 0];
+  if (profile) return profile;
+  if (inMemory) {
+    profile = new QWebEngineProfile(qApp);
+  } else {
+    // One persistent profile for the three views: cookies and the disk cache survive a run.
+    profile = new QWebEngineProfile("pavorel", qApp);
+    QString folder = CacheFolder();
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    profile->setCachePath(folder + "/cache");
+    profile->setPersistentStoragePath(folder + "/storage");
+    profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
+    profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
+  }
+  // Local help pages link to each other by file name and may load pages of the web.
+  profile->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+  profile->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, true);
+  return profile;
+}
+
 }  // namespace
 
 QUrl UrlOfAddress(const std::string& address) {
@@ -316,9 +344,7 @@ void QtBrowserControl::Navigate(const std::string& address) {
   lastRequested_ = address;
   copy_ = false;
   discarding_ = false;
-  // A recycled or frozen page comes back to life before its next document. With a frozen
-  // page, a few of the first requests of the next document were seen to pass the request
-  // interceptor unasked (fewer since this; the cause in the engine is not known).
+  // A recycled or frozen page comes back to life before its next document.
   if (page_->lifecycleState() != QWebEnginePage::LifecycleState::Active)
     page_->setLifecycleState(QWebEnginePage::LifecycleState::Active);
   ++loadSerial_;
@@ -382,8 +408,6 @@ QtBrowsers::QtBrowsers(QtWindowSystem& windows, QtBrowsers& profileOwner)
 QtBrowsers::~QtBrowsers() {
   // Pages that outlive this may still be loading, and the check below is gone with it.
   if (profile_ && !profileOwner_) RefuseEveryRequest(*profile_);
-  // The profile may go only after its pages.
-  if (controls_.empty() && !profileOwner_) delete profile_;
 }
 
 const Scale& QtBrowsers::GetScale() const {
@@ -394,23 +418,7 @@ QWebEngineProfile* QtBrowsers::Profile() {
   if (profile_) return profile_;
   // Two profiles of one storage in a process would fight over its files.
   if (profileOwner_) return profile_ = profileOwner_->Profile();
-  if (offTheRecord) {
-    profile_ = new QWebEngineProfile(qApp);
-  } else {
-    // One persistent profile for the three views: cookies and the disk cache survive a run.
-    profile_ = new QWebEngineProfile("pavorel", qApp);
-    QString folder = CacheFolder();
-    QDir().mkpath(folder);
-    QFile::setPermissions(folder,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    profile_->setCachePath(folder + "/cache");
-    profile_->setPersistentStoragePath(folder + "/storage");
-    profile_->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
-    profile_->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
-  }
-  // Local help pages link to each other by file name and may load pages of the web.
-  profile_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
-  profile_->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, true);
+  profile_ = EngineProfile(offTheRecord);
   FenceProfile(*profile_, [this](const std::string& address, bool subresource) {
     return refusesRequest && refusesRequest(address, subresource);
   });

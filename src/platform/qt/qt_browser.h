@@ -1,9 +1,9 @@
 #pragma once
 // The browser controls: a QWebEngineView each, with its own page, sharing one persistent
-// profile in the user's cache folder. Navigation requests (with their main-frame flag)
-// become the before-navigation event; a finished top-level load that was not refused
-// becomes the top-level document-complete event. Which view is in front, and when a view
-// may come up, is the front stage's (front_stage.h).
+// profile in the user's cache folder, which lasts as long as the engine. Navigation requests
+// (with their main-frame flag) become the before-navigation event; a finished top-level load
+// that was not refused becomes the top-level document-complete event. Which view is in
+// front, and when a view may come up, is the front stage's (front_stage.h).
 
 #include <QPointer>
 #include <QWebEngineLoadingInfo>

@@ -34,10 +34,17 @@ bool IsSubresource(QWebEngineUrlRequestInfo::ResourceType type) {
 
 class RequestFence : public QWebEngineUrlRequestInterceptor {
  public:
-  RequestFence(RequestCheck check, QObject* parent)
-      : QWebEngineUrlRequestInterceptor(parent), check_(std::move(check)) {}
+  explicit RequestFence(QObject* parent) : QWebEngineUrlRequestInterceptor(parent) {}
 
-  void RefuseAll() { refuseAll_ = true; }
+  // Both on the fence's own thread, the user-interface thread.
+  void SetCheck(RequestCheck check) {
+    check_ = std::move(check);
+    refuseAll_ = !check_;
+  }
+  void RefuseAll() {
+    refuseAll_ = true;
+    check_ = nullptr;
+  }
 
   void interceptRequest(QWebEngineUrlRequestInfo& info) override {
     if (Refuses(AddressOfUrl(info.requestUrl()), IsSubresource(info.resourceType())))
@@ -49,17 +56,21 @@ class RequestFence : public QWebEngineUrlRequestInterceptor {
   // thread waits for the answer there.
   bool Refuses(const std::string& address, bool subresource) {
     if (refuseAll_) return true;
-    if (!check_) return false;
-    if (QThread::currentThread() == thread()) return check_(address, subresource);
+    if (QThread::currentThread() == thread()) return refuseAll_ || check_(address, subresource);
     bool refused = true;
     QMetaObject::invokeMethod(
-        this, [&] { refused = check_(address, subresource); }, Qt::BlockingQueuedConnection);
+        this, [&] { refused = refuseAll_ || check_(address, subresource); },
+        Qt::BlockingQueuedConnection);
     return refused;
   }
 
   RequestCheck check_;
-  std::atomic<bool> refuseAll_{false};  // read on the engine's thread too
+  std::atomic<bool> refuseAll_{true};  // read on the engine's thread too
 };
+
+RequestFence* FenceOf(QWebEngineProfile& profile) {
+  return profile.findChild<RequestFence*>(QString(), Qt::FindDirectChildrenOnly);
+}
 
 void RefuseDownload(QWebEngineDownloadRequest* download) {
   if (download->isSavePageDownload()) return;  // the program's own copy of a page
@@ -70,13 +81,17 @@ void RefuseDownload(QWebEngineDownloadRequest* download) {
 }  // namespace
 
 void FenceProfile(QWebEngineProfile& profile, RequestCheck check) {
-  profile.setUrlRequestInterceptor(new RequestFence(std::move(check), &profile));
-  QObject::connect(&profile, &QWebEngineProfile::downloadRequested, &profile, RefuseDownload);
+  RequestFence* fence = FenceOf(profile);
+  if (!fence) {
+    fence = new RequestFence(&profile);
+    profile.setUrlRequestInterceptor(fence);
+    QObject::connect(&profile, &QWebEngineProfile::downloadRequested, &profile, RefuseDownload);
+  }
+  fence->SetCheck(std::move(check));
 }
 
 void RefuseEveryRequest(QWebEngineProfile& profile) {
-  for (RequestFence* fence : profile.findChildren<RequestFence*>(Qt::FindDirectChildrenOnly))
-    fence->RefuseAll();
+  if (RequestFence* fence = FenceOf(profile)) fence->RefuseAll();
 }
 
 void FenceContextMenu(QWebEngineView& view, BrowserPage& page) {

@@ -6,6 +6,9 @@
 // gone, so a save-page download is always the program's); the engine's context
 // menu stays shut while the show plays and offers only Back, Forward, Reload and Copy link
 // address in navigation mode. (New windows are refused by BrowserPage::createWindow.)
+// The engine lets a request pass unasked while a profile has no interceptor, as when the
+// profile is being deleted; so the program never deletes its profile (qt_browser.cpp), and
+// its fence refuses everything once the program's check has gone.
 
 #include <functional>
 #include <string>
@@ -20,10 +23,12 @@ class BrowserPage;
 // The program's answer on a request (Browsers::refusesRequest): true refuses it.
 using RequestCheck = std::function<bool(const std::string& address, bool subresource)>;
 
-// Installs the request interceptor and the download refusal on the profile.
+// Installs the request interceptor and the download refusal on the profile, or, on a profile
+// fenced before, gives its fence the new check.
 void FenceProfile(QWebEngineProfile& profile, RequestCheck check);
-// From now on the profile's fence refuses every request without asking its check: for the
-// program's end, when pages may still be loading while the check's owner goes away.
+// From now on the profile's fence refuses every request without asking a check, until it is
+// given one again: for the program's end, when pages may still be loading while the check's
+// owner goes away.
 void RefuseEveryRequest(QWebEngineProfile& profile);
 
 // The view's context menu: none while its page is silent (the show plays); in navigation
