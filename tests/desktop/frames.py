@@ -103,10 +103,14 @@ class FrameSampler:
                 return tuple(rgb_of(c) for c in fields[1:])
         return None
 
+    def so_far(self):
+        """The frames sampled until now, while sampling goes on (the last lasting until it)."""
+        samples = [(float(f[0]), tuple(rgb_of(c) for c in f[1:])) for f in list(self.lines) if f[1:] != ["end"]]
+        return Frames(samples, samples[-1][0] if samples else 0.0)
+
     def labels_seen(self, classify):
         """Every label classify has given a sample so far, while sampling goes on."""
-        return {classify(tuple(rgb_of(c) for c in fields[1:])) for fields in list(self.lines)
-                if fields[1:] != ["end"]}
+        return {classify(colours) for _, colours in self.so_far().samples}
 
     def stop(self):
         self.process.terminate()

@@ -15,6 +15,9 @@ from harness import PROGRAM, Checks, PageServer, Program, Screen, WindowManager,
 
 RED = "#d01010"
 DELAY = 5
+# A deadline, not a measure: the delay plus a run's start (a process, its engine, its page),
+# which took 12 s on two busy cores.
+RUN_COMES_ON = DELAY + 55
 checks = Checks("idle-watcher")
 
 # A player that keeps the session awake while it runs, as a film player does.
@@ -69,6 +72,25 @@ def wiggle():
     xdotool("mousemove", str(200 + 40 * _spot[0]), str(200 + 30 * _spot[0]))
 
 
+def runs(program, said):
+    return program.output().count(said)
+
+
+def no_run_left(program):
+    """Ends the run on show and leaves a fresh idle period before the next step. The idle
+    period counts from the last input, so when a run takes longer than the delay to end
+    (a busy machine), the next one starts as soon as it has: that one is ended as well."""
+    for _ in range(5):
+        wiggle()
+        if not wait_for(lambda: runs(program, "saver run started") == runs(program, "saver run ended")
+                        and not red(), 30):
+            return False
+        wiggle()
+        if runs(program, "saver run started") == runs(program, "saver run ended"):
+            return True
+    return False
+
+
 # A store that is not a database: said in the log, and left as it was.
 broken = Program("idle-broken-store")
 try:
@@ -100,16 +122,19 @@ try:
 
     program.start("--watch-idle", "--verbose")
     checks.check(wait_for(lambda: "idle watcher started" in program.output(), 20), "the watcher starts")
-    wiggle()
-    still = time.monotonic()
     second = subprocess.run([PROGRAM, "--watch-idle"], env=program.env, capture_output=True, text=True, timeout=30)
     checks.check(second.returncode == 0 and "already running" in second.stderr,
                  f"a second watcher says so and ends with 0 ({second.returncode}: {second.stderr.strip()!r})")
 
-    shown = wait_for(red, 30, step=0.25)
+    # The delay is the watcher's: timed to its decision (the log line), not to the picture,
+    # which also holds the start of the run and its page (many seconds on a busy machine).
+    wiggle()
+    still = time.monotonic()
+    started = wait_for(lambda: "saver run started" in program.output(), DELAY + 30, step=0.05)
     took = time.monotonic() - still
-    checks.check(shown and DELAY - 0.5 <= took <= DELAY + 15,
-                 f"the presentation comes on after about {DELAY} s without input ({took:.1f} s)")
+    checks.check(started and DELAY - 0.5 <= took <= DELAY + 5,
+                 f"the watcher starts the run after about {DELAY} s without input ({took:.1f} s)")
+    checks.check(wait_for(red, RUN_COMES_ON, step=0.25), "and the presentation comes on")
     Screen("idle-watcher-on")
     wiggle()
     checks.check(wait_for(lambda: not red(), 15), "moving the pointer ends it")
@@ -118,11 +143,9 @@ try:
 
     wiggle()
     still = time.monotonic()
-    checks.check(wait_for(red, 30, step=0.25), "the next idle period starts it again "
+    checks.check(wait_for(red, RUN_COMES_ON, step=0.25), "the next idle period starts it again "
                  f"({time.monotonic() - still:.1f} s)")
-    wiggle()
-    wait_for(lambda: not red(), 15)
-    wait_for(lambda: program.output().count("saver run ended") >= 2, 10)
+    checks.check(no_run_left(program), "moving the pointer ends run 2")
 
     # The system's Python, which has the D-Bus bindings (python3-dbus).
     player = subprocess.Popen(["/usr/bin/python3", "-c", PLAYER], env=program.env, stdout=subprocess.PIPE, text=True)
@@ -136,17 +159,18 @@ try:
     player.wait()
     player = None
     wiggle()
-    checks.check(wait_for(red, 30, step=0.25), "once the player has gone, the next idle period starts it")
-    wiggle()
-    wait_for(lambda: not red(), 15)
-    wait_for(lambda: program.output().count("saver run ended") >= 3, 10)
+    checks.check(wait_for(red, RUN_COMES_ON, step=0.25), "once the player has gone, the next idle period starts it")
+    checks.check(no_run_left(program), "moving the pointer ends run 3")
 
     # Lock on end: the run holds the keyboard, so the window manager's desktop switch does
     # not reach it, and the watcher hands the lock to the session's locker as it ends.
     subprocess.run([program.tool, "reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "ScreenSaveUsePassword",
                     "/d", "1"], env=program.env, check=True, capture_output=True)
+    # A run reads the setting as it starts: only one the watcher starts from now on locks.
+    before = runs(program, "saver run started")
     wiggle()
-    checks.check(wait_for(red, 30, step=0.25), "a run that ends locked comes on")
+    checks.check(wait_for(lambda: runs(program, "saver run started") > before and red(), RUN_COMES_ON, step=0.25),
+                 "a run that ends locked comes on")
     checks.check(wait_for(keyboard_taken, 10), "the run holds the keyboard")
     xdotool("key", "ctrl+alt+Right")
     # Nothing is to happen: the desktop stays as it is, and the run on show, for a second.

@@ -58,9 +58,8 @@ def classifier(count):
 
 
 def watch(checks, label, load_times, page_time, seconds, options=None, until=None):
-    """Plays the pages for `seconds`, or with until (a test of the sampled colours) until the
-    screen first passes it, at most `seconds`; returns the stretches of what the screen
-    showed, from start."""
+    """Plays the pages until until(sampler) holds (a test of what was sampled so far), at
+    most `seconds`; returns the stretches of what the screen showed, from start."""
     server = server_for(load_times)
     program = Program(label)
     sampler = None
@@ -69,10 +68,7 @@ def watch(checks, label, load_times, page_time, seconds, options=None, until=Non
         path = program.write("w.pvx", presentation(pages, options=options))
         sampler = FrameSampler(points=sample_points())
         program.start(path)
-        if until:
-            wait_for(lambda: not program.running() or until(sampler.latest() or ()), seconds)
-        else:
-            program.wait_end(seconds)
+        wait_for(lambda: not program.running() or until(sampler), seconds, step=0.25)
         checks.check(program.running(), f"{label}: the program plays on")
         frames = sampler.stop()
         sampler = None
@@ -110,22 +106,31 @@ def shown_pages(spans):
 
 
 def rotation(checks, label, load_times, page_time, seconds):
-    """Every page in turn, nothing white or blank in between."""
-    spans = watch(checks, label, load_times, page_time, seconds)
+    """Every page in turn for two rounds and into a third (white showed from the second round
+    on), nothing white or blank in between. Played until the screen has shown that, not for a
+    fixed time, which a busy machine's slower start and switches could leave short."""
+    rounds = 2 * len(load_times) + 1
+    classify = classifier(len(load_times))
+
+    def enough(sampler):
+        return len(shown_pages(sampler.so_far().spans(classify))) >= rounds
+    spans = watch(checks, label, load_times, page_time, seconds, until=enough)
     start = spans[0][1] if spans else 0
     print(f"{label}: {describe(spans, start)}", flush=True)
     check_clean(checks, label, spans)
     order = shown_pages(spans)
     expected = [(k % len(load_times)) + 1 for k in range(len(order))]
-    checks.check(len(order) > len(load_times) and order == expected, f"{label}: every page in turn {order}")
+    checks.check(len(order) >= rounds and order == expected, f"{label}: every page in turn {order}")
 
 
 def start(checks, label, first_load, options=None):
     """From start-up to the second page: the intro page (2 s), then the first page, whose load
     ends around the intro's end; or, without the intro, the first page at once."""
     second = classifier(2)
-    spans = watch(checks, label, [first_load, 0.5], 2, first_load + 30, options,
-                  until=lambda colours: bool(colours) and second(colours) == 2)
+    def at_second(sampler):
+        colours = sampler.latest()
+        return bool(colours) and second(colours) == 2
+    spans = watch(checks, label, [first_load, 0.5], 2, first_load + 60, options, until=at_second)
     start = spans[0][1] if spans else 0
     print(f"{label}: {describe(spans, start)}", flush=True)
     check_clean(checks, label, spans)
@@ -135,9 +140,9 @@ def start(checks, label, first_load, options=None):
 checks = Checks("no-white-page")
 # The case that showed white from the second round on: four pages of 3 s whose text comes
 # after 3.0 s and whose picture 0.5 s later.
-rotation(checks, "slow-pages", [3.5] * 4, 3, 36)
+rotation(checks, "slow-pages", [3.5] * 4, 3, 120)
 # Loads from half a second below to a second above the display time of 2 s, one page each.
-rotation(checks, "sweep", [1.5, 1.75, 2.0, 2.25, 2.5, 2.75, 3.0], 2, 40)
+rotation(checks, "sweep", [1.5, 1.75, 2.0, 2.25, 2.5, 2.75, 3.0], 2, 120)
 # The first page ends loading before, at and after the end of the intro page.
 for first_load in (1.5, 2.25, 3.0):
     start(checks, f"start-{first_load}", first_load)

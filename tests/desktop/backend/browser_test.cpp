@@ -216,9 +216,17 @@ TEST_F(BrowserTest, AKilledRendererIsNoticedAndThePageRequestedAgain) {
 // renderer not responding and the renderer is killed. A hidden page whose renderer grows
 // past the ceiling has its renderer replaced.
 TEST_F(BrowserTest, AHungRendererIsKilledAndOneOverItsMemoryCeilingReplaced) {
-  server_.Add(
-      "/hang.html",
-      "<body>hang<script>setTimeout(function () { while (true) {} }, 2000)</script></body>");
+  // The script hangs this long after the load has ended (where the clock below starts).
+  constexpr int kHangsAfterMs = 2000;
+  // The watch's own bound: the first ping the hung script cannot answer goes out within one
+  // interval of the hang, and the check that finds it unanswered for kHungAfterMs comes on
+  // the interval's beat after that: 15 s from the hang. One more beat allows for a check a
+  // loaded machine ran late, and no more.
+  constexpr int kBeat = RendererWatch::kPingIntervalMs;
+  constexpr int kFoundWithinMs =
+      kHangsAfterMs + kBeat + (RendererWatch::kHungAfterMs + kBeat - 1) / kBeat * kBeat + kBeat;
+  server_.Add("/hang.html", "<body>hang<script>setTimeout(function () { while (true) {} }, " +
+                                QByteArray::number(kHangsAfterMs) + ")</script></body>");
   server_.Add("/hog.html",
               "<body>hog<script>var a = []; setInterval(function () {"
               " if (a.length < 80) a.push(new Array(1000000).fill(a.length)); }, 20)"
@@ -231,8 +239,8 @@ TEST_F(BrowserTest, AHungRendererIsKilledAndOneOverItsMemoryCeilingReplaced) {
   clock.start();
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return !Of("end").empty() && Of("end").back().address == "renderer not responding"; },
-      20000));
-  EXPECT_LT(clock.elapsed(), 15000);
+      kFoundWithinMs + 5000));
+  EXPECT_LT(clock.elapsed(), kFoundWithinMs);
   EXPECT_TRUE(QTest::qWaitFor([&] { return Control(0).Page()->renderProcessPid() != hung; }, 5000));
 
   // The hog grows while it is on show and is replaced once it is hidden. A low ceiling, so
