@@ -14,6 +14,8 @@ namespace pav::platform::qt {
 RendererWatch::RendererWatch(QWebEnginePage& page, QObject* parent)
     : QObject(parent), page_(page), ceiling_(DefaultCeiling()) {
   timer_.setInterval(kPingIntervalMs);
+  // Whole seconds: the watches of all views wake the program together.
+  timer_.setTimerType(Qt::VeryCoarseTimer);
   connect(&timer_, &QTimer::timeout, this, [this] { Check(); });
   // A renderer that went away answers no ping that is still out.
   connect(&page_, &QWebEnginePage::renderProcessTerminated, this, [this] {
@@ -27,8 +29,9 @@ void RendererWatch::Check() {
   const qint64 now = QDateTime::currentMSecsSinceEpoch();
   const qint64 pid = page_.renderProcessPid();
   if (pid <= 0) return;
+  const bool ran = RanSinceLastLook(pid, now);
   if (pingSentAt_ != 0) {
-    if (now - pingSentAt_ < kHungAfterMs) return;
+    if (++unansweredLooks_ < kHungAfterLooks) return;
     pingSentAt_ = 0;
     ++serial_;
     Kill();
@@ -36,10 +39,16 @@ void RendererWatch::Check() {
     return;
   }
   // Measured while the page is hidden only: a hidden page is frozen, so what it holds then
-  // is what it grew to on show, and replacing its renderer is never seen.
-  if (isHidden && isHidden() && CheckMemory()) return;
+  // is what it grew to on show, and replacing its renderer is never seen. Read once it is
+  // hidden, and again only when its renderer ran meanwhile.
+  const bool hidden = isHidden && isHidden();
+  if (hidden && (ran || !wasHidden_) && CheckMemory()) return;
+  wasHidden_ = hidden;
   if (!isLive || !isLive()) return;
+  if (!ran && ++quietLooks_ < kQuietLooksPerPing) return;
+  quietLooks_ = 0;
   pingSentAt_ = now;
+  unansweredLooks_ = 0;
   const int serial = ++serial_;
   QPointer<RendererWatch> self(this);
   page_.runJavaScript("1", QWebEngineScript::ApplicationWorld, [self, serial](const QVariant&) {
@@ -57,6 +66,16 @@ bool RendererWatch::CheckMemory() {
   return true;
 }
 
+bool RendererWatch::RanSinceLastLook(qint64 pid, qint64 now) {
+  const std::int64_t ran = RunMilliseconds(pid);
+  const bool known = ran >= 0 && lastRanMs_ >= 0 && pid == lastPid_ && now > lastLookAt_;
+  const bool busy = !known || (ran - lastRanMs_) * 1000 >= (now - lastLookAt_) * kBusyPerMille;
+  lastRanMs_ = ran;
+  lastPid_ = pid;
+  lastLookAt_ = now;
+  return busy;
+}
+
 void RendererWatch::Kill() {
   // The engine replaces a renderer that died and reports it as a crash: the view reloads.
   const qint64 pid = page_.renderProcessPid();
@@ -71,6 +90,22 @@ std::int64_t RendererWatch::ResidentBytes(qint64 pid) {
     return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
   }
   return 0;
+}
+
+std::int64_t RendererWatch::RunMilliseconds(qint64 pid) {
+  // The user and system times of all threads, in clock ticks: the 12th and 13th figures
+  // after the command name, which may itself hold spaces and parentheses.
+  QFile stat(QString("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray line = stat.readAll();
+  const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 1).simplified().split(' ');
+  bool userOk = false;
+  bool systemOk = false;
+  const std::int64_t ticks =
+      fields.value(11).toLongLong(&userOk) + fields.value(12).toLongLong(&systemOk);
+  const long perSecond = sysconf(_SC_CLK_TCK);
+  if (!userOk || !systemOk || perSecond <= 0) return -1;
+  return ticks * 1000 / perSecond;
 }
 
 std::int64_t RendererWatch::DefaultCeiling() {

@@ -1,7 +1,9 @@
 #pragma once
-// Watches the renderer behind one view: a script round trip every few seconds while the
-// page is live (visible or loading) tells a renderer stuck in a script loop, and the
-// renderer's resident memory, read while the page is hidden, tells one past its ceiling.
+// Watches the renderer behind one view: a script round trip while the page is live (visible
+// or loading) tells a renderer stuck in a script loop, and the renderer's resident memory,
+// read while the page is hidden, tells one past its ceiling. A renderer that hardly ran
+// since the last look is in no loop: it is asked only now and then, and its memory, which
+// it cannot have grown, is not read again, so an idle page costs nearly nothing.
 
 #include <QObject>
 #include <QTimer>
@@ -14,10 +16,16 @@ namespace pav::platform::qt {
 
 class RendererWatch : public QObject {
  public:
-  // A renderer that has not answered a ping for this long counts as hung; with a ping every
-  // few seconds it is found within 15 s.
+  // A look every few seconds. A renderer that has not answered a ping by the third look
+  // after it counts as hung: a loop is seen running at the look after it began and found
+  // 9 s later, within 12 s.
   static constexpr int kPingIntervalMs = 3000;
-  static constexpr int kHungAfterMs = 10000;
+  static constexpr int kHungAfterLooks = 3;
+  // Ran for at least this share of the time since the last look: asked at this look.
+  static constexpr int kBusyPerMille = 10;
+  // A live renderer that stays idle is still asked at every this many looks (one blocked
+  // without running, which no loop explains, is found too, later).
+  static constexpr int kQuietLooksPerPing = 10;
 
   RendererWatch(QWebEnginePage& page, QObject* parent);
   // Whether the page should answer now: visible or loading, and running scripts.
@@ -36,15 +44,26 @@ class RendererWatch : public QObject {
   static std::int64_t ResidentBytes(qint64 pid);
   // A quarter of the machine's memory.
   static std::int64_t DefaultCeiling();
+  // Milliseconds a process has run on a processor, all its threads; -1 when unknown.
+  static std::int64_t RunMilliseconds(qint64 pid);
 
  private:
   void Check();
   void Kill();
+  // Whether the renderer ran a noticeable share of the time since the last look; true when
+  // that is not known (a new renderer, an unreadable count).
+  bool RanSinceLastLook(qint64 pid, qint64 now);
 
   QWebEnginePage& page_;
   QTimer timer_;
   qint64 pingSentAt_ = 0;  // of the ping not answered yet; 0 when none
+  int unansweredLooks_ = 0;
+  int quietLooks_ = 0;
   int serial_ = 0;
+  qint64 lastPid_ = 0;
+  qint64 lastLookAt_ = 0;
+  std::int64_t lastRanMs_ = -1;
+  bool wasHidden_ = false;
   std::int64_t ceiling_ = 0;
 };
 

@@ -218,13 +218,12 @@ TEST_F(BrowserTest, AKilledRendererIsNoticedAndThePageRequestedAgain) {
 TEST_F(BrowserTest, AHungRendererIsKilledAndOneOverItsMemoryCeilingReplaced) {
   // The script hangs this long after the load has ended (where the clock below starts).
   constexpr int kHangsAfterMs = 2000;
-  // The watch's own bound: the first ping the hung script cannot answer goes out within one
-  // interval of the hang, and the check that finds it unanswered for kHungAfterMs comes on
-  // the interval's beat after that: 15 s from the hang. One more beat allows for a check a
+  // The watch's own bound: the first look after the hang sees the renderer running and asks
+  // it (a hang that began just before a look is seen at the one after), and the watch's
+  // third look after the question finds it unanswered. One more beat allows for a look a
   // loaded machine ran late, and no more.
   constexpr int kBeat = RendererWatch::kPingIntervalMs;
-  constexpr int kFoundWithinMs =
-      kHangsAfterMs + kBeat + (RendererWatch::kHungAfterMs + kBeat - 1) / kBeat * kBeat + kBeat;
+  constexpr int kFoundWithinMs = kHangsAfterMs + (2 + RendererWatch::kHungAfterLooks + 1) * kBeat;
   server_.Add("/hang.html", "<body>hang<script>setTimeout(function () { while (true) {} }, " +
                                 QByteArray::number(kHangsAfterMs) + ")</script></body>");
   server_.Add("/hog.html",
