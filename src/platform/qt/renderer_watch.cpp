@@ -29,7 +29,10 @@ void RendererWatch::Check() {
   const qint64 now = QDateTime::currentMSecsSinceEpoch();
   const qint64 pid = page_.renderProcessPid();
   if (pid <= 0) return;
-  const bool ran = RanSinceLastLook(pid, now);
+  const bool live = isLive && isLive();
+  // Counted only while the page is live: its first look after a pause always asks.
+  const bool ran = live && RanSinceLastLook(pid, now);
+  if (!live) lastRanNs_ = -1;
   if (pingSentAt_ != 0) {
     if (++unansweredLooks_ < kHungAfterLooks) return;
     pingSentAt_ = 0;
@@ -40,11 +43,15 @@ void RendererWatch::Check() {
   }
   // Measured while the page is hidden only: a hidden page is frozen, so what it holds then
   // is what it grew to on show, and replacing its renderer is never seen. Read once it is
-  // hidden, and again only when its renderer ran meanwhile.
+  // hidden, and again every few looks for one that goes on loading.
   const bool hidden = isHidden && isHidden();
-  if (hidden && (ran || !wasHidden_) && CheckMemory()) return;
+  const bool justHidden = hidden && !wasHidden_;
   wasHidden_ = hidden;
-  if (!isLive || !isLive()) return;
+  if (hidden && (justHidden || ++hiddenLooks_ >= kQuietLooksPerPing)) {
+    hiddenLooks_ = 0;
+    if (CheckMemory()) return;
+  }
+  if (!live) return;
   if (!ran && ++quietLooks_ < kQuietLooksPerPing) return;
   quietLooks_ = 0;
   pingSentAt_ = now;
@@ -67,10 +74,10 @@ bool RendererWatch::CheckMemory() {
 }
 
 bool RendererWatch::RanSinceLastLook(qint64 pid, qint64 now) {
-  const std::int64_t ran = RunMilliseconds(pid);
-  const bool known = ran >= 0 && lastRanMs_ >= 0 && pid == lastPid_ && now > lastLookAt_;
-  const bool busy = !known || (ran - lastRanMs_) * 1000 >= (now - lastLookAt_) * kBusyPerMille;
-  lastRanMs_ = ran;
+  const std::int64_t ran = MainThreadNanoseconds(pid);
+  const bool known = ran >= 0 && lastRanNs_ >= 0 && pid == lastPid_ && now > lastLookAt_;
+  const bool busy = !known || ran - lastRanNs_ >= (now - lastLookAt_) * 1000 * kBusyPerMille;
+  lastRanNs_ = ran;
   lastPid_ = pid;
   lastLookAt_ = now;
   return busy;
@@ -92,20 +99,14 @@ std::int64_t RendererWatch::ResidentBytes(qint64 pid) {
   return 0;
 }
 
-std::int64_t RendererWatch::RunMilliseconds(qint64 pid) {
-  // The user and system times of all threads, in clock ticks: the 12th and 13th figures
-  // after the command name, which may itself hold spaces and parentheses.
-  QFile stat(QString("/proc/%1/stat").arg(pid));
+std::int64_t RendererWatch::MainThreadNanoseconds(qint64 pid) {
+  // The first figure of the main thread's schedstat, where a page's scripts run: the
+  // nanoseconds it has run on a processor.
+  QFile stat(QString("/proc/%1/schedstat").arg(pid));
   if (!stat.open(QIODevice::ReadOnly)) return -1;
-  const QByteArray line = stat.readAll();
-  const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 1).simplified().split(' ');
-  bool userOk = false;
-  bool systemOk = false;
-  const std::int64_t ticks =
-      fields.value(11).toLongLong(&userOk) + fields.value(12).toLongLong(&systemOk);
-  const long perSecond = sysconf(_SC_CLK_TCK);
-  if (!userOk || !systemOk || perSecond <= 0) return -1;
-  return ticks * 1000 / perSecond;
+  bool ok = false;
+  const std::int64_t ns = stat.readLine().split(' ').value(0).toLongLong(&ok);
+  return ok ? ns : -1;
 }
 
 std::int64_t RendererWatch::DefaultCeiling() {

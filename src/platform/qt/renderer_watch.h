@@ -1,9 +1,9 @@
 #pragma once
 // Watches the renderer behind one view: a script round trip while the page is live (visible
 // or loading) tells a renderer stuck in a script loop, and the renderer's resident memory,
-// read while the page is hidden, tells one past its ceiling. A renderer that hardly ran
-// since the last look is in no loop: it is asked only now and then, and its memory, which
-// it cannot have grown, is not read again, so an idle page costs nearly nothing.
+// read once the page is hidden, tells one past its ceiling. A renderer whose main thread
+// hardly ran since the last look is in no loop: it is asked only now and then, so a page at
+// rest costs the renderer nothing.
 
 #include <QObject>
 #include <QTimer>
@@ -24,7 +24,8 @@ class RendererWatch : public QObject {
   // Ran for at least this share of the time since the last look: asked at this look.
   static constexpr int kBusyPerMille = 10;
   // A live renderer that stays idle is still asked at every this many looks (one blocked
-  // without running, which no loop explains, is found too, later).
+  // without running, which no loop explains, is found too, later), and a hidden page's
+  // memory is read again after as many.
   static constexpr int kQuietLooksPerPing = 10;
 
   RendererWatch(QWebEnginePage& page, QObject* parent);
@@ -44,14 +45,14 @@ class RendererWatch : public QObject {
   static std::int64_t ResidentBytes(qint64 pid);
   // A quarter of the machine's memory.
   static std::int64_t DefaultCeiling();
-  // Milliseconds a process has run on a processor, all its threads; -1 when unknown.
-  static std::int64_t RunMilliseconds(qint64 pid);
+  // Nanoseconds the main thread of a process has run on a processor; -1 when unknown.
+  static std::int64_t MainThreadNanoseconds(qint64 pid);
 
  private:
   void Check();
   void Kill();
-  // Whether the renderer ran a noticeable share of the time since the last look; true when
-  // that is not known (a new renderer, an unreadable count).
+  // Whether the renderer's main thread ran a noticeable share of the time since the last
+  // look; true when that is not known (a new renderer, the first look while live).
   bool RanSinceLastLook(qint64 pid, qint64 now);
 
   QWebEnginePage& page_;
@@ -59,10 +60,11 @@ class RendererWatch : public QObject {
   qint64 pingSentAt_ = 0;  // of the ping not answered yet; 0 when none
   int unansweredLooks_ = 0;
   int quietLooks_ = 0;
+  int hiddenLooks_ = 0;
   int serial_ = 0;
   qint64 lastPid_ = 0;
   qint64 lastLookAt_ = 0;
-  std::int64_t lastRanMs_ = -1;
+  std::int64_t lastRanNs_ = -1;
   bool wasHidden_ = false;
   std::int64_t ceiling_ = 0;
 };
