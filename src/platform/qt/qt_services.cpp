@@ -6,7 +6,9 @@
 #include <QDBusMessage>
 #include <QDateTime>
 #include <QNetworkInformation>
+#include <QTimeZone>
 #include <QTimer>
+#include <algorithm>
 
 #include "platform/qt/monitor_power.h"
 #include "platform/qt/qt_text.h"
@@ -14,13 +16,21 @@
 namespace pav::platform::qt {
 
 LocalTime QtClock::Now() {
-  // Read to the whole second, several times a tick: the local offset, which costs a look at
-  // the time zone file, is worked out once a second.
+  // Read to the whole second, several times a tick. The local offset costs a look at the
+  // time zone file, so it is kept until the zone changes it (a daylight-saving switch).
   const qint64 utc = QDateTime::currentSecsSinceEpoch();
-  if (utc != lastUtc_) {
-    lastUtc_ = utc;
-    lastLocal_ = utc + QDateTime::fromSecsSinceEpoch(utc).offsetFromUtc();
+  if (utc == lastUtc_) return lastLocal_;
+  lastUtc_ = utc;
+  if (utc < offsetFrom_ || utc >= offsetUntil_) {
+    const QDateTime at = QDateTime::fromSecsSinceEpoch(utc);
+    offset_ = at.offsetFromUtc();
+    offsetFrom_ = utc;
+    offsetUntil_ = utc + kOffsetLifetimeSeconds;
+    const QTimeZone::OffsetData next = QTimeZone::systemTimeZone().nextTransition(at);
+    if (next.atUtc.isValid())
+      offsetUntil_ = std::min<std::int64_t>(offsetUntil_, next.atUtc.toSecsSinceEpoch());
   }
+  lastLocal_ = utc + offset_;
   return lastLocal_;
 }
 

@@ -18,9 +18,16 @@ class QtClock : public Clock {
  public:
   LocalTime Now() override;
 
+  // The offset from UTC is worked out again at the zone's next change and at least this
+  // often, for a zone the system was set to meanwhile.
+  static constexpr std::int64_t kOffsetLifetimeSeconds = 60;
+
  private:
   std::int64_t lastUtc_ = -1;
   LocalTime lastLocal_ = 0;
+  std::int64_t offset_ = 0;
+  std::int64_t offsetFrom_ = 0;   // UTC seconds from which offset_ holds
+  std::int64_t offsetUntil_ = 0;  // and until which
 };
 
 class QtTimers : public Timers {
