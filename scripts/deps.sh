@@ -3,7 +3,7 @@
 # Usage: scripts/deps.sh [run|test]
 set -euo pipefail
 what=${1:-test}
-packages=(cmake g++ make pkg-config libsqlite3-dev libidn2-dev libsystemd-dev libssl-dev librsvg2-bin qt6-base-dev qt6-webengine-dev qt6-httpserver-dev qt6-websockets-dev nlohmann-json3-dev libxcb1-dev libxcb-sync-dev libxcb-dpms0-dev xvfb xauth)
+packages=(cmake g++ make pkg-config libsqlite3-dev libidn2-dev libsystemd-dev libssl-dev librsvg2-bin qt6-base-dev qt6-webengine-dev qt6-httpserver-dev qt6-websockets-dev nlohmann-json3-dev libxcb1-dev libxcb-sync-dev libxcb-dpms0-dev libxcb-xinput-dev libxcb-xtest0-dev xvfb xauth)
 if [ "$what" = test ]; then
   packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev
              xdotool openbox python3 python3-dbus dbus-daemon imagemagick x11-utils clang-format-14 clang-tidy-14

@@ -1,10 +1,14 @@
 #include "platform/qt/pointer_reader.h"
 
 #include <xcb/xcb.h>
+#include <xcb/xinput.h>
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 namespace pav::platform::qt {
 
@@ -18,6 +22,62 @@ PointerReader::PointerReader() {
     return;
   }
   root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+  watching_ = WatchMotion();
+  if (watching_) QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+bool PointerReader::WatchMotion() {
+  const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection_, &xcb_input_id);
+  if (!extension || !extension->present) return false;
+  inputOpcode_ = extension->major_opcode;
+  // Raw events reach the root windows whatever grabs there are from version 2.1 on.
+  xcb_input_xi_query_version_reply_t* version = xcb_input_xi_query_version_reply(
+      connection_, xcb_input_xi_query_version(connection_, 2, 2), nullptr);
+  if (!version) return false;
+  const bool recent =
+      version->major_version > 2 || (version->major_version == 2 && version->minor_version >= 1);
+  std::free(version);
+  if (!recent) return false;
+  struct {
+    xcb_input_event_mask_t head;
+    std::uint32_t bits;
+  } mask{{XCB_INPUT_DEVICE_ALL, 1}, XCB_INPUT_XI_EVENT_MASK_RAW_MOTION};
+  bool selected = true;
+  for (auto roots = xcb_setup_roots_iterator(xcb_get_setup(connection_)); roots.rem;
+       xcb_screen_next(&roots)) {
+    xcb_generic_error_t* error = xcb_request_check(
+        connection_,
+        xcb_input_xi_select_events_checked(connection_, roots.data->root, 1, &mask.head));
+    if (error) selected = false;
+    std::free(error);
+  }
+  return selected;
+}
+
+bool PointerReader::MotionArrived() {
+  // Any event counts: only raw motion is asked for, and an error is worth a query too.
+  bool arrived = false;
+  while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+    arrived = true;
+    std::free(event);
+  }
+  return arrived;
+}
+
+bool PointerReader::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
+  if (type != "xcb_generic_event_t") return false;
+  const auto* event = static_cast<const xcb_generic_event_t*>(message);
+  const std::uint8_t kind = event->response_type & 0x7f;
+  if (kind == XCB_MOTION_NOTIFY || kind == XCB_ENTER_NOTIFY || kind == XCB_LEAVE_NOTIFY) {
+    stirred_ = true;
+  } else if (kind == XCB_GE_GENERIC) {
+    const auto* generic = static_cast<const xcb_ge_generic_event_t*>(message);
+    if (generic->extension == inputOpcode_ &&
+        (generic->event_type == XCB_INPUT_MOTION || generic->event_type == XCB_INPUT_ENTER ||
+         generic->event_type == XCB_INPUT_LEAVE))
+      stirred_ = true;
+  }
+  return false;
 }
 
 PointerReader::~PointerReader() {
@@ -26,6 +86,16 @@ PointerReader::~PointerReader() {
 
 std::optional<QPoint> PointerReader::Read() {
   if (!connection_ || xcb_connection_has_error(connection_)) return std::nullopt;
+  // Both looked at, so that neither is left over for the next read.
+  const bool reported = watching_ && MotionArrived();
+  const bool moved = std::exchange(stirred_, false) || reported;
+  if (watching_ && last_ && !moved && ++readsSinceQuery_ < kReadsPerQuery) return last_;
+  readsSinceQuery_ = 0;
+  last_ = Query();
+  return last_;
+}
+
+std::optional<QPoint> PointerReader::Query() {
   xcb_query_pointer_reply_t* reply =
       xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, root_), nullptr);
   if (!reply) return std::nullopt;

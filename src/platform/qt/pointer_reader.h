@@ -2,8 +2,13 @@
 // The pointer position over a connection of our own to the X server: the query and its
 // answer stay on the calling thread. The toolkit's own query hands its answer over from its
 // event thread, waking that thread as well at every read, which a program that reads the
-// pointer five times a second while idle cannot afford.
+// pointer five times a second while idle cannot afford. Where the server reports raw
+// pointer motion (XInput 2.1 or later, whatever window has the pointer or grabbed it), the
+// query is made only after motion, after a pointer event of the toolkit's own windows (a
+// warp, as test tools move the pointer, reports no raw motion but moves over them), and at
+// every few reads for a warp elsewhere; a read without any costs one look at the connection.
 
+#include <QAbstractNativeEventFilter>
 #include <QPoint>
 #include <optional>
 
@@ -11,10 +16,10 @@ struct xcb_connection_t;
 
 namespace pav::platform::qt {
 
-class PointerReader {
+class PointerReader : private QAbstractNativeEventFilter {
  public:
   PointerReader();
-  ~PointerReader();
+  ~PointerReader() override;
   PointerReader(const PointerReader&) = delete;
   PointerReader& operator=(const PointerReader&) = delete;
 
@@ -22,9 +27,23 @@ class PointerReader {
   // the server cannot be asked (no X display, a broken connection).
   std::optional<QPoint> Read();
 
+  // A warp is seen within this many reads (one second of main-timer ticks).
+  static constexpr int kReadsPerQuery = 5;
+
  private:
+  bool WatchMotion();
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
+  // Whether motion was reported since the last read; drains what the server sent.
+  bool MotionArrived();
+  std::optional<QPoint> Query();
+
   xcb_connection_t* connection_ = nullptr;
   unsigned root_ = 0;
+  bool watching_ = false;
+  int inputOpcode_ = -1;  // the server's number of the XInput extension
+  bool stirred_ = false;  // a pointer event reached the toolkit since the last read
+  std::optional<QPoint> last_;
+  int readsSinceQuery_ = 0;
 };
 
 // A position in the server's pixels as the toolkit places it: each screen keeps its top left

@@ -19,6 +19,7 @@
 #include "app/run_states.h"
 #include "app/toolbar_seams.h"
 #include "backend/settled_picture.h"
+#include "platform/qt/pointer_reader.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/sqlite_registry.h"
 #include "support/memory_profiles.h"
@@ -152,7 +153,10 @@ TEST_F(ToolBarDesktopTest,
   app::MainTimerTick(P());
   EXPECT_TRUE(tip->isVisible());
   Xdo(MoveTo(QPoint(200, 500)));  // straight off the bar: the bar sees nothing
-  app::MainTimerTick(P());
+  // The tick that reads the pointer there hides the tip; a warp, as xdotool moves it, is
+  // read within this many ticks (a device's move at the next one).
+  for (int tick = 0; tick < PointerReader::kReadsPerQuery && tip->isVisible(); ++tick)
+    app::MainTimerTick(P());
   EXPECT_FALSE(tip->isVisible());
 }
 
