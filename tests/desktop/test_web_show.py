@@ -1,7 +1,8 @@
 """A show served by a web server, end to end: the program plays it from a local copy,
 polls it with the copy's ETag, shows a changed show within one poll and one page, keeps
 the show when the server sends something broken, plays the local copy after a restart
-with the server gone, and ignores the keys a served show may not set (Debug, IEPath)."""
+with the server gone, and ignores the keys a served show may not set (Debug, IEPath) and
+a page that would open a local file."""
 
 import hashlib
 import http.server
@@ -75,7 +76,8 @@ shows = ShowServer()
 program = Program("web-show", settings={"AllowPlainHttp": "Yes", "PollSeconds": POLL_SECONDS})
 marker = os.path.join(program.work, "debug-command-ran")
 try:
-    shows.serve(presentation([(pages.url("/red.html"), 2)],
+    local = program.write("local.html", solid_page(css(GREEN), "local"))
+    shows.serve(presentation([(pages.url("/red.html"), 2), ("file://" + local, 2)],
                              options={"ShowIntro": "No", "Debug": "Yes", "IEPath": f"touch {marker}"}))
     program.start(shows.url)
     checks.check(wait_for(lambda: colour_on_screen() == "red", 30), "the served show is on screen")
@@ -88,6 +90,8 @@ try:
     checks.check(not os.path.exists(marker), "a served Debug and IEPath start nothing")
     checks.check("may not set: Pavix Debug, Pavix IEPath" in program.output(),
                  "the log names the keys the served show may not set")
+    checks.check(f"page Page2 file://{local}" in program.output(),
+                 "and the page that would open a local file, which is left out")
 
     # Unchanged: conditional requests, answered 304.
     checks.check(wait_for(lambda: any(asked and status == 304 for asked, status in shows.requests),
