@@ -73,7 +73,7 @@ bool CarriesToken(const std::string& authorization, const std::string& token) {
 
 ShowStatus ReadStatus(app::Program& p, Monitor& m) {
   return ReadShowStatus(p, m.version, m.startedAt,
-                        m.monitorRuns ? m.monitorRuns() : std::vector<MonitorRun>{});
+                        m.monitorRuns ? m.monitorRuns() : RunsOnMonitors{});
 }
 
 platform::HttpAnswer AnswerStatusRequest(app::Program& p, Monitor& m,

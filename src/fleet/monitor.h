@@ -48,7 +48,7 @@ struct Monitor {
   platform::Timers::TimerId fileTimer = 0;
   bool fileFailing = false;  // the last write failed (said once until one works again)
   // The runs on further monitors, and the lead's monitor by name; unset with one monitor.
-  std::function<std::vector<MonitorRun>()> monitorRuns;
+  std::function<RunsOnMonitors()> monitorRuns;
 };
 
 // The status of the lead and of every monitor's run.

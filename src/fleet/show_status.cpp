@@ -78,6 +78,23 @@ Health Worse(Health a, Health b) {
 
 namespace {
 
+// One run's counters added into the sums over every monitor.
+void AddCounts(ShowStatus& s, const display::HealthCounters& c,
+               const display::CopyCounters& copies) {
+  s.pagesShown += c.pagesShown;
+  for (std::size_t kind = 0; kind < c.failedByKind.size(); ++kind)
+    s.failedByKind[kind] += c.failedByKind[kind];
+  s.recoveredPages += c.recoveredPages;
+  // Every renderer that went away, crashed or killed for a hung script or its memory,
+  // loses the pages of its views: each loss is one restart.
+  s.rendererRestarts += c.lostRenderers;
+  s.hungRenderers += c.hungRenderers;
+  s.viewsRecycled += c.recycledViews;
+  s.copiesShown += copies.shown;
+  s.copiesSaved += copies.saved;
+  s.copiesDropped += copies.dropped;
+}
+
 // One run's counters, failing pages and health, added into the status.
 void AddRun(ShowStatus& s, app::Program& p, const std::string& monitor, LocalTime startedAt,
             LocalTime now) {
@@ -87,19 +104,8 @@ void AddRun(ShowStatus& s, app::Program& p, const std::string& monitor, LocalTim
   run.pagesShown = c.pagesShown;
   run.pageAddress = p.slots.SlotAddress[p.slots.VisibleSlot];
   run.sinceSwitch = std::max<LocalTime>(0, now - (c.lastSwitchAt ? c.lastSwitchAt : startedAt));
-  s.pagesShown += c.pagesShown;
   s.sinceSwitch = s.runs.empty() ? run.sinceSwitch : std::max(s.sinceSwitch, run.sinceSwitch);
-  for (std::size_t kind = 0; kind < c.failedByKind.size(); ++kind)
-    s.failedByKind[kind] += c.failedByKind[kind];
-  s.recoveredPages += c.recoveredPages;
-  // Every renderer that went away, crashed or killed for a hung script or its memory,
-  // loses the pages of its views: each loss is one restart.
-  s.rendererRestarts += c.lostRenderers;
-  s.hungRenderers += c.hungRenderers;
-  s.viewsRecycled += c.recycledViews;
-  s.copiesShown += p.copies.counters.shown;
-  s.copiesSaved += p.copies.counters.saved;
-  s.copiesDropped += p.copies.counters.dropped;
+  AddCounts(s, c, p.copies.counters);
   const std::size_t failingBefore = s.failing.size();
   for (const auto& entry : p.health.retries) {
     const std::string& address = entry.first;
@@ -121,8 +127,24 @@ void AddRun(ShowStatus& s, app::Program& p, const std::string& monitor, LocalTim
 
 }  // namespace
 
+void AddEndedRun(EndedRuns& into, const app::Program& p) {
+  const display::HealthCounters& c = p.health.counters;
+  display::HealthCounters& sum = into.health;
+  sum.pagesShown += c.pagesShown;
+  for (std::size_t kind = 0; kind < c.failedByKind.size(); ++kind)
+    sum.failedByKind[kind] += c.failedByKind[kind];
+  sum.recoveredPages += c.recoveredPages;
+  sum.lostRenderers += c.lostRenderers;
+  sum.hungRenderers += c.hungRenderers;
+  sum.recycledViews += c.recycledViews;
+  into.copies.shown += p.copies.counters.shown;
+  into.copies.saved += p.copies.counters.saved;
+  into.copies.dropped += p.copies.counters.dropped;
+}
+
 ShowStatus ReadShowStatus(app::Program& p, VersionCache& cache, LocalTime startedAt,
-                          const std::vector<MonitorRun>& others) {
+                          const RunsOnMonitors& monitors) {
+  const std::vector<MonitorRun>& others = monitors.runs;
   ShowStatus s;
   const LocalTime now = p.platform.clock->Now();
   s.runState = std::string(app::RunStateName(p.run.State));
@@ -142,6 +164,7 @@ ShowStatus ReadShowStatus(app::Program& p, VersionCache& cache, LocalTime starte
     if (run.program && run.program != &p && !run.program->Ended)
       AddRun(s, *run.program, run.monitor, run.startedAt, now);
   }
+  AddCounts(s, monitors.ended.health, monitors.ended.copies);
   s.showPath = p.presentation.FilePath;
   s.showVersion = ShowVersion(p, cache);
   if (p.platform.system) s.programBytes = p.platform.system->ProgramResidentBytes();

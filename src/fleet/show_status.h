@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "display/load_health.h"
+#include "display/page_copies.h"
 #include "fleet/health.h"
 #include "platform/platform.h"
 
@@ -85,10 +86,24 @@ std::string_view FailureKindName(platform::LoadFailure failure);
 // of the local file; empty when there is no file to read.
 std::string ShowVersion(app::Program& p, VersionCache& cache);
 
-// p: the lead; others: the runs on further monitors (none with one monitor). The page on
-// show, the show and memory are the lead's.
+// The counters of runs that have ended (their monitor unplugged), kept in the sums so that
+// a counter over every monitor never goes down.
+struct EndedRuns {
+  display::HealthCounters health;
+  display::CopyCounters copies;
+};
+void AddEndedRun(EndedRuns& into, const app::Program& p);
+
+// The runs on the monitors now (the lead among them, by its monitor's name; none with one
+// monitor) and what the ended ones counted.
+struct RunsOnMonitors {
+  std::vector<MonitorRun> runs;
+  EndedRuns ended;
+};
+
+// p: the lead. The page on show, the show and memory are the lead's.
 ShowStatus ReadShowStatus(app::Program& p, VersionCache& cache, LocalTime startedAt,
-                          const std::vector<MonitorRun>& others = {});
+                          const RunsOnMonitors& monitors = {});
 
 // The worse of two health states (stalled over degraded over ok).
 Health Worse(Health a, Health b);

@@ -102,6 +102,11 @@ try:
 
     xrandr(display, "--delmonitor", "right")
     checks.check(wait_for(lambda: "monitor gone: right" in program.output(), 15), "unplugged, the run ends")
+    after = metrics(port)
+    total_after = re.search(r"^pavorel_pages_shown_total (\d+)$", after, re.M)
+    checks.check(total and total_after and int(total_after.group(1)) >= int(total.group(1))
+                 and 'monitor="right"' not in after,
+                 "the ended run leaves the per-monitor families, and its pages stay counted")
     checks.check(wait_for(shows(display, RED, (0, 0, 0)), 10) and program.running(),
                  f"the left monitor plays on alone ({colours(display)})")
 

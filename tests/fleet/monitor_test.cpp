@@ -281,7 +281,7 @@ TEST_F(Monitoring, EveryMonitorsRunIsCountedAndNamed) {
       {{"http://one.test/", 5}, {"http://gone.test/", 5}, {"http://two.test/", 5}},
       {"ShowIntro=False"}));
   monitor.monitorRuns = [&] {
-    return std::vector<MonitorRun>{{"DP-1", &h.program, 0}, {"DP-2", &second.program, 0}};
+    return RunsOnMonitors{{{"DP-1", &h.program, 0}, {"DP-2", &second.program, 0}}, {}};
   };
   h.Seconds(40);
   second.Seconds(40);
@@ -320,6 +320,22 @@ TEST_F(Monitoring, EveryMonitorsRunIsCountedAndNamed) {
       << page;
   EXPECT_NE(page.find("<td id=\"views-recycled\">" + std::to_string(other.recycledViews) + "<"),
             std::string::npos);
+
+  // The second monitor unplugged: its run is gone from the per-monitor families, and its
+  // counts stay in the sums, which must never go down.
+  EndedRuns ended;
+  AddEndedRun(ended, second.program);
+  monitor.monitorRuns = [&] { return RunsOnMonitors{{{"DP-1", &h.program, 0}}, ended}; };
+  const std::string after = Body(Ask("/metrics"));
+  EXPECT_NE(after.find("pavorel_pages_shown_total " +
+                       std::to_string(lead.pagesShown + other.pagesShown) + "\n"),
+            std::string::npos)
+      << after;
+  EXPECT_NE(
+      after.find("pavorel_views_recycled_total " + std::to_string(other.recycledViews) + "\n"),
+      std::string::npos);
+  EXPECT_EQ(after.find("monitor=\"DP-2\""), std::string::npos);
+  EXPECT_NE(after.find("pavorel_health{state=\"ok\"} 1"), std::string::npos);
   monitor.monitorRuns = nullptr;
 }
 

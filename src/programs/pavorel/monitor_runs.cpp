@@ -70,12 +70,12 @@ void MonitorRuns::Update() {
   }
 }
 
-std::vector<fleet::MonitorRun> MonitorRuns::Runs() const {
-  std::vector<fleet::MonitorRun> runs{{leadMonitor_, &lead_, 0}};
+fleet::RunsOnMonitors MonitorRuns::Runs() const {
+  fleet::RunsOnMonitors now{{{leadMonitor_, &lead_, 0}}, ended_};
   for (const auto& run : runs_) {
-    if (run->program) runs.push_back({run->monitor.name, run->program.get(), run->startedAt});
+    if (run->program) now.runs.push_back({run->monitor.name, run->program.get(), run->startedAt});
   }
-  return runs;
+  return now;
 }
 
 void MonitorRuns::Add(const platform::MonitorArea& monitor, int offset) {
@@ -103,6 +103,7 @@ void MonitorRuns::Add(const platform::MonitorArea& monitor, int offset) {
 void MonitorRuns::End(Run& run) {
   if (!run.program) return;
   app::EndOnSystemRequest(*run.program, "monitor run end");
+  fleet::AddEndedRun(ended_, *run.program);
   // Its window goes with it: the window system must not keep a model that is gone.
   backend_.windows.Detach(run.program->frmMain.window);
   run.program.reset();

@@ -28,7 +28,7 @@ class MonitorRuns {
   // Runs for the monitors there are now; called again by every change of the monitors.
   void Update();
   // For monitoring: the lead on its monitor, then every further run that plays.
-  std::vector<fleet::MonitorRun> Runs() const;
+  fleet::RunsOnMonitors Runs() const;
 
  private:
   struct Run;
@@ -40,6 +40,7 @@ class MonitorRuns {
   app::Program& lead_;
   std::string argumentText_;
   std::string leadMonitor_;  // the monitor the lead covers; empty when none is known
+  fleet::EndedRuns ended_;
   platform::qt::MonitorWatch watch_;
   std::vector<std::unique_ptr<Run>> runs_;
 };
