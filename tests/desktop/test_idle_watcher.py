@@ -130,10 +130,13 @@ try:
     # which also holds the start of the run and its page (many seconds on a busy machine).
     wiggle()
     still = time.monotonic()
-    started = wait_for(lambda: "saver run started" in program.output(), DELAY + 30, step=0.05)
+    decided = wait_for(lambda: "saver run started" in program.output() or "idle start held back" in program.output(),
+                       DELAY + 30, step=0.05)
     took = time.monotonic() - still
-    checks.check(started and DELAY - 0.5 <= took <= DELAY + 5,
-                 f"the watcher starts the run after about {DELAY} s without input ({took:.1f} s)")
+    checks.check(decided and DELAY - 0.5 <= took <= DELAY + 5,
+                 f"the watcher decides after about {DELAY} s without input ({took:.1f} s)")
+    held = [line for line in program.output().splitlines() if "idle start held back" in line]
+    checks.check(not held, f"and starts the run, held back by nothing {held[:1]}")
     checks.check(wait_for(red, RUN_COMES_ON, step=0.25), "and the presentation comes on")
     Screen("idle-watcher-on")
     wiggle()
