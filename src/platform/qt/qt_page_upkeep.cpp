@@ -3,6 +3,9 @@
 // renamed over it once complete, so a copy on disk is always whole; the fence lets these
 // saves through, qt_fence.h) and the memory a page may hold.
 
+#include <malloc.h>
+
+#include <QCoreApplication>
 #include <QFile>
 #include <QTimer>
 #include <QWebEngineDownloadRequest>
@@ -18,6 +21,21 @@ namespace {
 // Longer than the front stage takes to hide a view that left the screen.
 constexpr int kRecycleRetryMs = 1000;
 constexpr int kRecycleTries = 5;
+// Long enough for the engine to have let go of a discarded page's surfaces.
+constexpr int kGiveBackDelayMs = 2000;
+
+// A discarded page's drawing surfaces are full-screen buffers, freed in the middle of the
+// heap once the engine lets go of them; the allocator keeps such memory for itself unless
+// asked to give it back. One request covers the discards of a few seconds.
+void GiveBackFreedMemory() {
+  static bool pending = false;
+  if (pending) return;
+  pending = true;
+  QTimer::singleShot(kGiveBackDelayMs, QCoreApplication::instance(), [] {
+    pending = false;
+    malloc_trim(0);
+  });
+}
 }  // namespace
 
 void QtBrowserControl::SetMemoryCeiling(std::int64_t bytes) {
@@ -37,8 +55,10 @@ bool QtBrowserControl::Recycle() {
 bool QtBrowserControl::DiscardIfUnused() {
   if (!lastRequested_.empty() || loading_ || page_->isVisible() || (watch_ && !watch_->Answered()))
     return false;
-  if (page_->lifecycleState() != QWebEnginePage::LifecycleState::Discarded)
+  if (page_->lifecycleState() != QWebEnginePage::LifecycleState::Discarded) {
     page_->setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
+    GiveBackFreedMemory();
+  }
   return true;
 }
 
@@ -52,6 +72,7 @@ void QtBrowserControl::DiscardWhenHidden(int tries) {
     // let go unseen with its page.
     if (watch_) watch_->CheckMemory();
     page_->setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
+    GiveBackFreedMemory();
     return;
   }
   if (tries > 1)
