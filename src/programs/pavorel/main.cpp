@@ -1,4 +1,5 @@
 // The desktop program: the run engine on the Qt backend and the real stores.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <QAbstractEventDispatcher>
@@ -30,6 +31,9 @@
 
 namespace {
 
+// Blocks from this size up are mapped on their own (see PrepareEngineEnvironment).
+constexpr int kOwnMappingBytes = 512 * 1024;
+
 // The command line without the program's own name.
 std::vector<std::string> Arguments(const QStringList& arguments) {
   std::vector<std::string> rest;
@@ -47,6 +51,11 @@ std::string DaemonWindow() {
 }
 
 void PrepareEngineEnvironment() {
+  // The views' picture buffers (5 MiB and more each at full screen) come and go with the
+  // pages a view loads. By default the allocator raises its threshold for mapping a block
+  // on its own once such a block is freed, so later ones come from the heap, where what is
+  // freed mostly stays with the process. Mapped on their own, they go back when freed.
+  mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
   // The browser engine refuses to start as root with its sandbox on; every other user
   // keeps it.
   if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
