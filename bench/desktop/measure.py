@@ -9,8 +9,8 @@ Usage (a display must be set; scripts/bench-desktop.sh starts one):
 
 --quick: shorter runs and wide margins, for CI (scripts/test.sh); a failed budget fails.
 --soak: the program and the kiosk rotate their pages side by side for MINUTES (an hour is
-the figure to quote; never in CI): PSS of each every minute, its growth from the second
-minute to the end, and the processor time over the whole run.
+the figure to quote; never in CI): PSS of each every minute, the median of the last ten
+minutes and its growth over that of minutes 2 to 11, and the processor time over the run.
 
 Figures:
   start to the show's first page on screen (ShowIntro=No; the intro page does not count)
@@ -316,9 +316,11 @@ def soak(server):
         for run in runs.values():
             run.end()
     for kind in runs:
+        # Medians of ten readings, not single ones: minutes 2 to 11 against the last ten.
         pss = got[kind]["pss"]
-        base = pss[1] if len(pss) > 1 else (pss[0] if pss else None)
-        got[kind]["growth"] = (pss[-1] - base) / base * 100 if base else None
+        early, late = median(pss[1:11] or pss), median(pss[-10:])
+        got[kind]["late"] = late
+        got[kind]["growth"] = (late - early) / early * 100 if early and late else None
     return got
 
 
@@ -332,8 +334,8 @@ def main_soak():
     finally:
         server.close()
     p, k = got["program"], got["kiosk"]
-    report("PSS of all processes at the end", "MiB", p["pss"][-1:], k["pss"][-1:], ratio_budget=1.4)
-    report("PSS growth from the second minute", "%", [p["growth"]], [k["growth"]], budget=5, digits=1)
+    report("PSS of all processes, last ten minutes", "MiB", [p["late"]], [k["late"]], ratio_budget=1.4)
+    report("PSS growth, minutes 2-11 to the last ten", "%", [p["growth"]], [k["growth"]], budget=5, digits=1)
     report("processor time, rotating", "% of a core", [p["cpu"]], [k["cpu"]], digits=2)
     if FAILED:
         print("over budget: " + ", ".join(FAILED))
