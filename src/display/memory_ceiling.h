@@ -29,7 +29,8 @@ bool RecycleOverCeiling(Stage& stage, std::int64_t ceilingBytes);
 // Just after the slots rotated: the page that has just left the screen is recycled when the
 // spare slot will be given another page (comingAddress) at the next switch anyway, so that
 // it holds nothing while it waits (nothing is recycled when comingAddress is empty: not
-// known). True when it did.
+// known). True when it did; a control that keeps its page (BrowserControl::Recycle) leaves
+// the slot as it is, in both.
 bool RecycleSpareReplaced(Stage& stage, const std::string& comingAddress);
 
 }  // namespace pav::display
