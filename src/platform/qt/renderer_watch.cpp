@@ -1,5 +1,6 @@
 #include "platform/qt/renderer_watch.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -23,6 +24,10 @@ RendererWatch::RendererWatch(QWebEnginePage& page, QObject* parent)
     ++serial_;
   });
   timer_.start();
+}
+
+RendererWatch::~RendererWatch() {
+  if (runCount_ >= 0) ::close(runCount_);
 }
 
 void RendererWatch::Check() {
@@ -102,10 +107,19 @@ std::int64_t RendererWatch::ResidentBytes(qint64 pid) {
 std::int64_t RendererWatch::MainThreadNanoseconds(qint64 pid) {
   // The first figure of the main thread's schedstat, where a page's scripts run: the
   // nanoseconds it has run on a processor.
-  QFile stat(QString("/proc/%1/schedstat").arg(pid));
-  if (!stat.open(QIODevice::ReadOnly)) return -1;
+  if (pid != runCountPid_) {
+    if (runCount_ >= 0) ::close(runCount_);
+    runCountPid_ = pid;
+    runCount_ = ::open(QByteArray("/proc/" + QByteArray::number(pid) + "/schedstat").constData(),
+                       O_RDONLY | O_CLOEXEC);
+  }
+  if (runCount_ < 0) return -1;
+  char text[96];
+  const ssize_t got = ::pread(runCount_, text, sizeof text - 1, 0);
+  if (got <= 0) return -1;
+  text[got] = '\0';
   bool ok = false;
-  const std::int64_t ns = stat.readLine().split(' ').value(0).toLongLong(&ok);
+  const std::int64_t ns = QByteArray(text).split(' ').value(0).toLongLong(&ok);
   return ok ? ns : -1;
 }
 

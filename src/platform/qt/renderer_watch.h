@@ -29,6 +29,9 @@ class RendererWatch : public QObject {
   static constexpr int kQuietLooksPerPing = 10;
 
   RendererWatch(QWebEnginePage& page, QObject* parent);
+  ~RendererWatch() override;
+  RendererWatch(const RendererWatch&) = delete;
+  RendererWatch& operator=(const RendererWatch&) = delete;
   // Whether the page should answer now: visible or loading, and running scripts.
   std::function<bool()> isLive;
   std::function<bool()> isHidden;
@@ -45,8 +48,6 @@ class RendererWatch : public QObject {
   static std::int64_t ResidentBytes(qint64 pid);
   // A quarter of the machine's memory.
   static std::int64_t DefaultCeiling();
-  // Nanoseconds the main thread of a process has run on a processor; -1 when unknown.
-  static std::int64_t MainThreadNanoseconds(qint64 pid);
 
  private:
   void Check();
@@ -54,6 +55,9 @@ class RendererWatch : public QObject {
   // Whether the renderer's main thread ran a noticeable share of the time since the last
   // look; true when that is not known (a new renderer, the first look while live).
   bool RanSinceLastLook(qint64 pid, qint64 now);
+  // Nanoseconds the renderer's main thread has run on a processor; -1 when unknown. Its
+  // count is kept open and read again at each look.
+  std::int64_t MainThreadNanoseconds(qint64 pid);
 
   QWebEnginePage& page_;
   QTimer timer_;
@@ -66,6 +70,8 @@ class RendererWatch : public QObject {
   qint64 lastLookAt_ = 0;
   std::int64_t lastRanNs_ = -1;
   bool wasHidden_ = false;
+  int runCount_ = -1;  // the open schedstat of runCountPid_
+  qint64 runCountPid_ = 0;
   std::int64_t ceiling_ = 0;
 };
 
