@@ -157,9 +157,11 @@ void PresentationFileNoticed(Program& p) {
 void LiveReloadTick(Program& p) {
   const bool local = p.presentation.SourceAddress.empty();
   if (local && p.webShow.active) EndWebShow(p);
-  const std::string& want = local ? p.presentation.FilePath : std::string();
-  // New, Open and Save As name another file: the watch moves with them.
-  if (p.liveReload.watched != want) FollowPresentationFile(p);
+  // New, Open and Save As name another file: the watch moves with them. (Compared in place:
+  // this runs at every tick.)
+  const bool moved = local ? p.liveReload.watched != p.presentation.FilePath
+                           : !p.liveReload.watched.empty();
+  if (moved) FollowPresentationFile(p);
   if (p.liveReload.heldForDialog && !DialogHasEdits(p)) PresentationFileNoticed(p);
 }
 
