@@ -23,7 +23,15 @@ PointerReader::PointerReader() {
   }
   root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
   watching_ = WatchMotion();
-  if (watching_) QCoreApplication::instance()->installNativeEventFilter(this);
+  if (!watching_) return;
+  QCoreApplication::instance()->installNativeEventFilter(this);
+  reports_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_),
+                                               QSocketNotifier::Read);
+  QObject::connect(reports_.get(), &QSocketNotifier::activated, [this] {
+    if (MotionArrived(true)) reported_ = true;
+    // A connection the server closed stays readable: it would wake the loop for ever.
+    if (xcb_connection_has_error(connection_)) reports_->setEnabled(false);
+  });
 }
 
 bool PointerReader::WatchMotion() {
@@ -54,10 +62,11 @@ bool PointerReader::WatchMotion() {
   return selected;
 }
 
-bool PointerReader::MotionArrived() {
+bool PointerReader::MotionArrived(bool readable) {
   // Any event counts: only raw motion is asked for, and an error is worth a query too.
   bool arrived = false;
-  while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+  while (xcb_generic_event_t* event =
+             readable ? xcb_poll_for_event(connection_) : xcb_poll_for_queued_event(connection_)) {
     arrived = true;
     std::free(event);
   }
@@ -81,14 +90,14 @@ bool PointerReader::nativeEventFilter(const QByteArray& type, void* message, qin
 }
 
 PointerReader::~PointerReader() {
+  reports_.reset();
   if (connection_) xcb_disconnect(connection_);
 }
 
 std::optional<QPoint> PointerReader::Read() {
   if (!connection_ || xcb_connection_has_error(connection_)) return std::nullopt;
-  // Both looked at, so that neither is left over for the next read.
-  const bool reported = watching_ && MotionArrived();
-  const bool moved = std::exchange(stirred_, false) || reported;
+  const bool queued = watching_ && MotionArrived(false);
+  const bool moved = std::exchange(reported_, false) | std::exchange(stirred_, false) | queued;
   if (watching_ && last_ && !moved && ++readsSinceQuery_ < kReadsPerQuery) return last_;
   readsSinceQuery_ = 0;
   last_ = Query();

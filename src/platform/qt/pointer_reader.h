@@ -6,10 +6,13 @@
 // pointer motion (XInput 2.1 or later, whatever window has the pointer or grabbed it), the
 // query is made only after motion, after a pointer event of the toolkit's own windows (a
 // warp, as test tools move the pointer, reports no raw motion but moves over them), and at
-// every few reads for a warp elsewhere; a read without any costs one look at the connection.
+// every few reads for a warp elsewhere. The server's reports wake the event loop as they
+// come, so a read at rest makes no call to the system at all.
 
 #include <QAbstractNativeEventFilter>
 #include <QPoint>
+#include <QSocketNotifier>
+#include <memory>
 #include <optional>
 
 struct xcb_connection_t;
@@ -27,21 +30,25 @@ class PointerReader : private QAbstractNativeEventFilter {
   // the server cannot be asked (no X display, a broken connection).
   std::optional<QPoint> Read();
 
-  // A warp is seen within this many reads (one second of main-timer ticks).
-  static constexpr int kReadsPerQuery = 5;
+  // A warp over another program's window is seen within this many reads (five seconds of
+  // main-timer ticks).
+  static constexpr int kReadsPerQuery = 25;
 
  private:
   bool WatchMotion();
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
-  // Whether motion was reported since the last read; drains what the server sent.
-  bool MotionArrived();
+  // Whether the server reported motion; takes what it sent from the connection (read from
+  // the socket when it is readable, else only what a query's answer brought along).
+  bool MotionArrived(bool readable);
   std::optional<QPoint> Query();
 
   xcb_connection_t* connection_ = nullptr;
   unsigned root_ = 0;
   bool watching_ = false;
-  int inputOpcode_ = -1;  // the server's number of the XInput extension
-  bool stirred_ = false;  // a pointer event reached the toolkit since the last read
+  int inputOpcode_ = -1;   // the server's number of the XInput extension
+  bool stirred_ = false;   // a pointer event reached the toolkit since the last read
+  bool reported_ = false;  // the server reported motion since the last read
+  std::unique_ptr<QSocketNotifier> reports_;
   std::optional<QPoint> last_;
   int readsSinceQuery_ = 0;
 };

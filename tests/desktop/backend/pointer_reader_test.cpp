@@ -12,8 +12,9 @@
 using pav::platform::qt::PointerReader;
 
 // A device's move (XTest input, as a mouse's) is read at the next read; a warp (as xdotool
-// moves the pointer), which reports no motion, within a second of reads.
-TEST(PointerReader, ADeviceMoveIsReadAtTheNextReadAndAWarpWithinASecondOfReads) {
+// moves the pointer) over no window of this program, which reports no motion, within a few
+// seconds of reads.
+TEST(PointerReader, ADeviceMoveIsReadAtTheNextReadAndAWarpWithinAFewSecondsOfReads) {
   xcb_connection_t* mover = xcb_connect(nullptr, nullptr);
   ASSERT_FALSE(xcb_connection_has_error(mover));
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(mover)).data->root;
