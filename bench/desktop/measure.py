@@ -48,6 +48,7 @@ os.environ.setdefault("PAVOREL_FRAME_SAMPLER", os.path.join(BUILD, "tests/deskto
 from frames import FrameSampler  # noqa: E402
 
 BASELINE = os.path.join(BUILD, "bench/desktop/baseline_kiosk")
+BARE_TIMER = os.path.join(BUILD, "bench/desktop/bare_timer")
 BASELINE_ARGS = []  # the kiosk is one view; exploration may give it more (--views N)
 COLOURS = ["#c02020", "#20a020", "#2020c0", "#c0a020"]
 PAGE_TIME = 3
@@ -273,22 +274,31 @@ def rotation(kind, server):
 
 
 def rest(kind, server):
-    """Processor time and memory on a static page over the rest period."""
+    """Processor time and memory on a static page over the rest period; beside the program,
+    the floor of a program woken by an empty 200 ms timer, as the main timer wakes it."""
     run = Run(kind, server, ["/static.html"], 3600)
+    bare = subprocess.Popen([BARE_TIMER], env=kiosk_env(), stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL) if kind == "program" else None
     try:
         time.sleep(10)  # started, loaded, painted, the views behind it settled
         run.stop_sampling()
         pid = run.process.pid
         pss0, uss0 = memory_mib(pid)
         cpu0, t0 = cpu_ns(pid), time.monotonic()
+        bare0 = cpu_ns(bare.pid) if bare else None
         time.sleep(ARGS.rest)
         cpu1, t1 = cpu_ns(pid), time.monotonic()
+        bare1 = cpu_ns(bare.pid) if bare else None
         each = memory_by_process(pid)
     finally:
         run.end()
+        if bare:
+            bare.kill()
+            bare.wait()
     pss1, uss1 = sum(p for _, _, p, _ in each), sum(u for _, _, _, u in each)
     return {"cpu": cpu_between(cpu0, cpu1) / 1e9 / (t1 - t0) * 100, "pss": pss1, "uss": uss1,
-            "growth": (pss1 - pss0) / pss0 * 100 if pss0 else None, "each": each}
+            "growth": (pss1 - pss0) / pss0 * 100 if pss0 else None, "each": each,
+            "floor": cpu_between(bare0, bare1) / 1e9 / (t1 - t0) * 100 if bare else None}
 
 
 def soak(server):
@@ -416,6 +426,8 @@ def main():
            [r["cpu"] for r in rests["kiosk"]], budget=0.05, digits=3,
            # The per-tick work is not cut down to this yet: the full bench still judges it.
            gates_ci=False)
+    report("  its floor: an empty 200 ms timer, same rest", "% of a core", [r["floor"] for r in rests["program"]],
+           [None], digits=3)
     if FAILED:
         print("over budget: " + ", ".join(FAILED))
         sys.exit(1)
