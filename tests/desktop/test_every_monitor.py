@@ -3,7 +3,8 @@ output's own monitor): the show plays on each, the second monitor some pages lat
 whole-output monitor gets no run; unplugging the second monitor ends its run and plugging
 it back starts one again, without a restart. The metrics count and name each monitor's run.
 The settings name a show of its own for a
-monitor, or keep the show on the lead's monitor alone."""
+monitor, or keep the show on the lead's monitor alone. With RestrictAllRequests, each
+monitor's pages are held to their own show's lists, though all runs share one profile."""
 
 import os
 import re
@@ -78,6 +79,7 @@ def shows(display, left, right):
 checks = Checks("every-monitor")
 server = PageServer({f"/{name}.html": (solid_page(css(rgb), name), 0)
                      for name, rgb in (("red", RED), ("blue", BLUE), ("green", GREEN))})
+other = PageServer({})
 xvfb, display = start_display()
 program = Program("every-monitor")
 try:
@@ -125,6 +127,26 @@ try:
                  f"the right monitor plays the show named for it ({colours(display)})")
     program.stop()
 
+    # The left show admits this server, the right show its /right pages and the other server:
+    # each page asks first for an image its own show forbids and the other show allows.
+    def fenced(side, rgb, images, includes):
+        server.pages[f"/{side}.html"] = (solid_page(css(rgb), side, "".join(f"<img src='{u}'>" for u in images)), 0)
+        return program.write(f"fenced-{side}.pvx", presentation(
+            [(server.url(f"/{side}.html"), 60)], options={"ShowIntro": "No", "RestrictAllRequests": "Yes"},
+            includes=includes))
+    left_show = fenced("left", RED, [other.url("/from-left.png"), server.url("/own-left.png")], [server.url("/")])
+    right_show = fenced("right", GREEN, [server.url("/from-right.png"), other.url("/own-right.png")],
+                        [server.url("/right"), other.url("/")])
+    program.set_setting("MonitorShows", f"right={right_show}")
+    program.log = open(os.path.join(program.work, "program.log"), "a")
+    program.start(left_show)
+    checks.check(wait_for(shows(display, RED, GREEN), 30), f"both fenced shows play ({colours(display)})")
+    checks.check(wait_for(lambda: "/own-left.png" in server.requests and "/own-right.png" in other.requests, 10),
+                 "each page's own server serves its images")
+    checks.check(holds(lambda: "/from-right.png" not in server.requests and "/from-left.png" not in other.requests, 1),
+                 f"no page reached the server its own show forbids ({server.requests}, {other.requests})")
+    program.stop()
+
     program.set_setting("EveryMonitor", "No")
     program.log = open(os.path.join(program.work, "program.log"), "a")
     program.start(path)
@@ -133,6 +155,7 @@ try:
 finally:
     program.cleanup()
     server.close()
+    other.close()
     xvfb.terminate()
     xvfb.wait()
 checks.finish()

@@ -201,6 +201,7 @@ QtBrowserControl::QtBrowserControl(QtBrowsers& owner, FrontStage& stage, QWidget
     : owner_(owner), stage_(&stage), index_(index) {
   view_ = new QWebEngineView(host);
   page_ = new BrowserPage(profile, view_);
+  FencePage(*page_, owner.Check());
   view_->setPage(page_);
   FenceContextMenu(*view_, *page_);
   view_->hide();
@@ -400,10 +401,21 @@ void QtBrowserControl::Move(int left, int top, int width, int height) {
 
 // ---- QtBrowsers -------------------------------------------------------------------------
 
-QtBrowsers::QtBrowsers(QtWindowSystem& windows) : windows_(windows) {}
+namespace {
+
+RunCheck CheckOf(Browsers& browsers) {
+  return std::make_shared<const RequestCheck>(
+      [&browsers](const std::string& address, bool subresource) {
+        return browsers.refusesRequest && browsers.refusesRequest(address, subresource);
+      });
+}
+
+}  // namespace
+
+QtBrowsers::QtBrowsers(QtWindowSystem& windows) : windows_(windows), check_(CheckOf(*this)) {}
 
 QtBrowsers::QtBrowsers(QtWindowSystem& windows, QtBrowsers& profileOwner)
-    : windows_(windows), profileOwner_(&profileOwner) {}
+    : windows_(windows), profileOwner_(&profileOwner), check_(CheckOf(*this)) {}
 
 QtBrowsers::~QtBrowsers() {
   // Pages that outlive this may still be loading, and the check below is gone with it.
@@ -417,11 +429,8 @@ const Scale& QtBrowsers::GetScale() const {
 QWebEngineProfile* QtBrowsers::Profile() {
   if (profile_) return profile_;
   // Two profiles of one storage in a process would fight over its files.
-  if (profileOwner_) return profile_ = profileOwner_->Profile();
-  profile_ = EngineProfile(offTheRecord);
-  FenceProfile(*profile_, [this](const std::string& address, bool subresource) {
-    return refusesRequest && refusesRequest(address, subresource);
-  });
+  profile_ = profileOwner_ ? profileOwner_->Profile() : EngineProfile(offTheRecord);
+  FenceProfile(*profile_, check_);
   return profile_;
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/qt/qt_fence.h"
 #include "platform/qt/qt_text.h"
 
 class QWebEngineProfile;
@@ -120,7 +121,8 @@ class QtBrowsers : public Browsers {
  public:
   explicit QtBrowsers(QtWindowSystem& windows);
   // The browsers of another run in the same process: they share the profile (cookies, the
-  // disk cache) of profileOwner, and its request fence, which must outlive them.
+  // disk cache) of profileOwner, which must outlive them, and its request fence, which
+  // then asks this run's check beside the owner's.
   QtBrowsers(QtWindowSystem& windows, QtBrowsers& profileOwner);
   ~QtBrowsers() override;
   std::unique_ptr<BrowserControl> Create(ui::Window& host, int index) override;
@@ -128,6 +130,7 @@ class QtBrowsers : public Browsers {
   void Removed(QtBrowserControl& control);
   std::int64_t RendererResidentBytes() override;
   QWebEngineProfile* Profile();
+  const RunCheck& Check() const { return check_; }
   // Set before the first control: a profile in memory only, that neither reads nor writes
   // the program's cookies and cache (a check beside a running show, as a fresh screen).
   bool offTheRecord = false;
@@ -139,6 +142,8 @@ class QtBrowsers : public Browsers {
   QtWindowSystem& windows_;
   QtBrowsers* profileOwner_ = nullptr;
   QWebEngineProfile* profile_ = nullptr;
+  // This run's refusesRequest, for the fences of its pages and of the shared profile.
+  RunCheck check_;
   std::vector<QtBrowserControl*> controls_;
   // One stage for the views of each window, living as long as the window's client widget.
   std::map<QWidget*, QPointer<FrontStage>> stages_;

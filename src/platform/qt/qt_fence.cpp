@@ -5,10 +5,13 @@
 #include <QThread>
 #include <QWebEngineContextMenuRequest>
 #include <QWebEngineDownloadRequest>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
+#include <algorithm>
 #include <atomic>
+#include <vector>
 
 #include "platform/log.h"
 #include "platform/qt/qt_browser.h"
@@ -37,13 +40,13 @@ class RequestFence : public QWebEngineUrlRequestInterceptor {
   explicit RequestFence(QObject* parent) : QWebEngineUrlRequestInterceptor(parent) {}
 
   // Both on the fence's own thread, the user-interface thread.
-  void SetCheck(RequestCheck check) {
-    check_ = std::move(check);
-    refuseAll_ = !check_;
+  void AddCheck(const RunCheck& check) {
+    checks_.emplace_back(check);
+    refuseAll_ = false;
   }
   void RefuseAll() {
     refuseAll_ = true;
-    check_ = nullptr;
+    checks_.clear();
   }
 
   void interceptRequest(QWebEngineUrlRequestInfo& info) override {
@@ -56,15 +59,28 @@ class RequestFence : public QWebEngineUrlRequestInterceptor {
   // thread waits for the answer there.
   bool Refuses(const std::string& address, bool subresource) {
     if (refuseAll_) return true;
-    if (QThread::currentThread() == thread()) return refuseAll_ || check_(address, subresource);
+    if (QThread::currentThread() == thread()) return RefusedByAll(address, subresource);
     bool refused = true;
     QMetaObject::invokeMethod(
-        this, [&] { refused = refuseAll_ || check_(address, subresource); },
-        Qt::BlockingQueuedConnection);
+        this, [&] { refused = RefusedByAll(address, subresource); }, Qt::BlockingQueuedConnection);
     return refused;
   }
 
-  RequestCheck check_;
+  // Refused unless a live check allows it; the checks of ended runs drop out.
+  bool RefusedByAll(const std::string& address, bool subresource) {
+    if (refuseAll_) return true;
+    checks_.erase(
+        std::remove_if(checks_.begin(), checks_.end(),
+                       [](const std::weak_ptr<const RequestCheck>& c) { return c.expired(); }),
+        checks_.end());
+    for (const auto& weak : checks_) {
+      const RunCheck check = weak.lock();
+      if (check && *check && !(*check)(address, subresource)) return false;
+    }
+    return true;
+  }
+
+  std::vector<std::weak_ptr<const RequestCheck>> checks_;
   std::atomic<bool> refuseAll_{true};  // read on the engine's thread too
 };
 
@@ -80,18 +96,25 @@ void RefuseDownload(QWebEngineDownloadRequest* download) {
 
 }  // namespace
 
-void FenceProfile(QWebEngineProfile& profile, RequestCheck check) {
+void FenceProfile(QWebEngineProfile& profile, const RunCheck& check) {
   RequestFence* fence = FenceOf(profile);
   if (!fence) {
     fence = new RequestFence(&profile);
     profile.setUrlRequestInterceptor(fence);
     QObject::connect(&profile, &QWebEngineProfile::downloadRequested, &profile, RefuseDownload);
   }
-  fence->SetCheck(std::move(check));
+  fence->AddCheck(check);
 }
 
 void RefuseEveryRequest(QWebEngineProfile& profile) {
   if (RequestFence* fence = FenceOf(profile)) fence->RefuseAll();
+}
+
+void FencePage(QWebEnginePage& page, const RunCheck& check) {
+  // The page keeps no hold on its interceptor: as its child, the fence lasts as long as it.
+  auto* fence = new RequestFence(&page);
+  fence->AddCheck(check);
+  page.setUrlRequestInterceptor(fence);
 }
 
 void FenceContextMenu(QWebEngineView& view, BrowserPage& page) {
