@@ -424,7 +424,8 @@ def main():
            [r["growth"] for r in rests["kiosk"]], budget=5, digits=1)
     report("processor time at rest, static page", "% of a core", [r["cpu"] for r in rests["program"]],
            [r["cpu"] for r in rests["kiosk"]], budget=0.05, digits=3,
-           # The per-tick work is not cut down to this yet: the full bench still judges it.
+           # An empty 200 ms timer alone (the floor, below) takes most of it here: the full
+           # bench still judges it.
            gates_ci=False)
     report("  its floor: an empty 200 ms timer, same rest", "% of a core", [r["floor"] for r in rests["program"]],
            [None], digits=3)
