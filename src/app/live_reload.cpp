@@ -159,8 +159,8 @@ void LiveReloadTick(Program& p) {
   if (local && p.webShow.active) EndWebShow(p);
   // New, Open and Save As name another file: the watch moves with them. (Compared in place:
   // this runs at every tick.)
-  const bool moved = local ? p.liveReload.watched != p.presentation.FilePath
-                           : !p.liveReload.watched.empty();
+  const bool moved =
+      local ? p.liveReload.watched != p.presentation.FilePath : !p.liveReload.watched.empty();
   if (moved) FollowPresentationFile(p);
   if (p.liveReload.heldForDialog && !DialogHasEdits(p)) PresentationFileNoticed(p);
 }
