@@ -78,26 +78,39 @@ Health Worse(Health a, Health b) {
 
 namespace {
 
-// One run's counters added into the sums over every monitor.
-void AddCounts(ShowStatus& s, const display::HealthCounters& c,
-               const display::CopyCounters& copies) {
-  s.pagesShown += c.pagesShown;
+// One run's counters added into a sum over runs.
+void AddCounters(RunCounters& sum, const display::HealthCounters& c,
+                 const display::CopyCounters& copies) {
+  sum.health.pagesShown += c.pagesShown;
   for (std::size_t kind = 0; kind < c.failedByKind.size(); ++kind)
-    s.failedByKind[kind] += c.failedByKind[kind];
-  s.recoveredPages += c.recoveredPages;
+    sum.health.failedByKind[kind] += c.failedByKind[kind];
+  sum.health.recoveredPages += c.recoveredPages;
+  sum.health.lostRenderers += c.lostRenderers;
+  sum.health.hungRenderers += c.hungRenderers;
+  sum.health.recycledViews += c.recycledViews;
+  sum.copies.shown += copies.shown;
+  sum.copies.saved += copies.saved;
+  sum.copies.dropped += copies.dropped;
+}
+
+// The sums over every monitor's run, as the status reports them.
+void SetCounts(ShowStatus& s, const RunCounters& sum) {
+  s.pagesShown = sum.health.pagesShown;
+  s.failedByKind = sum.health.failedByKind;
+  s.recoveredPages = sum.health.recoveredPages;
   // Every renderer that went away, crashed or killed for a hung script or its memory,
   // loses the pages of its views: each loss is one restart.
-  s.rendererRestarts += c.lostRenderers;
-  s.hungRenderers += c.hungRenderers;
-  s.viewsRecycled += c.recycledViews;
-  s.copiesShown += copies.shown;
-  s.copiesSaved += copies.saved;
-  s.copiesDropped += copies.dropped;
+  s.rendererRestarts = sum.health.lostRenderers;
+  s.hungRenderers = sum.health.hungRenderers;
+  s.viewsRecycled = sum.health.recycledViews;
+  s.copiesShown = sum.copies.shown;
+  s.copiesSaved = sum.copies.saved;
+  s.copiesDropped = sum.copies.dropped;
 }
 
 // One run's counters, failing pages and health, added into the status.
-void AddRun(ShowStatus& s, app::Program& p, const std::string& monitor, LocalTime startedAt,
-            LocalTime now) {
+void AddRun(ShowStatus& s, RunCounters& sum, app::Program& p, const std::string& monitor,
+            LocalTime startedAt, LocalTime now) {
   const display::HealthCounters& c = p.health.counters;
   RunStatus run;
   run.monitor = monitor.empty() ? "primary" : monitor;
@@ -105,7 +118,7 @@ void AddRun(ShowStatus& s, app::Program& p, const std::string& monitor, LocalTim
   run.pageAddress = p.slots.SlotAddress[p.slots.VisibleSlot];
   run.sinceSwitch = std::max<LocalTime>(0, now - (c.lastSwitchAt ? c.lastSwitchAt : startedAt));
   s.sinceSwitch = s.runs.empty() ? run.sinceSwitch : std::max(s.sinceSwitch, run.sinceSwitch);
-  AddCounts(s, c, p.copies.counters);
+  AddCounters(sum, c, p.copies.counters);
   const std::size_t failingBefore = s.failing.size();
   for (const auto& entry : p.health.retries) {
     const std::string& address = entry.first;
@@ -127,19 +140,8 @@ void AddRun(ShowStatus& s, app::Program& p, const std::string& monitor, LocalTim
 
 }  // namespace
 
-void AddEndedRun(EndedRuns& into, const app::Program& p) {
-  const display::HealthCounters& c = p.health.counters;
-  display::HealthCounters& sum = into.health;
-  sum.pagesShown += c.pagesShown;
-  for (std::size_t kind = 0; kind < c.failedByKind.size(); ++kind)
-    sum.failedByKind[kind] += c.failedByKind[kind];
-  sum.recoveredPages += c.recoveredPages;
-  sum.lostRenderers += c.lostRenderers;
-  sum.hungRenderers += c.hungRenderers;
-  sum.recycledViews += c.recycledViews;
-  into.copies.shown += p.copies.counters.shown;
-  into.copies.saved += p.copies.counters.saved;
-  into.copies.dropped += p.copies.counters.dropped;
+void AddEndedRun(RunCounters& into, const app::Program& p) {
+  AddCounters(into, p.health.counters, p.copies.counters);
 }
 
 ShowStatus ReadShowStatus(app::Program& p, VersionCache& cache, LocalTime startedAt,
@@ -152,19 +154,21 @@ ShowStatus ReadShowStatus(app::Program& p, VersionCache& cache, LocalTime starte
   s.pageCount = display::PageCount(p.presentation);
   s.pageAddress = p.slots.SlotAddress[p.slots.VisibleSlot];
   s.pageNumber = ListedPageNumber(p.presentation, s.pageAddress);
+  // What the ended runs counted, and each live run's counts added to it.
+  RunCounters sum = monitors.ended;
   bool leadNamed = false;
   for (const MonitorRun& run : others) {
     if (run.program == &p) {
-      AddRun(s, p, run.monitor, startedAt, now);
+      AddRun(s, sum, p, run.monitor, startedAt, now);
       leadNamed = true;
     }
   }
-  if (!leadNamed) AddRun(s, p, "", startedAt, now);
+  if (!leadNamed) AddRun(s, sum, p, "", startedAt, now);
   for (const MonitorRun& run : others) {
     if (run.program && run.program != &p && !run.program->Ended)
-      AddRun(s, *run.program, run.monitor, run.startedAt, now);
+      AddRun(s, sum, *run.program, run.monitor, run.startedAt, now);
   }
-  AddCounts(s, monitors.ended.health, monitors.ended.copies);
+  SetCounts(s, sum);
   s.showPath = p.presentation.FilePath;
   s.showVersion = ShowVersion(p, cache);
   if (p.platform.system) s.programBytes = p.platform.system->ProgramResidentBytes();

@@ -86,19 +86,19 @@ std::string_view FailureKindName(platform::LoadFailure failure);
 // of the local file; empty when there is no file to read.
 std::string ShowVersion(app::Program& p, VersionCache& cache);
 
-// The counters of runs that have ended (their monitor unplugged), kept in the sums so that
-// a counter over every monitor never goes down.
-struct EndedRuns {
+// Counters of runs added up. Those of runs that have ended (their monitor unplugged) are
+// kept in the sums, so that a counter over every monitor never goes down.
+struct RunCounters {
   display::HealthCounters health;
   display::CopyCounters copies;
 };
-void AddEndedRun(EndedRuns& into, const app::Program& p);
+void AddEndedRun(RunCounters& into, const app::Program& p);
 
 // The runs on the monitors now (the lead among them, by its monitor's name; none with one
 // monitor) and what the ended ones counted.
 struct RunsOnMonitors {
   std::vector<MonitorRun> runs;
-  EndedRuns ended;
+  RunCounters ended;
 };
 
 // p: the lead. The page on show, the show and memory are the lead's.

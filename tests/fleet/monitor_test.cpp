@@ -323,7 +323,7 @@ TEST_F(Monitoring, EveryMonitorsRunIsCountedAndNamed) {
 
   // The second monitor unplugged: its run is gone from the per-monitor families, and its
   // counts stay in the sums, which must never go down.
-  EndedRuns ended;
+  RunCounters ended;
   AddEndedRun(ended, second.program);
   monitor.monitorRuns = [&] { return RunsOnMonitors{{{"DP-1", &h.program, 0}}, ended}; };
   const std::string after = Body(Ask("/metrics"));

@@ -40,7 +40,7 @@ class MonitorRuns {
   app::Program& lead_;
   std::string argumentText_;
   std::string leadMonitor_;  // the monitor the lead covers; empty when none is known
-  fleet::EndedRuns ended_;
+  fleet::RunCounters ended_;
   platform::qt::MonitorWatch watch_;
   std::vector<std::unique_ptr<Run>> runs_;
 };
