@@ -9,8 +9,11 @@ Usage (a display must be set; scripts/bench-desktop.sh starts one):
 
 --quick: shorter runs and wide margins, for CI (scripts/test.sh); a failed budget fails.
 --soak: the program and the kiosk rotate their pages side by side for MINUTES (an hour is
-the figure to quote; never in CI): PSS of each every minute, the median of the last ten
-minutes and its growth over that of minutes 2 to 11, and the processor time over the run.
+the figure to quote; never in CI): PSS, USS and own memory (anonymous and shared memory,
+which no other program moves) of each every 5 s, the medians of the last ten minutes and
+their growth over those of minutes 2 to 11; budgets on own memory's growth and on PSS's
+growth against the kiosk's (sharing with whatever else runs moves both alike); and the
+processor time over the run.
 
 Figures:
   start to the show's first page on screen (ShowIntro=No; the intro page does not count)
@@ -46,6 +49,7 @@ harness.PROGRAM = os.path.join(BUILD, "src/programs/pavorel")
 os.environ.setdefault("PAVOREL_TOOL", os.path.join(BUILD, "src/programs/pavorel-tool"))
 os.environ.setdefault("PAVOREL_FRAME_SAMPLER", os.path.join(BUILD, "tests/desktop/frame_sampler/frame_sampler"))
 from frames import FrameSampler  # noqa: E402
+from process_memory import figures, process_tree, read_tree  # noqa: E402
 
 BASELINE = os.path.join(BUILD, "bench/desktop/baseline_kiosk")
 BARE_TIMER = os.path.join(BUILD, "bench/desktop/bare_timer")
@@ -98,23 +102,6 @@ def kiosk_env():
     if os.geteuid() == 0:
         env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
     return env
-
-
-def process_tree(root):
-    children = {}
-    for pid in filter(str.isdigit, os.listdir("/proc")):
-        try:
-            with open(f"/proc/{pid}/stat") as f:
-                ppid = int(f.read().rsplit(")", 1)[1].split()[1])
-        except OSError:
-            continue
-        children.setdefault(ppid, []).append(int(pid))
-    out, todo = [], [root]
-    while todo:
-        p = todo.pop()
-        out.append(p)
-        todo.extend(children.get(p, []))
-    return out
 
 
 def process_memory(pid):
@@ -301,36 +288,47 @@ def rest(kind, server):
             "floor": cpu_between(bare0, bare1) / 1e9 / (t1 - t0) * 100 if bare else None}
 
 
+SOAK_KINDS = ("pss", "uss", "own")
+
+
 def soak(server):
-    """The program and the kiosk side by side over the soak, rotating their pages."""
+    """The program and the kiosk side by side over the soak, rotating their pages: their PSS,
+    USS and own memory (process_memory.py) every 5 s, printed every minute."""
     pages = [f"/{i}.html" for i in range(1, 5)]
     runs = {kind: Run(kind, server, pages, PAGE_TIME) for kind in ("program", "kiosk")}
-    got = {kind: {"pss": []} for kind in runs}
+    got = {kind: {"readings": []} for kind in runs}
     try:
         time.sleep(10)
         for run in runs.values():
             run.stop_sampling()
         cpu0 = {kind: cpu_ns(run.process.pid) for kind, run in runs.items()}
         t0 = time.monotonic()
-        for minute in range(1, int(ARGS.soak) + 1):
-            time.sleep(max(0, t0 + 60 * minute - time.monotonic()))
-            line = []
+        count = 0
+        while time.monotonic() - t0 < ARGS.soak * 60:
+            minute = int((time.monotonic() - t0) // 60)
             for kind, run in runs.items():
-                pss, _ = memory_mib(run.process.pid)
-                got[kind]["pss"].append(pss)
-                line.append(f"{kind} {pss:.0f} MiB")
-            print(f"minute {minute}: PSS " + ", ".join(line), flush=True)
+                each = [figures(parts) for _, _, parts in read_tree(run.process.pid)]
+                got[kind]["readings"].append((minute, [sum(f[i] for f in each) for i in range(3)]))
+            count += 1
+            if count % 12 == 0:
+                print(f"minute {minute}: " + "; ".join(
+                    f"{kind} " + ", ".join(f"{name.upper() if name != 'own' else name} {v:.0f}"
+                                           for name, v in zip(SOAK_KINDS, got[kind]["readings"][-1][1]))
+                    for kind in runs) + " MiB", flush=True)
+            time.sleep(max(0, t0 + 5 * count - time.monotonic()))
         for kind, run in runs.items():
             got[kind]["cpu"] = cpu_between(cpu0[kind], cpu_ns(run.process.pid)) / 1e9 / (time.monotonic() - t0) * 100
     finally:
         for run in runs.values():
             run.end()
+    # Medians of the readings of minutes 2 to 11 against those of the last ten.
+    last = max(1, int(ARGS.soak) - 1)
     for kind in runs:
-        # Medians of ten readings, not single ones: minutes 2 to 11 against the last ten.
-        pss = got[kind]["pss"]
-        early, late = median(pss[1:11] or pss), median(pss[-10:])
-        got[kind]["late"] = late
-        got[kind]["growth"] = (late - early) / early * 100 if early and late else None
+        readings = got[kind]["readings"]
+        for i, name in enumerate(SOAK_KINDS):
+            early = median([v[i] for m, v in readings if 1 <= m <= min(10, last)])
+            late = median([v[i] for m, v in readings if max(1, last - 9) <= m <= last])
+            got[kind][name] = (early, late, (late - early) / early * 100 if early and late else None)
     return got
 
 
@@ -344,8 +342,17 @@ def main_soak():
     finally:
         server.close()
     p, k = got["program"], got["kiosk"]
-    report("PSS of all processes, last ten minutes", "MiB", [p["late"]], [k["late"]], ratio_budget=1.4)
-    report("PSS growth, minutes 2-11 to the last ten", "%", [p["growth"]], [k["growth"]], budget=5, digits=1)
+    report("PSS of all processes, last ten minutes", "MiB", [p["pss"][1]], [k["pss"][1]], ratio_budget=1.4)
+    report("USS of all processes, last ten minutes", "MiB", [p["uss"][1]], [k["uss"][1]])
+    # Own memory (anonymous and shared memory) is moved by no other program on the machine;
+    # PSS is, so its growth is judged against the kiosk's over the same windows.
+    report("own memory growth, minutes 2-11 to last 10", "%", [p["own"][2]], [k["own"][2]], budget=5, digits=1)
+    report("PSS growth, minutes 2-11 to last 10", "%", [p["pss"][2]], [k["pss"][2]], digits=1)
+    net = None
+    if p["pss"][2] is not None and k["pss"][2] is not None:
+        net = ((p["pss"][1] / p["pss"][0]) / (k["pss"][1] / k["pss"][0]) - 1) * 100
+    report("  PSS growth against the kiosk's", "%", [net], [None], budget=5, digits=1)
+    report("USS growth, minutes 2-11 to last 10", "%", [p["uss"][2]], [k["uss"][2]], digits=1)
     report("processor time, rotating", "% of a core", [p["cpu"]], [k["cpu"]], digits=2)
     if FAILED:
         print("over budget: " + ", ".join(FAILED))

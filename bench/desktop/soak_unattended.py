@@ -1,13 +1,28 @@
 """An unattended screen over an hour: the real program under Xvfb plays a show that meets
 what a shop window's screen meets (a page that fails with 404, a server that resets the
 connection, one that never answers, a page whose memory grows, its server going away and
-coming back every few minutes, pages that change). Every 5 s the proportional memory (PSS)
-of the program and its renderers is read; the budget is the growth of the median of the
-last ten minutes over that of minutes 2 to 11, under 5 %. The log must stay bounded too (a
-few lines a minute, not one a tick) and the saved copies within their folder's limit.
-The one-view kiosk (baseline_kiosk) rotates the show's good pages beside it in the same run,
-and its growth is printed beside the program's: the machine may be shared, and PSS divides
-shared pages among whoever maps them.
+coming back every few minutes, pages that change). The one-view kiosk (baseline_kiosk)
+rotates the show's good pages beside it in the same run.
+
+Does the program itself grow? Every 5 s the memory of each of its processes is read
+(process_memory.py: PSS, USS, and "own", the anonymous and shared-memory pages):
+- The renderer of the page whose memory grows is left out. That page climbs to the
+  renderer ceiling (RendererMemoryMB=300) and is replaced, again and again, by design; with
+  it in, the readings swing between about 180 and 480 MiB and a window's median follows how
+  often the page happened to be large. Its renderer is the one process with a dedicated
+  worker thread (the page starts an idle worker for that; no other page does), and its PSS
+  is printed on its own.
+- The figure of a window is the median of its readings; minutes 2 to 11 against the last
+  ten minutes.
+- Budgets on growth, both under 5 %: "own" memory, which no other program on the machine
+  moves (no file's pages, so sharing cannot divide it), and PSS, the figure the memory
+  budget is stated in, judged against the kiosk's over the same windows (the growth of the
+  program's PSS over the kiosk's: both divide the same libraries with whatever else runs,
+  so the machine's drift cancels to first order). USS is printed beside them.
+- At the end the processes' memory by role, early and late, and the main process's heap,
+  other anonymous and file mappings, tell where any growth is.
+The log must stay bounded too (a few lines a minute, not one a tick) and the saved copies
+within their folder's limit.
 
 Usage (a display must be set; scripts/bench-desktop.sh starts one; never in CI):
     python3 bench/desktop/soak_unattended.py BUILD_DIR [--minutes 60]
@@ -23,6 +38,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tests", "desktop"))
 import harness  # noqa: E402
 from harness import RESET, PageServer, Program, presentation, solid_page  # noqa: E402
+from process_memory import figures, has_thread, read_tree  # noqa: E402
 
 parser = argparse.ArgumentParser()
 parser.add_argument("build")
@@ -32,35 +48,19 @@ BUILD = os.path.abspath(ARGS.build)
 harness.PROGRAM = os.path.join(BUILD, "src/programs/pavorel")
 os.environ.setdefault("PAVOREL_TOOL", os.path.join(BUILD, "src/programs/pavorel-tool"))
 
-
-
-def pss_mib(root):
-    """Proportional memory of the program and every process below it (its renderers)."""
-    parents = {}
-    for pid in filter(str.isdigit, os.listdir("/proc")):
-        try:
-            with open(f"/proc/{pid}/stat") as f:
-                parents[int(pid)] = int(f.read().rsplit(")", 1)[1].split()[1])
-        except OSError:
-            pass
-    tree, grew = {root}, True
-    while grew:
-        below = {pid for pid, parent in parents.items() if parent in tree} - tree
-        tree |= below
-        grew = bool(below)
-    total = 0
-    for pid in tree:
-        try:
-            with open(f"/proc/{pid}/smaps_rollup") as f:
-                total += sum(int(line.split()[1]) for line in f if line.startswith("Pss:"))
-        except OSError:
-            pass
-    return total / 1024
-
-HOG = ("<script>var a = []; setInterval(function () {"
+# The idle worker names the page's renderer: its thread is "DedicatedWorker thread".
+HOG_MARK = "DedicatedWorker"
+HOG = ("<script>new Worker(URL.createObjectURL(new Blob(['onmessage = function () {}'])));"
+       " var a = []; setInterval(function () {"
        " if (a.length < 60) a.push(new Array(1000000).fill(a.length)); }, 50)</script>")
 GROWTH_BUDGET = 5.0
 LOG_LINES_PER_MINUTE = 30
+READ_EVERY = 5
+KINDS = ("pss", "uss", "own")
+# The parts of the main process's mappings, by what backs them.
+# Library data is the written copies of the libraries' data pages: anonymous, but in a
+# file's mapping.
+MAIN_PARTS = ("heap", "other anonymous", "shared memory", "library data", "files")
 
 
 def pages_for(minute):
@@ -81,23 +81,84 @@ def start_kiosk(urls):
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
-def growth_of(samples, minutes):
-    """Medians of minutes 2 to 11 and of the last ten minutes, and the growth between them."""
-    def median_of(first, last):
-        values = [pss for minute, pss in samples if first <= minute <= last]
-        return statistics.median(values) if values else None
+def reading(root, hog_mark=None):
+    """One reading of a program: its figures (MiB) without the marked renderer, that
+    renderer's PSS, and the PSS, anonymous, file and shared-memory MiB of each role with
+    the number of its processes."""
+    total = dict.fromkeys(KINDS, 0.0)
+    hog = 0.0
+    roles = {}
+    for role, pid, parts in read_tree(root):
+        if hog_mark and role == "renderer" and has_thread(pid, hog_mark):
+            hog += parts["Pss"] / 1024
+            continue
+        for kind, value in zip(KINDS, figures(parts)):
+            total[kind] += value
+        mine = roles.setdefault(role, [0.0] * 5)
+        for i, key in enumerate(("Pss", "Pss_Anon", "Pss_File", "Pss_Shmem")):
+            mine[i] += parts[key] / 1024
+        mine[4] += 1
+    return {"total": total, "hog": hog, "roles": roles}
 
-    end = int(minutes) - 1
-    early, late = median_of(1, min(10, end)), median_of(max(1, end - 9), end)
+
+def main_mappings(pid):
+    """PSS MiB of the main process's mappings by MAIN_PARTS, from its smaps."""
+    parts = dict.fromkeys(MAIN_PARTS, 0.0)
+    part = None
+    try:
+        with open(f"/proc/{pid}/smaps") as f:
+            for line in f:
+                head = line.split()
+                if head and "-" in head[0] and not head[0].endswith(":"):
+                    name = head[5] if len(head) > 5 else ""
+                    part = ("heap" if name == "[heap]" else
+                            "shared memory" if name.startswith(("/memfd:", "/dev/shm", "/SYSV")) else
+                            "other anonymous" if not name or name.startswith("[") else "files")
+                elif head and head[0] == "Pss:" and part:
+                    parts[part] += int(head[1]) / 1024
+                elif head and head[0] == "Anonymous:" and part == "files":
+                    parts["files"] -= int(head[1]) / 1024
+                    parts["library data"] += int(head[1]) / 1024
+    except OSError:
+        pass
+    return parts
+
+
+def window_median(values, first, last):
+    """Median of the readings taken in minutes first to last (0-based)."""
+    got = [v for minute, v in values if first <= minute <= last]
+    return statistics.median(got) if got else None
+
+
+def windows(minutes):
+    """Minutes 2 to 11 and the last ten (0-based), shorter for a short trial."""
+    end = max(1, int(minutes) - 1)
+    return (1, min(10, end)), (max(1, end - 9), end)
+
+
+def growth(values, minutes):
+    (a, b), (c, d) = windows(minutes)
+    early, late = window_median(values, a, b), window_median(values, c, d)
     return early, late, (late - early) / early * 100 if early and late else None
+
+
+def print_roles(samples, minutes):
+    """Each role's median early and late: PSS, and its anonymous, file and shared parts."""
+    (a, b), (c, d) = windows(minutes)
+    print("by process, median early -> late (MiB; PSS = anonymous + file + shared memory):")
+    for role in sorted({r for _, s in samples for r in s["roles"]}):
+        cells = []
+        for i, name in enumerate(("PSS", "anon", "file", "shmem", "processes")):
+            values = [(m, s["roles"].get(role, [0.0] * 5)[i]) for m, s in samples]
+            cells.append(f"{name} {window_median(values, a, b) or 0:.3g} -> {window_median(values, c, d) or 0:.3g}")
+        print(f"  {role:<24} " + ", ".join(cells))
 
 
 def main():
     server = PageServer(pages_for(0))
     hog = PageServer({"/hog.html": (solid_page("#c0c020", "hog", HOG), 0)}, host="127.0.0.3")
     program = Program("soak-unattended", settings={"RendererMemoryMB": 300})
-    samples = []  # (minute, PSS MiB)
-    kiosk_samples = []
+    samples, kiosk_samples, main_parts = [], [], []  # (minute, reading)
     kiosk = None
     try:
         pages = [(server.url(p), 3) for p in ("/news.html", "/gone.html", "/reset.html", "/never.html",
@@ -107,6 +168,7 @@ def main():
         kiosk = start_kiosk([server.url("/news.html"), server.url("/weather.html")])
         t0 = time.monotonic()
         served = True
+        count = 0
         while time.monotonic() - t0 < ARGS.minutes * 60:
             minute = int((time.monotonic() - t0) // 60)
             # The network goes for a minute in every five: the show plays its saved copies.
@@ -122,12 +184,17 @@ def main():
             if not program.running():
                 print("the program ended")
                 return 1
-            samples.append((minute, pss_mib(program.process.pid)))
-            kiosk_samples.append((minute, pss_mib(kiosk.pid)))
-            if len(samples) % 12 == 0:
-                print(f"minute {minute}: PSS {samples[-1][1]:.0f} MiB, kiosk {kiosk_samples[-1][1]:.0f} MiB",
-                      flush=True)
-            time.sleep(5)
+            samples.append((minute, reading(program.process.pid, HOG_MARK)))
+            kiosk_samples.append((minute, reading(kiosk.pid)))
+            count += 1
+            if count % (60 // READ_EVERY) == 0:
+                main_parts.append((minute, main_mappings(program.process.pid)))
+                p, k = samples[-1][1], kiosk_samples[-1][1]
+                print(f"minute {minute}: program PSS {p['total']['pss']:.0f}, USS {p['total']['uss']:.0f}, "
+                      f"own {p['total']['own']:.0f} MiB (hog's renderer {p['hog']:.0f}); "
+                      f"kiosk PSS {k['total']['pss']:.0f}, USS {k['total']['uss']:.0f}, "
+                      f"own {k['total']['own']:.0f}", flush=True)
+            time.sleep(max(0, t0 + count * READ_EVERY - time.monotonic()))
         log_lines = program.output().count("\n")
         copies = os.path.join(program.home, ".cache", "pavorel", "pages")
         copy_count = len(os.listdir(copies)) if os.path.isdir(copies) else 0
@@ -139,16 +206,36 @@ def main():
         server.close()
         hog.close()
 
-    early, late, growth = growth_of(samples, ARGS.minutes)
-    k_early, k_late, k_growth = growth_of(kiosk_samples, ARGS.minutes)
+    (a, b), (c, d) = windows(ARGS.minutes)
+    print(f"medians of minutes {a + 1}-{b + 1} and {c + 1}-{d + 1}, readings every {READ_EVERY} s "
+          f"(MiB; the program without the renderer of the page whose memory grows):")
+    got = {}
+    for kind in KINDS:
+        got[kind] = growth([(m, s["total"][kind]) for m, s in samples], ARGS.minutes)
+        k = growth([(m, s["total"][kind]) for m, s in kiosk_samples], ARGS.minutes)
+        got["kiosk " + kind] = k
+        print(f"  {kind.upper() if kind != 'own' else 'own':<4} program {got[kind][0]:.0f} -> {got[kind][1]:.0f} "
+              f"({got[kind][2]:+.1f} %), kiosk {k[0]:.0f} -> {k[1]:.0f} ({k[2]:+.1f} %)")
+    hog = [s["hog"] for _, s in samples]
+    up = sum(1 for v in hog if v) * 100 / len(hog)
+    print(f"  the renderer of the page whose memory grows, PSS: up in {up:.0f} % of the readings, mean {statistics.mean(hog):.0f}, highest {max(hog):.0f} (no budget: it grows by design)")
+    print_roles(samples, ARGS.minutes)
+    if main_parts:
+        print("main process's mappings, PSS median early -> late (MiB): " + ", ".join(
+            f"{part} {window_median([(m, p[part]) for m, p in main_parts], a, b):.0f} -> "
+            f"{window_median([(m, p[part]) for m, p in main_parts], c, d):.0f}" for part in MAIN_PARTS))
+
     failed = []
-    print(f"PSS of the program and its renderers: median {early:.0f} MiB early, {late:.0f} MiB late")
-    if k_growth is not None:
-        print(f"PSS of the kiosk beside it: median {k_early:.0f} MiB early, {k_late:.0f} MiB late, "
-              f"growth {k_growth:.1f} % (no budget: what the machine does to a plain program)")
-    if growth is None or growth >= GROWTH_BUDGET:
-        failed.append("PSS growth")
-    print(f"PSS growth: {growth:.1f} % (budget {GROWTH_BUDGET:.0f} %)" if growth is not None else "PSS growth: -")
+    own = got["own"][2]
+    print(f"own memory growth: {own:+.1f} % (budget under {GROWTH_BUDGET:.0f} %)")
+    if own is None or own >= GROWTH_BUDGET:
+        failed.append("own memory growth")
+    pss, kiosk_pss = got["pss"], got["kiosk pss"]
+    net = ((pss[1] / pss[0]) / (kiosk_pss[1] / kiosk_pss[0]) - 1) * 100
+    print(f"PSS growth against the kiosk's: {net:+.1f} % (program {pss[2]:+.1f} %, kiosk {kiosk_pss[2]:+.1f} %; "
+          f"budget under {GROWTH_BUDGET:.0f} %)")
+    if net >= GROWTH_BUDGET:
+        failed.append("PSS growth against the kiosk")
     per_minute = log_lines / max(1.0, ARGS.minutes)
     print(f"log: {log_lines} lines, {per_minute:.1f} a minute (budget {LOG_LINES_PER_MINUTE})")
     if per_minute > LOG_LINES_PER_MINUTE:
