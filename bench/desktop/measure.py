@@ -104,56 +104,9 @@ def kiosk_env():
     return env
 
 
-def process_memory(pid):
-    """(PSS, USS) of one process in KiB, from its smaps_rollup; None once it is gone."""
-    pss = uss = 0
-    try:
-        with open(f"/proc/{pid}/smaps_rollup") as f:
-            for line in f:
-                key, value = line.split(":", 1) if ":" in line else ("", "")
-                if key == "Pss":
-                    pss += int(value.split()[0])
-                elif key in ("Private_Clean", "Private_Dirty"):
-                    uss += int(value.split()[0])
-    except OSError:
-        return None
-    return pss, uss
-
-
-def process_role(pid, root):
-    """What a process of the tree is: the program itself, or the engine's --type of it (a
-    renderer forked by the zygote keeps the zygote's command line)."""
-    if pid == root:
-        return "main"
-    try:
-        with open(f"/proc/{pid}/stat") as f:
-            ppid = int(f.read().rsplit(")", 1)[1].split()[1])
-    except OSError:
-        return "gone"
-    if ppid != root and process_role(ppid, root).startswith("zygote"):
-        return "renderer"
-    try:
-        with open(f"/proc/{pid}/cmdline", "rb") as f:
-            args = f.read().split(b"\0")
-    except OSError:
-        return "gone"
-    role = next((a[7:].decode() for a in args if a.startswith(b"--type=")), "other")
-    if role == "utility":
-        sub = next((a.split(b"=", 1)[1].decode() for a in args if a.startswith(b"--utility-sub-type=")), "")
-        role += f" {sub.rsplit('.', 1)[-1]}" if sub else ""
-    if role == "zygote" and any(a == b"--no-zygote-sandbox" for a in args):
-        role = "zygote (unsandboxed)"
-    return role
-
-
 def memory_by_process(root):
     """[(role, pid, PSS MiB, USS MiB)] of every process of the tree."""
-    out = []
-    for pid in process_tree(root):
-        got = process_memory(pid)
-        if got:
-            out.append((process_role(pid, root), pid, got[0] / 1024, got[1] / 1024))
-    return sorted(out)
+    return sorted((role, pid, *figures(parts)[:2]) for role, pid, parts in read_tree(root))
 
 
 def memory_mib(root):

@@ -77,12 +77,14 @@ def role(pid, root):
             args = f.read().split(b"\0")
     except OSError:
         return "gone"
-    if ppid != root and role(ppid, root) == "zygote":
+    if ppid != root and role(ppid, root).startswith("zygote"):
         return "renderer"
     kind = next((a[7:].decode() for a in args if a.startswith(b"--type=")), "other")
     if kind == "utility":
         sub = next((a.split(b"=", 1)[1].decode() for a in args if a.startswith(b"--utility-sub-type=")), "")
         kind += f" {sub.rsplit('.', 1)[-1]}" if sub else ""
+    if kind == "zygote" and b"--no-zygote-sandbox" in args:
+        kind = "zygote (unsandboxed)"
     return kind
 
 
