@@ -4,9 +4,11 @@
 #include <QFile>
 #include <QImage>
 #include <QPalette>
+#include <QPixmap>
 #include <QQuickWidget>
 #include <QQuickWindow>
 #include <QRandomGenerator>
+#include <QSGRendererInterface>
 #include <QTimer>
 #include <QWebEngineScript>
 #include <algorithm>
@@ -60,6 +62,20 @@ QQuickWidget* Drawing(QWebEngineView* view) {
     if (quick->isVisibleTo(view)) newest = quick;
   }
   return newest;
+}
+
+// What the widget puts on screen. With OpenGL that is its framebuffer, read back. The
+// software scene graph paints the widget from an image of its own, which it updates only
+// where the scene changed; its framebuffer grab instead draws the whole scene afresh into
+// another image and so takes those changes away from the widget's image, which then keeps
+// what it had (white, or the earlier document) on screen. The widget's own painting shows
+// that image as it is.
+QImage WidgetPicture(QQuickWidget& quick) {
+  const QQuickWindow* window = quick.quickWindow();
+  if (window && window->rendererInterface() &&
+      window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software)
+    return quick.grab().toImage();
+  return quick.grabFramebuffer();
 }
 
 // A few points of the picture, enough to tell a flat or unchanged picture from a new one.
@@ -166,7 +182,7 @@ std::vector<QRgb> FrontStage::Picture(Page& page) {
   QQuickWidget* quick = Drawing(page.control->View());
   if (!quick) return {};
   grabbing_ = true;
-  std::vector<QRgb> print = PrintOf(quick->grabFramebuffer());
+  std::vector<QRgb> print = PrintOf(WidgetPicture(*quick));
   grabbing_ = false;
   return print;
 }
