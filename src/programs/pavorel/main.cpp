@@ -22,6 +22,7 @@
 #include "platform/qt/end_signals.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_session.h"
+#include "platform/qt/scene_graph_choice.h"
 #include "platform/real_services.h"
 #include "platform/virtual_display.h"
 #include "programs/pavorel/monitor_runs.h"
@@ -127,6 +128,7 @@ int RunCheck(int argc, char** argv, const pav::fleet::CheckRequest& check) {
   QApplication app(argc, argv);
   app.setApplicationName("pavorel");
   app.setQuitOnLastWindowClosed(false);
+  pav::platform::qt::ApplySceneGraphChoice();
   return pav::programs::RunPageCheck(check.options, input);
 }
 
@@ -158,6 +160,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   app.setApplicationName("pavorel");
   app.setQuitOnLastWindowClosed(false);
+  pav::platform::qt::ApplySceneGraphChoice();
 
   const std::string store = pav::platform::SettingsStorePath("");
   pav::platform::RealServices real(store);

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 
+#include "platform/qt/scene_graph_choice.h"
+
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   // Listing the tests (CTest does it to find them) needs no display.
@@ -13,5 +15,7 @@ int main(int argc, char** argv) {
   qputenv("QT_LOGGING_RULES", "qt.webenginecontext.info=false");
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
+  // The views draw with the scene graph the program would choose here.
+  pav::platform::qt::ApplySceneGraphChoice();
   return RUN_ALL_TESTS();
 }
