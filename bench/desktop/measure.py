@@ -96,9 +96,14 @@ def page_server():
     return PageServer(pages)
 
 
-def kiosk_env():
+def kiosk_env(scene_graph=None):
+    """The kiosk is the plain default program: Qt's own choice of scene graph (OpenGL here),
+    whatever this shell asks for, unless scene_graph names one (QT_QUICK_BACKEND's value)."""
     env = dict(os.environ)
     env["QT_LOGGING_RULES"] = "qt.webenginecontext.info=false"
+    env.pop("QT_QUICK_BACKEND", None)
+    if scene_graph:
+        env["QT_QUICK_BACKEND"] = scene_graph
     if os.geteuid() == 0:
         env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
     return env
@@ -141,10 +146,11 @@ def cpu_between(before, after):
 class Run:
     """One run of the program or of the kiosk, with what it showed."""
 
-    def __init__(self, kind, server, pages, page_time, options=None):
+    def __init__(self, kind, server, pages, page_time, options=None, scene_graph=None):
         self.kind = kind
         self.program = None
         self.switch_log = None
+        self.output = ""
         if kind == "program":
             self.program = Program("bench")
             self.switch_log = os.path.join(self.program.work, "switches.log")
@@ -159,7 +165,8 @@ class Run:
             self.sampler = FrameSampler(points=sample_points())
             self.started = time.monotonic()
             self.process = subprocess.Popen([BASELINE, *BASELINE_ARGS, str(page_time), *[server.url(p) for p in pages]],
-                                            env=kiosk_env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                            env=kiosk_env(scene_graph), stdout=subprocess.DEVNULL,
+                                            stderr=subprocess.DEVNULL)
 
     def stop_sampling(self):
         self.frames = self.sampler.stop()
@@ -167,6 +174,7 @@ class Run:
 
     def end(self):
         if self.program:
+            self.output = self.program.output()
             self.program.cleanup()
         else:
             self.process.kill()
@@ -194,7 +202,7 @@ def rotation(kind, server):
         run.end()
     spans = frames.spans(classify, since=run.started)
     first = next((s for what, s, _ in spans if what == 1), None)
-    out = {"start": (first - run.started) * 1000 if first else None}
+    out = {"start": (first - run.started) * 1000 if first else None, "scene graph": program_scene_graph(run.output)}
     after = [sp for sp in spans if first is not None and sp[1] >= first]
     bad = [sp for sp in after if sp[0] in ("white", "dark") or (sp[0] == "other" and sp[2] - sp[1] > 0.05)]
     out["bad frames"] = len(bad)
@@ -213,10 +221,18 @@ def rotation(kind, server):
     return out
 
 
-def rest(kind, server):
+def program_scene_graph(output):
+    """The program's scene graph, as QT_QUICK_BACKEND names it: what this shell asks for, or
+    the software one when the program's log says it chose it (OpenGL, Qt's default, otherwise)."""
+    if os.environ.get("QT_QUICK_BACKEND"):
+        return os.environ["QT_QUICK_BACKEND"]
+    return "software" if "scene graph: software" in output else "rhi"
+
+
+def rest(kind, server, scene_graph=None):
     """Processor time and memory on a static page over the rest period; beside the program,
     the floor of a program woken by an empty 200 ms timer, as the main timer wakes it."""
-    run = Run(kind, server, ["/static.html"], 3600)
+    run = Run(kind, server, ["/static.html"], 3600, scene_graph=scene_graph)
     bare = subprocess.Popen([BARE_TIMER], env=kiosk_env(), stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL) if kind == "program" else None
     try:
@@ -348,13 +364,19 @@ def main():
           f"{PAGE_TIME} s pages loading {LOAD} s, rest {ARGS.rest:.0f} s{' (quick)' if ARGS.quick else ''}")
     server = page_server()
     got = {"program": [], "kiosk": []}
-    rests = {"program": [], "kiosk": []}
+    rests = {"program": [], "kiosk": [], "kiosk, same scene graph": []}
+    graphs = []
     try:
         for _ in range(ARGS.rounds):
             for kind in ("program", "kiosk"):
                 got[kind].append(rotation(kind, server))
+            graphs.append(got["program"][-1]["scene graph"])
             for kind in ("program", "kiosk"):
                 rests[kind].append(rest(kind, server))
+            # The kiosk given the program's scene graph as well, when that is not its own
+            # default: what the views cost either way, beside the plain kiosk of the budget.
+            if graphs[-1] != "rhi":
+                rests["kiosk, same scene graph"].append(rest("kiosk", server, scene_graph=graphs[-1]))
     finally:
         server.close()
 
@@ -373,13 +395,23 @@ def main():
     report("switch delay: engine's switch to page on screen", "ms", flat("program", "switch to screen"), [None])
     report(f"page period (display time {PAGE_TIME} s)", "s", flat("program", "periods"), flat("kiosk", "periods"),
            digits=2)
+    same = rests["kiosk, same scene graph"]
+    print(f"scene graph of the program: {', '.join(sorted(set(graphs)))} (QT_QUICK_BACKEND's names; "
+          f"the kiosk: Qt's default, rhi{'; also run with the same' if same else ''})")
     report("PSS of all processes after the rest", "MiB", [r["pss"] for r in rests["program"]],
            [r["pss"] for r in rests["kiosk"]], ratio_budget=1.4)
+    if same:
+        report("  against the kiosk, same scene graph", "MiB", [r["pss"] for r in rests["program"]],
+               [r["pss"] for r in same])
     report("USS of all processes after the rest", "MiB", [r["uss"] for r in rests["program"]],
            [r["uss"] for r in rests["kiosk"]])
+    if same:
+        report("  against the kiosk, same scene graph", "MiB", [r["uss"] for r in rests["program"]],
+               [r["uss"] for r in same])
     print("memory of each process after the rest, last round:")
-    for kind in ("program", "kiosk"):
-        print_breakdown(kind, rests[kind][-1]["each"])
+    for kind in rests:
+        if rests[kind]:
+            print_breakdown(kind, rests[kind][-1]["each"])
     report("PSS growth over the rest", "%", [r["growth"] for r in rests["program"]],
            [r["growth"] for r in rests["kiosk"]], budget=5, digits=1)
     report("processor time at rest, static page", "% of a core", [r["cpu"] for r in rests["program"]],
