@@ -291,6 +291,8 @@ void StepConfig(Program& p) {
 void MainTimerTick(Program& p) {
   if (p.Ended) return;
   RunControl& run = p.run;
+  // The backend's periodic looks ride on the tick rather than waking the program apart.
+  if (p.platform.browsers) p.platform.browsers->Upkeep();
   FollowClockSetBack(p, Now(p));
   TellServiceManager(p);
   if (p.facts.Hosted) FollowHostWindow(p);

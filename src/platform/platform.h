@@ -232,6 +232,10 @@ class Browsers {
   // The resident memory of the renderer processes behind the controls, each counted once;
   // 0 when unknown.
   virtual std::int64_t RendererResidentBytes() { return 0; }
+  // Called at every tick of the program's main timer: the backend's own periodic looks run
+  // from it (each at its own pace), so that they wake the program no more often than the
+  // tick does.
+  virtual void Upkeep() {}
 };
 
 // ---- registry (settings store) ----------------------------------------------------------

@@ -229,6 +229,10 @@ void QtBrowserControl::WatchRenderer() {
   };
 }
 
+void QtBrowserControl::LookAtRenderer() {
+  if (watch_ && view_) watch_->Look();
+}
+
 QtBrowserControl::~QtBrowserControl() {
   owner_.Removed(*this);
   if (stage_) stage_->Remove(*this);
@@ -459,6 +463,21 @@ std::int64_t QtBrowsers::RendererResidentBytes() {
   std::int64_t total = 0;
   for (qint64 pid : pids) total += RendererWatch::ResidentBytes(pid);
   return total;
+}
+
+void QtBrowsers::Upkeep() {
+  // The main tick comes every 200 ms: the look falls on every fifteenth, and a tick a little
+  // early does not put it off by a whole tick.
+  constexpr qint64 kEarlyMs = 100;
+  if (sinceLook_.isValid() && sinceLook_.elapsed() < RendererWatch::kPingIntervalMs - kEarlyMs)
+    return;
+  sinceLook_.start();
+  // A look may end a load, and what the program does then may remove a control.
+  const std::vector<QtBrowserControl*> controls = controls_;
+  for (QtBrowserControl* control : controls) {
+    if (std::find(controls_.begin(), controls_.end(), control) != controls_.end())
+      control->LookAtRenderer();
+  }
 }
 
 void QtBrowsers::Removed(QtBrowserControl& control) {

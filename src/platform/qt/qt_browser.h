@@ -5,6 +5,7 @@
 // that was not refused becomes the top-level document-complete event. Which view is in
 // front, and when a view may come up, is the front stage's (front_stage.h).
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
@@ -82,6 +83,8 @@ class QtBrowserControl : public BrowserControl {
   BrowserPage* Page() const { return page_; }
   int Index() const { return index_; }
   bool OnScreen() override;
+  // One look of the renderer watch (QtBrowsers::Upkeep paces them).
+  void LookAtRenderer();
 
  private:
   void Connect();
@@ -129,6 +132,8 @@ class QtBrowsers : public Browsers {
 
   void Removed(QtBrowserControl& control);
   std::int64_t RendererResidentBytes() override;
+  // A look of every control's renderer watch once its interval has passed.
+  void Upkeep() override;
   QWebEngineProfile* Profile();
   const RunCheck& Check() const { return check_; }
   // Set before the first control: a profile in memory only, that neither reads nor writes
@@ -145,6 +150,7 @@ class QtBrowsers : public Browsers {
   // This run's refusesRequest, for the fences of its pages and of the shared profile.
   RunCheck check_;
   std::vector<QtBrowserControl*> controls_;
+  QElapsedTimer sinceLook_;
   // One stage for the views of each window, living as long as the window's client widget.
   std::map<QWidget*, QPointer<FrontStage>> stages_;
 };

@@ -14,16 +14,11 @@ namespace pav::platform::qt {
 
 RendererWatch::RendererWatch(QWebEnginePage& page, QObject* parent)
     : QObject(parent), page_(page), ceiling_(DefaultCeiling()) {
-  timer_.setInterval(kPingIntervalMs);
-  // Whole seconds: the watches of all views wake the program together.
-  timer_.setTimerType(Qt::VeryCoarseTimer);
-  connect(&timer_, &QTimer::timeout, this, [this] { Check(); });
   // A renderer that went away answers no ping that is still out.
   connect(&page_, &QWebEnginePage::renderProcessTerminated, this, [this] {
     pingSentAt_ = 0;
     ++serial_;
   });
-  timer_.start();
 }
 
 RendererWatch::~RendererWatch() {

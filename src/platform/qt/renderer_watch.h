@@ -3,10 +3,10 @@
 // or loading) tells a renderer stuck in a script loop, and the renderer's resident memory,
 // read once the page is hidden, tells one past its ceiling. A renderer whose main thread
 // hardly ran since the last look is in no loop: it is asked only now and then, so a page at
-// rest costs the renderer nothing.
+// rest costs the renderer nothing. The looks are driven from outside (QtBrowsers::Upkeep, at
+// the program's main tick), so the watch wakes the program no more often than the tick does.
 
 #include <QObject>
-#include <QTimer>
 #include <cstdint>
 #include <functional>
 
@@ -43,6 +43,8 @@ class RendererWatch : public QObject {
   bool CheckMemory();
   // No ping is waiting for its answer: the renderer answered the last one, or was never asked.
   bool Answered() const { return pingSentAt_ == 0; }
+  // One look: the question out answered or not, the hidden page's memory, a new question.
+  void Look() { Check(); }
 
   // The resident memory of a process, from its /proc status; 0 when unknown.
   static std::int64_t ResidentBytes(qint64 pid);
@@ -60,7 +62,6 @@ class RendererWatch : public QObject {
   std::int64_t MainThreadNanoseconds(qint64 pid);
 
   QWebEnginePage& page_;
-  QTimer timer_;
   qint64 pingSentAt_ = 0;  // of the ping not answered yet; 0 when none
   int unansweredLooks_ = 0;
   int quietLooks_ = 0;

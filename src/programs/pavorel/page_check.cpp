@@ -34,13 +34,15 @@ bool Refuse(const std::string& line) {
   return false;
 }
 
-// Runs the event loop until done() holds or ms have passed; false on the time-out.
-bool WaitFor(const std::function<bool()>& done, int ms) {
+// Runs the event loop until done() holds or ms have passed; false on the time-out. The
+// browsers' upkeep (the renderer watch) runs as the main tick would run it.
+bool WaitFor(platform::Browsers& browsers, const std::function<bool()>& done, int ms) {
   QElapsedTimer clock;
   clock.start();
   QEventLoop loop;
   while (!done()) {
     if (clock.elapsed() >= ms) return false;
+    browsers.Upkeep();
     QTimer::singleShot(20, &loop, &QEventLoop::quit);
     loop.exec();
   }
@@ -86,14 +88,16 @@ LoadedPage LoadPage(platform::qt::QtPlatform& backend, ui::Window& window,
   clock.start();
   control->SetVisible(true);
   control->Navigate(address);
-  if (!WaitFor([&] { return ended; }, options.timeoutSeconds * 1000)) {
+  if (!WaitFor(
+          backend.browsers, [&] { return ended; }, options.timeoutSeconds * 1000)) {
     ended = true;
     result.outcome = {platform::LoadFailure::TimedOut, 0};
     control->Stop();
   }
   result.loadMs = clock.elapsed();
   control->BringToFront();
-  WaitFor([&] { return control->OnScreen(); }, kOnScreenMs);
+  WaitFor(
+      backend.browsers, [&] { return control->OnScreen(); }, kOnScreenMs);
   Pause(options.settleMilliseconds);
   result.picture = platform::qt::PictureOfControl(*control);
   control.reset();

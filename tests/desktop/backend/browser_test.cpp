@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <csignal>
 
 #include "backend/page_server.h"
@@ -31,6 +32,10 @@ class BrowserTest : public testing::Test {
     static QTemporaryDir cache;  // one profile folder for the whole run
     qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
     backend_ = std::make_unique<QtPlatform>();
+    // The program's main tick drives the browsers' upkeep (the renderer watch's looks).
+    tick_.setInterval(200);
+    QObject::connect(&tick_, &QTimer::timeout, [this] { backend_->browsers.Upkeep(); });
+    tick_.start();
     host_.Move(0, 0, 640 * 15, 480 * 15);
     backend_->windows.Attach(host_);
     host_.SetVisible(true);
@@ -54,6 +59,7 @@ class BrowserTest : public testing::Test {
     }
   }
   void TearDown() override {
+    tick_.stop();
     controls_.clear();
     backend_->windows.Detach(host_);
   }
@@ -84,6 +90,7 @@ class BrowserTest : public testing::Test {
 
   PageServer server_;
   std::unique_ptr<QtPlatform> backend_;
+  QTimer tick_;
   ui::Window host_{"frmHost"};
   std::vector<std::unique_ptr<platform::BrowserControl>> controls_;
   std::vector<Event> events_;
