@@ -104,6 +104,11 @@ void CreateBrowsers(Program& p) {
       display::Stage stage = p.Stage();
       display::RequestSlotAgain(stage, i);
     };
+    control->onPageHung = [&p](const std::string& address) {
+      if (p.Ended) return;
+      display::Stage stage = p.Stage();
+      display::LeftPageHungHandler(stage, address, p.run.NavigationMode);
+    };
     p.frmMain.WebBrowser[i] = std::move(control);
   }
 }

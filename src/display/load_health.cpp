@@ -128,6 +128,14 @@ void LoadEndedHandler(Stage& stage, int slot, const platform::LoadOutcome& outco
   if (standIn) StandInCopy(stage, slot);
 }
 
+void LeftPageHungHandler(Stage& stage, const std::string& address, bool navigationMode) {
+  if (navigationMode || address.empty()) return;
+  const platform::LoadOutcome outcome{platform::LoadFailure::Unresponsive, 0};
+  const LocalTime pause = NoteFailure(stage.health, address, outcome, stage.Now());
+  Log(stage, "page failed (" + platform::DescribeLoadOutcome(outcome) + "): " + address +
+                 "; next try in " + std::to_string(pause) + " s");
+}
+
 void WatchPreload(Stage& stage, bool navigationMode, const std::function<void()>& preload) {
   const LocalTime now = stage.Now();
   SlotTable& s = stage.slots;

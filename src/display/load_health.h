@@ -84,6 +84,9 @@ std::optional<std::int32_t> PlayablePage(const Stage& stage, std::int32_t from, 
 void LoadCommittedHandler(SlotTable& slots, int slot);
 void LoadEndedHandler(Stage& stage, int slot, const platform::LoadOutcome& outcome,
                       bool navigationMode);
+// A page that a slot has left hung its renderer: it fails as if its load had, and waits for
+// its retry; the slot's page now is not concerned.
+void LeftPageHungHandler(Stage& stage, const std::string& address, bool navigationMode);
 
 // The preload of the next slot, checked at each tick of a page's display time: a failed or
 // timed-out preload gives way to the next playable page; when every page waits, the next

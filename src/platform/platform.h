@@ -209,6 +209,9 @@ class BrowserControl {
   // The engine behind the control lost its page (a renderer that died): the desktop
   // backend raises it so the program can request the slot's page again.
   std::function<void()> onPageLost;
+  // A page the control has since left (it was asked for another) was found stuck in a
+  // script: that page failed, not the one in the control now.
+  std::function<void(const std::string& address)> onPageHung;
   // The top-level document of the latest request has begun: its server answered. A load
   // that then never ends is a page that streams, not one whose server never answered.
   std::function<void()> onLoadCommitted;

@@ -1,9 +1,9 @@
 """The running program repairs what an unattended screen meets: a server that resets the
-connection is skipped at once, a renderer that a script loop hangs is found and killed, and
-a page whose memory grows has its renderer replaced past the ceiling (set low here, so the
-test never pushes the machine into swapping). The show goes on past all of them, and nothing
-but the pages stays on screen. (A renderer killed under the page on show leaves that view
-blank until it has drawn again, well under a second here; the check allows for that.)"""
+connection is skipped at once, a page whose script never returns is found and told as not
+responding (the page itself, not the one its view went on to), and a page whose memory
+grows has its renderer replaced past the ceiling (set low here, so the test never pushes
+the machine into swapping). The show goes on past all of them, and nothing but the pages
+stays on screen."""
 
 import time
 
@@ -46,25 +46,34 @@ try:
     sampler = FrameSampler(points=[(int(w * fx), int(h * fy)) for fx, fy in
                                    ((0.05, 0.5), (0.5, 0.5), (0.3, 0.9), (0.5, 0.2))])
     program.start(path)
+    told = "page failed (renderer not responding): "
     checks.check(wait_for(lambda: "page failed (network error): " + server.url("/reset.html") in program.output(), 20),
                  "the reset connection fails the page at once")
-    checks.check(wait_for(lambda: "page failed (renderer not responding)" in program.output(), 40),
-                 "the renderer hung by the script loop is found not responding and killed")
+    checks.check(wait_for(lambda: told in program.output(), 40),
+                 "the script loop is found and its page told as not responding")
+    # Each view has a renderer of its own, and moves to another for a page of another site:
+    # the looping page is the one told, never the page that came after it in its view.
+    blamed = [line.split(told, 1)[1].split(";")[0] for line in program.output().splitlines() if told in line]
+    checks.check(set(blamed) == {hang_server.url("/hang.html")}, f"the looping page is the one told: {blamed}")
     checks.check(wait_for(lambda: "renderer over its memory ceiling" in program.output(), 40),
                  "the growing page's renderer is replaced past its ceiling")
-    time.sleep(8)  # a round of the pages after the repairs
+    repaired = time.monotonic()
+
+    def shown_since(moment):
+        return {label for label, _, _ in sampler.so_far().spans(classify, since=moment)}
+
+    # A round of the pages that still play (the looping one waits for its retry) after both.
+    checks.check(wait_for(lambda: {"red", "green"} <= shown_since(repaired), 20),
+                 f"the show goes on after the repairs: {sorted(shown_since(repaired))}")
     frames = sampler.stop()
     checks.check(program.running(), "the program still runs")
     first_red = frames.first(lambda c: classify(c) == "red")
     checks.check(first_red is not None, "the first page is shown")
     if first_red is not None:
-        # A switch may show a mix of two pages for a frame or two, a view whose renderer was
-        # killed is blank until it has drawn again; nothing else may stay.
+        # A switch may show a mix of two pages for a frame or two; nothing else may stay.
         bad = [(label, round(end - start, 2)) for label, start, end in frames.spans(classify, since=first_red)
                if label == "other" and end - start > 3]
         checks.check(not bad, f"nothing but the pages stays on screen: {bad[:5]}")
-        late = {label for label, _, _ in frames.spans(classify, since=frames.end - 7)}
-        checks.check({"red", "green"} <= late, f"the show goes on after the repairs: {sorted(late)}")
 finally:
     program.cleanup()
     for s in (server, hang_server, hog_server):

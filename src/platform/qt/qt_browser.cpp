@@ -222,6 +222,12 @@ void QtBrowserControl::WatchRenderer() {
     loading_ = false;
     if (onLoadEnded) onLoadEnded(LoadOutcome{LoadFailure::Unresponsive, 0});
   };
+  // Found while the engine asks this view for its next page: told once that call returned.
+  watch_->onLeftHung = [this](const std::string& address) {
+    QTimer::singleShot(0, view_, [this, address] {
+      if (onPageHung) onPageHung(address);
+    });
+  };
   watch_->onOverMemory = [this](std::int64_t resident) {
     Log(LogLevel::Notice, "renderer over its memory ceiling",
         "view " + std::to_string(index_) + " held " + std::to_string(resident >> 20) +
@@ -346,6 +352,7 @@ void QtBrowserControl::Lost() {
 }
 
 void QtBrowserControl::Navigate(const std::string& address) {
+  if (watch_) watch_->NewDocument(address);
   lastRequested_ = address;
   copy_ = false;
   discarding_ = false;

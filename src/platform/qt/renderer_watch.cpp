@@ -14,10 +14,10 @@ namespace pav::platform::qt {
 
 RendererWatch::RendererWatch(QWebEnginePage& page, QObject* parent)
     : QObject(parent), page_(page), ceiling_(DefaultCeiling()) {
-  // A renderer that went away answers no ping that is still out.
+  // A renderer that went away answers no ping that is still out. The signal is about the
+  // view's renderer: a question put to one the view has left is judged by its own process.
   connect(&page_, &QWebEnginePage::renderProcessTerminated, this, [this] {
-    pingSentAt_ = 0;
-    ++serial_;
+    if (!ping_.left) Forget();
   });
 }
 
@@ -27,20 +27,13 @@ RendererWatch::~RendererWatch() {
 
 void RendererWatch::Check() {
   const qint64 now = QDateTime::currentMSecsSinceEpoch();
+  if (ping_.sentAt != 0 && Judge()) return;
   const qint64 pid = page_.renderProcessPid();
   if (pid <= 0) return;
   const bool live = isLive && isLive();
   // Counted only while the page is live: its first look after a pause always asks.
   const bool ran = live && RanSinceLastLook(pid, now);
   if (!live) lastRanNs_ = -1;
-  if (pingSentAt_ != 0) {
-    if (++unansweredLooks_ < kHungAfterLooks) return;
-    pingSentAt_ = 0;
-    ++serial_;
-    Kill();
-    if (onHung) onHung();
-    return;
-  }
   // Measured while the page is hidden only: a hidden page is frozen, so what it holds then
   // is what it grew to on show, and replacing its renderer is never seen. Read once it is
   // hidden, and again every few looks for one that goes on loading.
@@ -54,13 +47,64 @@ void RendererWatch::Check() {
   if (!live) return;
   if (!ran && ++quietLooks_ < kQuietLooksPerPing) return;
   quietLooks_ = 0;
-  pingSentAt_ = now;
-  unansweredLooks_ = 0;
+  Send(pid, now);
+}
+
+void RendererWatch::Send(qint64 pid, qint64 now) {
+  ping_ = Ping{};
+  ping_.sentAt = now;
+  ping_.pid = pid;
+  ping_.started = StartTime(pid);
+  ping_.ranNs = pid == lastPid_ ? lastRanNs_ : -1;
+  ping_.document = document_;
   const int serial = ++serial_;
   QPointer<RendererWatch> self(this);
   page_.runJavaScript("1", QWebEngineScript::ApplicationWorld, [self, serial](const QVariant&) {
-    if (self && serial == self->serial_) self->pingSentAt_ = 0;
+    if (self && serial == self->serial_) self->Forget();
   });
+}
+
+bool RendererWatch::Judge() {
+  // Gone, or its process id reused: the engine has ended the renderer the view left.
+  if (StartTime(ping_.pid) != ping_.started) {
+    Forget();
+    return false;
+  }
+  if (++ping_.looks < kHungAfterLooks) return true;
+  const Ping hung = ping_;
+  Forget();
+  ::kill(static_cast<pid_t>(hung.pid), SIGKILL);
+  if (!hung.left) {
+    if (onHung) onHung();
+  } else if (!hung.told && onLeftHung) {
+    onLeftHung(hung.document);
+  }
+  return true;
+}
+
+void RendererWatch::NewDocument(const std::string& address) {
+  document_ = address;
+  if (ping_.sentAt == 0 || ping_.left) return;
+  ping_.left = true;
+  // The engine ends the renderer the view leaves before the watch's own verdict, which a
+  // rotation of short pages would never reach: a renderer stuck since the question is
+  // told now.
+  if (Stuck(QDateTime::currentMSecsSinceEpoch())) {
+    ping_.told = true;
+    if (onLeftHung) onLeftHung(ping_.document);
+  }
+}
+
+bool RendererWatch::Stuck(qint64 now) {
+  const qint64 waited = now - ping_.sentAt;
+  if (waited < kPingIntervalMs || ping_.ranNs < 0) return false;
+  const std::int64_t ran = MainThreadNanoseconds(ping_.pid);
+  return ran >= 0 && ran - ping_.ranNs >= waited * 1000 * kStuckPerMille;
+}
+
+void RendererWatch::Forget() {
+  ping_ = Ping{};
+  ++serial_;
 }
 
 bool RendererWatch::CheckMemory() {
@@ -116,6 +160,18 @@ std::int64_t RendererWatch::MainThreadNanoseconds(qint64 pid) {
   bool ok = false;
   const std::int64_t ns = QByteArray(text).split(' ').value(0).toLongLong(&ok);
   return ok ? ns : -1;
+}
+
+std::int64_t RendererWatch::StartTime(qint64 pid) {
+  QFile stat(QString("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return -1;
+  // The process's name, in parentheses, may hold spaces: the fields are counted after it.
+  const QByteArray text = stat.readAll();
+  const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+  // The 22nd field of the line, the 20th after the name.
+  bool ok = false;
+  const std::int64_t started = fields.value(19).toLongLong(&ok);
+  return ok ? started : -1;
 }
 
 std::int64_t RendererWatch::DefaultCeiling() {

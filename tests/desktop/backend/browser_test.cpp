@@ -265,6 +265,43 @@ TEST_F(BrowserTest, AHungRendererIsKilledAndOneOverItsMemoryCeilingReplaced) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return Control(1).Page()->renderProcessPid() != hog; }, 5000));
 }
 
+// A page whose script never returns, left for a page of another site before the watch's
+// verdict: the view moves to a new renderer for it and the engine ends the one left. The
+// page left is told, as soon as it is left (its renderer ran flat out for a whole look
+// without answering), and the new page and its renderer are left alone.
+TEST_F(BrowserTest, AHungPageLeftForAnotherSiteIsToldAndTheNextPageKeepsItsRenderer) {
+  constexpr int kBeat = RendererWatch::kPingIntervalMs;
+  server_.Add(
+      "/hang.html",
+      "<body>hang<script>setTimeout(function () { while (true) {} }, 1000)</script></body>");
+  server_.Add("/next.html", "<body style='background:#0f0'>next</body>");
+  std::vector<std::string> hung;
+  controls_[0]->onPageHung = [&hung](const std::string& address) { hung.push_back(address); };
+  controls_[0]->Navigate(Url("/hang.html"));
+  controls_[0]->BringToFront();
+  ASSERT_TRUE(WaitForCompletions(0, 1));
+  const qint64 looping = Control(0).Page()->renderProcessPid();
+  // Asked at the first look after the loop began (a second after the load), unanswered at
+  // the look after.
+  QTest::qWait(1000 + 2 * kBeat + 1000);
+  std::string next = Url("/next.html");
+  next.replace(next.find("127.0.0.1"), 9, "localhost");  // another site, on the same server
+  controls_[0]->Navigate(next);
+  ASSERT_TRUE(WaitForCompletions(0, 2));
+  const qint64 renderer = Control(0).Page()->renderProcessPid();
+  EXPECT_NE(renderer, looping);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !hung.empty(); }, 1000));
+  EXPECT_EQ(hung, std::vector<std::string>{Url("/hang.html")});
+  // Past the watch's own verdict on the question (its third look, a look or more of which
+  // had passed): the new page has not failed, its renderer still runs, and the looping one
+  // is gone.
+  QTest::qWait((RendererWatch::kHungAfterLooks - 1) * kBeat + 1000);
+  EXPECT_EQ(Of("end").back().address, "loaded");
+  EXPECT_EQ(Control(0).Page()->renderProcessPid(), renderer);
+  EXPECT_EQ(RendererWatch::ResidentBytes(looping), 0);
+  EXPECT_EQ(hung.size(), 1u);
+}
+
 // Whose picture a person sees in the middle of the window: the view on top there.
 int ViewInFront(QtBrowserControl& a, QtBrowserControl& b) {
   QWidget* host = a.View()->parentWidget();
