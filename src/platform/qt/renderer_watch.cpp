@@ -97,7 +97,7 @@ void RendererWatch::NewDocument(const std::string& address) {
 
 bool RendererWatch::Stuck(qint64 now) {
   const qint64 waited = now - ping_.sentAt;
-  if (waited < kPingIntervalMs || ping_.ranNs < 0) return false;
+  if (ping_.looks < 1 || ping_.ranNs < 0 || waited <= 0) return false;
   const std::int64_t ran = MainThreadNanoseconds(ping_.pid);
   return ran >= 0 && ran - ping_.ranNs >= waited * 1000 * kStuckPerMille;
 }

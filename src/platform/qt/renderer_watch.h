@@ -33,8 +33,9 @@ class RendererWatch : public QObject {
   // without running, which no loop explains, is found too, later), and a hidden page's
   // memory is read again after as many.
   static constexpr int kQuietLooksPerPing = 10;
-  // A document left with its question out for a whole look, while its renderer's main
-  // thread ran at least this share of the time since: a script that never returns.
+  // A document left with its question unanswered at a look, while its renderer's main
+  // thread ran at least this share of the time since the question: a script that never
+  // returns.
   static constexpr int kStuckPerMille = 900;
 
   RendererWatch(QWebEnginePage& page, QObject* parent);
@@ -82,7 +83,7 @@ class RendererWatch : public QObject {
   void Send(qint64 pid, qint64 now);
   // A look with a question out; false when the question was dropped and the look goes on.
   bool Judge();
-  // The renderer asked has run flat out for a whole look since, without answering.
+  // The renderer asked has run flat out since, without answering at a look.
   bool Stuck(qint64 now);
   void Forget();
   void Kill();

@@ -267,7 +267,7 @@ TEST_F(BrowserTest, AHungRendererIsKilledAndOneOverItsMemoryCeilingReplaced) {
 
 // A page whose script never returns, left for a page of another site before the watch's
 // verdict: the view moves to a new renderer for it and the engine ends the one left. The
-// page left is told, as soon as it is left (its renderer ran flat out for a whole look
+// page left is told, as soon as it is left (its renderer ran flat out since the question,
 // without answering), and the new page and its renderer are left alone.
 TEST_F(BrowserTest, AHungPageLeftForAnotherSiteIsToldAndTheNextPageKeepsItsRenderer) {
   constexpr int kBeat = RendererWatch::kPingIntervalMs;
