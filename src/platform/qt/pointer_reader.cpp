@@ -96,17 +96,37 @@ PointerReader::~PointerReader() {
 
 std::optional<QPoint> PointerReader::Read() {
   if (!connection_ || xcb_connection_has_error(connection_)) return std::nullopt;
+  // The answer to the look for a warp sent at the last read: there since, so taking it
+  // waits for nothing.
+  if (lookOut_) {
+    lookOut_ = false;
+    const std::optional<QPoint> looked = Answer(lookCookie_);
+    if (looked) last_ = looked;
+    if (reports_ && !xcb_connection_has_error(connection_)) reports_->setEnabled(true);
+  }
   const bool queued = watching_ && MotionArrived(false);
   const bool moved = std::exchange(reported_, false) | std::exchange(stirred_, false) | queued;
-  if (watching_ && last_ && !moved && ++readsSinceQuery_ < kReadsPerQuery) return last_;
-  readsSinceQuery_ = 0;
-  last_ = Query();
+  if (!watching_ || !last_ || moved) {
+    readsSinceQuery_ = 0;
+    last_ = Answer(xcb_query_pointer(connection_, root_).sequence);
+    return last_;
+  }
+  if (++readsSinceQuery_ >= kReadsPerQuery - 1) {
+    // Asked now and answered at the next read: a wait for the answer here would be one
+    // more wake-up of the thread, and the answer itself another through the socket's
+    // notifier, which stays off until it is taken.
+    readsSinceQuery_ = 0;
+    lookCookie_ = xcb_query_pointer(connection_, root_).sequence;
+    xcb_flush(connection_);
+    lookOut_ = true;
+    if (reports_) reports_->setEnabled(false);
+  }
   return last_;
 }
 
-std::optional<QPoint> PointerReader::Query() {
+std::optional<QPoint> PointerReader::Answer(unsigned sequence) {
   xcb_query_pointer_reply_t* reply =
-      xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, root_), nullptr);
+      xcb_query_pointer_reply(connection_, xcb_query_pointer_cookie_t{sequence}, nullptr);
   if (!reply) return std::nullopt;
   const QPoint native(reply->root_x, reply->root_y);
   std::free(reply);

@@ -6,8 +6,9 @@
 // pointer motion (XInput 2.1 or later, whatever window has the pointer or grabbed it), the
 // query is made only after motion, after a pointer event of the toolkit's own windows (a
 // warp, as test tools move the pointer, reports no raw motion but moves over them), and at
-// every few reads for a warp elsewhere. The server's reports wake the event loop as they
-// come, so a read at rest makes no call to the system at all.
+// every few reads for a warp elsewhere, that one asked at one read and its answer taken at
+// the next. The server's reports wake the event loop as they come, so a read at rest makes
+// no call to the system at all.
 
 #include <QAbstractNativeEventFilter>
 #include <QPoint>
@@ -40,7 +41,8 @@ class PointerReader : private QAbstractNativeEventFilter {
   // Whether the server reported motion; takes what it sent from the connection (read from
   // the socket when it is readable, else only what a query's answer brought along).
   bool MotionArrived(bool readable);
-  std::optional<QPoint> Query();
+  // The position in the answer to the query of that sequence number.
+  std::optional<QPoint> Answer(unsigned sequence);
 
   xcb_connection_t* connection_ = nullptr;
   unsigned root_ = 0;
@@ -51,6 +53,8 @@ class PointerReader : private QAbstractNativeEventFilter {
   std::unique_ptr<QSocketNotifier> reports_;
   std::optional<QPoint> last_;
   int readsSinceQuery_ = 0;
+  bool lookOut_ = false;  // a query for a warp is out, its answer taken at the next read
+  unsigned lookCookie_ = 0;
 };
 
 // A position in the server's pixels as the toolkit places it: each screen keeps its top left
