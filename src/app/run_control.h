@@ -2,6 +2,7 @@
 // The run-control state: the run state that the 200 ms main timer advances, and the
 // facts about user activity that decide when the presentation moves on.
 
+#include <string>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -31,6 +32,10 @@ struct RunControl {
   // after it waits to be preloaded, so that the two loads do not compete at start-up.
   bool HoldFirstPreload = false;
   bool PreloadHeld = false;
+  // Whether the command line asks for the configuration, kept with the text it was read
+  // from: the tick asks at every beat, and the text changes only when a run starts.
+  std::string ConfigCheckedFor;
+  bool ConfigRequested = false;
 };
 
 }  // namespace pav::app

@@ -37,6 +37,15 @@ void CallHook(const std::function<void()>& hook) {
   if (hook) hook();
 }
 
+bool ConfigRequested(Program& p) {
+  RunControl& run = p.run;
+  if (run.ConfigCheckedFor != p.facts.ArgumentText) {
+    run.ConfigCheckedFor = p.facts.ArgumentText;
+    run.ConfigRequested = IsConfigRequest(run.ConfigCheckedFor);
+  }
+  return run.ConfigRequested;
+}
+
 void MouseWatch(Program& p) {
   RunControl& run = p.run;
   run.CursorPosition = p.platform.cursor->GetCursorPos();
@@ -226,7 +235,7 @@ void StepNavigate(Program& p) {
   // The page that has just left the screen holds nothing while it waits when its slot gets
   // another page at the next switch.
   if (!p.run.PreloadHeld && !recycled) display::RecycleSpareReplaced(stage, PageAfterNext(p));
-  if (IsConfigRequest(p.facts.ArgumentText)) {
+  if (ConfigRequested(p)) {
     RequestRunState(p.run, RunState::CONFIG);
   } else if (p.slots.SlotTime[p.slots.VisibleSlot] != 0) {
     RequestRunState(p.run, RunState::WAITTIME);
@@ -302,7 +311,7 @@ void MainTimerTick(Program& p) {
   } else {
     // The pointer of a hosted run is the daemon's, which ends the run on input.
     const bool watch = !p.facts.Hosted && run.State != RunState::CONFIG &&
-                       run.State != RunState::WAITCONFIG && !IsConfigRequest(p.facts.ArgumentText);
+                       run.State != RunState::WAITCONFIG && !ConfigRequested(p);
     if (watch) MouseWatch(p);
     HelpTipCheck(p);
   }
