@@ -3,12 +3,14 @@
 #include <QEvent>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QPalette>
 #include <QPixmap>
 #include <QQuickWidget>
 #include <QQuickWindow>
 #include <QRandomGenerator>
 #include <QSGRendererInterface>
+#include <QScreen>
 #include <QTimer>
 #include <QWebEngineScript>
 #include <algorithm>
@@ -29,6 +31,10 @@ constexpr int kPictureGiveUpMs = 600;
 constexpr int kScriptGiveUpMs = 3000;
 // The page that left the front is hidden this long after the new one came up.
 constexpr int kSettleMs = 400;
+// A page drawing anew in a view on show (its renderer was lost) may get one blank frame more
+// a few tens of milliseconds after its first picture (seen: the window's white, 30 to 50 ms
+// after): its picture must have stayed drawn this long before the last one goes.
+constexpr int kHeldSteadyMs = 250;
 
 // Two animation frames: the callback of the second one runs once the first frame, drawn
 // after the page became visible and finished loading, has gone to the engine's compositor.
@@ -162,10 +168,11 @@ void FrontStage::Track(Page& page) {
     QtBrowserControl* control = page.control;
     // Each frame that reaches the view may be the one that was waited for.
     connect(quick->quickWindow(), &QQuickWindow::afterRendering, this, [this, control] {
-      if (wanted_ == control && !grabbing_)
-        QTimer::singleShot(0, this, [this, control] {
-          if (wanted_ == control) RaiseIfReady();
-        });
+      if (grabbing_ || (wanted_ != control && !(held_ && front_ == control))) return;
+      QTimer::singleShot(0, this, [this, control] {
+        if (wanted_ == control) RaiseIfReady();
+        if (front_ == control) ReleaseIfPainted();
+      });
     });
   }
 }
@@ -174,7 +181,10 @@ void FrontStage::Remove(QtBrowserControl& control) {
   pages_.erase(std::remove_if(pages_.begin(), pages_.end(),
                               [&](const Page& p) { return p.control == &control; }),
                pages_.end());
-  if (front_ == &control) front_ = nullptr;
+  if (front_ == &control) {
+    front_ = nullptr;
+    Release();
+  }
   if (wanted_ == &control) wanted_ = nullptr;
 }
 
@@ -255,7 +265,7 @@ void FrontStage::LoadFinished(QtBrowserControl& control) {
   page->everLoaded = true;
   page->answered = false;
   page->question = 0;
-  if (wanted_ == &control) {
+  if (wanted_ == &control || (front_ == &control && held_)) {
     Ask(*page);
   } else if (front_ != &control) {
     Hide(*page);  // loaded behind the front: it waits frozen until its turn
@@ -295,7 +305,11 @@ void FrontStage::Answered(Page& page) {
   page.answered = true;
   page.answeredAt.start();
   RaiseIfReady();
-  QTimer::singleShot(kPictureGiveUpMs, this, [this] { RaiseIfReady(); });
+  ReleaseIfPainted();
+  QTimer::singleShot(kPictureGiveUpMs, this, [this] {
+    RaiseIfReady();
+    ReleaseIfPainted();
+  });
 }
 
 void FrontStage::RaiseIfReady() {
@@ -313,6 +327,7 @@ void FrontStage::RaiseIfReady() {
   page->control->View()->raise();
   front_ = wanted_;
   wanted_ = nullptr;
+  Release();
   LogSwitch("raise", front_->Index());
   QTimer::singleShot(kSettleMs, this, [this] { SettleBehind(); });
 }
@@ -321,6 +336,50 @@ void FrontStage::SettleBehind() {
   for (Page& page : pages_) {
     if (page.control != front_ && page.control != wanted_) Hide(page);
   }
+}
+
+void FrontStage::RendererLost(QtBrowserControl& control) {
+  QWebEngineView* view = control.View();
+  // A second loss before the page drew again keeps the picture from before the first.
+  if (front_ != &control || held_ || !view->isVisible()) return;
+  // The view has already let go of its picture; the window has not drawn since, so the
+  // screen still shows it.
+  const QPoint at = view->mapTo(view->window(), QPoint(0, 0));
+  const QPixmap last = view->screen()->grabWindow(view->window()->winId(), at.x(), at.y(),
+                                                  view->width(), view->height());
+  if (last.isNull()) return;
+  auto* held = new QLabel(host_);
+  held->setPixmap(last);
+  held->setScaledContents(true);
+  held->setAttribute(Qt::WA_TransparentForMouseEvents);
+  held->setGeometry(view->geometry());
+  held->show();
+  held->raise();
+  held_ = held;
+  heldSteady_.invalidate();
+}
+
+void FrontStage::ReleaseIfPainted() {
+  Page* page = front_ && held_ ? Find(*front_) : nullptr;
+  if (!page || !page->answered) return;
+  // The same evidence as for a view to come up, held for a moment; a page that really is
+  // blank goes up after a while.
+  if (Blank(Picture(*page))) {
+    heldSteady_.invalidate();
+    if (page->answeredAt.elapsed() >= kPictureGiveUpMs) Release();
+    return;
+  }
+  if (!heldSteady_.isValid()) {
+    heldSteady_.start();
+    QTimer::singleShot(kHeldSteadyMs, this, [this] { ReleaseIfPainted(); });
+    return;
+  }
+  if (heldSteady_.elapsed() >= kHeldSteadyMs) Release();
+}
+
+void FrontStage::Release() {
+  delete held_.data();
+  heldSteady_.invalidate();
 }
 
 }  // namespace pav::platform::qt

@@ -14,6 +14,11 @@
 // picture of an earlier document that it showed when it was hidden (the engine's picture
 // reaches the view a frame or two after the script's answer, and a page shown again first
 // gets its old picture back).
+//
+// A view in front that loses its renderer (killed by the watch, crashed, out of memory) would
+// show nothing until the page has drawn again: its last picture, read from the screen when
+// the loss is told and before the window has drawn anything since, stays above it until the
+// page has painted again by the same evidence, or another view has come up.
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -40,6 +45,8 @@ class FrontStage : public QObject {
   void LoadFinished(QtBrowserControl& control);
   // A console message of the page: true when it was the answer to a paint question.
   bool ConsoleMessage(QtBrowserControl& control, const QString& message);
+  // The control's page lost its renderer.
+  void RendererLost(QtBrowserControl& control);
 
   QtBrowserControl* Front() const { return front_; }
   QtBrowserControl* Wanted() const { return wanted_; }
@@ -66,10 +73,15 @@ class FrontStage : public QObject {
   std::vector<QRgb> Picture(Page& page);
   void Answered(Page& page);
   void RaiseIfReady();
+  // The front page has painted again since its renderer was lost: its last picture goes.
+  void ReleaseIfPainted();
+  void Release();
   void SettleBehind();
 
   QWidget* host_;
   QPointer<QWidget> cover_;
+  QPointer<QWidget> held_;    // the front view's last picture, while its page draws anew
+  QElapsedTimer heldSteady_;  // since the page's picture has been drawn without a break
   std::vector<Page> pages_;
   QtBrowserControl* front_ = nullptr;
   QtBrowserControl* wanted_ = nullptr;

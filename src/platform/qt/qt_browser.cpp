@@ -281,6 +281,7 @@ void QtBrowserControl::Connect() {
   });
   QObject::connect(page_, &QWebEnginePage::renderProcessTerminated, view_,
                    [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+                     if (stage_) stage_->RendererLost(*this);
                      if (status != QWebEnginePage::NormalTerminationStatus) Lost();
                    });
 }
