@@ -275,19 +275,22 @@ void FrontStage::LoadFinished(QtBrowserControl& control) {
 void FrontStage::Ask(Page& page) {
   const std::uint64_t question = ++lastQuestion_;
   page.question = question;
+  page.gaveUp = false;
   QPointer<FrontStage> self(this);
   QtBrowserControl* control = page.control;
-  auto answer = [self, control, question] {
+  auto answer = [self, control, question](bool gaveUp) {
     Page* p = self ? self->Find(*control) : nullptr;
-    if (p && p->question == question) self->Answered(*p);
+    if (!p || p->question != question) return;
+    p->gaveUp = gaveUp;
+    self->Answered(*p);
   };
   // No completion value: the page runs no script, so its picture alone must tell.
   page.control->Page()->runJavaScript(PaintQuestion(marker_ + QString::number(question)),
                                       QWebEngineScript::ApplicationWorld,
                                       [answer](const QVariant& ran) {
-                                        if (!ran.isValid()) answer();
+                                        if (!ran.isValid()) answer(false);
                                       });
-  QTimer::singleShot(kScriptGiveUpMs, this, answer);
+  QTimer::singleShot(kScriptGiveUpMs, this, [answer] { answer(true); });
 }
 
 bool FrontStage::ConsoleMessage(QtBrowserControl& control, const QString& message) {
@@ -317,9 +320,11 @@ void FrontStage::RaiseIfReady() {
   if (!page || !page->answered) return;
   std::vector<QRgb> print = Picture(*page);
   // A page still loading (the engine's wait for it ran out) shows what it has, even the
-  // earlier document, rather than hold the show; but never a view with nothing in it.
+  // earlier document, rather than hold the show; but never a view with nothing in it. Nor
+  // one whose renderer never answered: it has drawn nothing (a script that never returns
+  // began before the page's first picture), and the page on show stays.
   const bool blank = Blank(print);
-  if (blank && (page->loading || !page->everLoaded)) return;
+  if (blank && (page->loading || !page->everLoaded || page->gaveUp)) return;
   const bool earlier = !page->loading && page->pictureStale && print == page->hiddenPrint;
   if ((blank || earlier) && page->answeredAt.elapsed() < kPictureGiveUpMs)
     return;  // the next frame may bring it
@@ -366,7 +371,7 @@ void FrontStage::ReleaseIfPainted() {
   // blank goes up after a while.
   if (Blank(Picture(*page))) {
     heldSteady_.invalidate();
-    if (page->answeredAt.elapsed() >= kPictureGiveUpMs) Release();
+    if (page->answeredAt.elapsed() >= kPictureGiveUpMs && !page->gaveUp) Release();
     return;
   }
   if (!heldSteady_.isValid()) {

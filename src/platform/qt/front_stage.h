@@ -61,6 +61,7 @@ class FrontStage : public QObject {
     bool everLoaded = false;
     std::uint64_t question = 0;  // the paint question waiting for its answer, 0 for none
     bool answered = false;       // has drawn since it became visible and finished loading
+    bool gaveUp = false;         // answered by the time-out: its renderer never did
     QElapsedTimer answeredAt;
     bool pictureStale = false;      // loaded anew since its view was last raised
     std::vector<QRgb> hiddenPrint;  // the view's picture when the page was last hidden
