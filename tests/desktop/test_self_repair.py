@@ -22,6 +22,8 @@ def classify(colours):
     for name, rgb in COLOURS.items():
         if all(close(p, rgb) for p in colours):
             return name
+    if any(close(p, (255, 255, 255), 3) or close(p, (0, 0, 0), 3) for p in colours):
+        return "blank"
     return "other"
 
 
@@ -70,10 +72,11 @@ try:
     first_red = frames.first(lambda c: classify(c) == "red")
     checks.check(first_red is not None, "the first page is shown")
     if first_red is not None:
-        # A switch may show a mix of two pages for a frame or two; nothing else may stay.
-        bad = [(label, round(end - start, 2)) for label, start, end in frames.spans(classify, since=first_red)
-               if label == "other" and end - start > 3]
-        checks.check(not bad, f"nothing but the pages stays on screen: {bad[:5]}")
+        # A switch may show a mix of two pages for a frame or two; nothing blank, ever, and
+        # nothing else (a view killed or replaced under the page on show keeps its picture).
+        bad = [(label, round(end - start, 3)) for label, start, end in frames.spans(classify, since=first_red)
+               if label == "blank" or (label == "other" and end - start > 0.1)]
+        checks.check(not bad, f"nothing but the pages is on screen: {bad[:5]}")
 finally:
     program.cleanup()
     for s in (server, hang_server, hog_server):
