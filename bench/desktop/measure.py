@@ -114,10 +114,10 @@ def memory_by_process(root):
     return sorted((role, pid, *figures(parts)[:2]) for role, pid, parts in read_tree(root))
 
 
-def memory_mib(root):
-    """(PSS, USS) of every process of the tree."""
-    each = memory_by_process(root)
-    return sum(p for _, _, p, _ in each), sum(u for _, _, _, u in each)
+def own_mib(root):
+    """Own memory (anonymous and shared memory, process_memory.py) of every process of the
+    tree: no other program on the machine moves it, so a growth of it is the program's."""
+    return sum(figures(parts)[2] for _, _, parts in read_tree(root))
 
 
 def print_breakdown(kind, each):
@@ -239,13 +239,14 @@ def rest(kind, server, scene_graph=None):
         time.sleep(10)  # started, loaded, painted, the views behind it settled
         run.stop_sampling()
         pid = run.process.pid
-        pss0, uss0 = memory_mib(pid)
+        pss0, own0 = sum(p for _, _, p, _ in memory_by_process(pid)), own_mib(pid)
         cpu0, t0 = cpu_ns(pid), time.monotonic()
         bare0 = cpu_ns(bare.pid) if bare else None
         time.sleep(ARGS.rest)
         cpu1, t1 = cpu_ns(pid), time.monotonic()
         bare1 = cpu_ns(bare.pid) if bare else None
         each = memory_by_process(pid)
+        own1 = own_mib(pid)
     finally:
         run.end()
         if bare:
@@ -254,6 +255,7 @@ def rest(kind, server, scene_graph=None):
     pss1, uss1 = sum(p for _, _, p, _ in each), sum(u for _, _, _, u in each)
     return {"cpu": cpu_between(cpu0, cpu1) / 1e9 / (t1 - t0) * 100, "pss": pss1, "uss": uss1,
             "growth": (pss1 - pss0) / pss0 * 100 if pss0 else None, "each": each,
+            "own growth": (own1 - own0) / own0 * 100 if own0 else None,
             "floor": cpu_between(bare0, bare1) / 1e9 / (t1 - t0) * 100 if bare else None}
 
 
@@ -412,8 +414,12 @@ def main():
     for kind in rests:
         if rests[kind]:
             print_breakdown(kind, rests[kind][-1]["each"])
+    # PSS moves as other programs on the machine map the same libraries (the engine's most of
+    # all); own memory does not, so its growth is the one judged.
+    report("own memory growth over the rest", "%", [r["own growth"] for r in rests["program"]],
+           [r["own growth"] for r in rests["kiosk"]], budget=5, digits=1)
     report("PSS growth over the rest", "%", [r["growth"] for r in rests["program"]],
-           [r["growth"] for r in rests["kiosk"]], budget=5, digits=1)
+           [r["growth"] for r in rests["kiosk"]], digits=1)
     report("processor time at rest, static page", "% of a core", [r["cpu"] for r in rests["program"]],
            [r["cpu"] for r in rests["kiosk"]], budget=0.05, digits=3,
            # An empty 200 ms timer alone (the floor, below) takes most of it here: the full
