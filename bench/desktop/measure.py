@@ -341,7 +341,8 @@ FAILED = []
 def report(name, unit, program, kiosk, budget=None, ratio_budget=None, digits=0, gates_ci=True):
     p, k = median(program), median(kiosk)
     fmt = lambda v: "-" if v is None else f"{v:.{digits}f} {unit}"  # noqa: E731
-    ratio = f"{p / k:.2f}" if p is not None and k else "-"
+    # A ratio of two growths says nothing: growths are compared by their difference.
+    ratio = f"{p / k:.2f}" if p is not None and k and unit != "%" else "-"
     limits = []
     ok = p is not None
     if budget is not None:
