@@ -357,21 +357,23 @@ TEST_F(BrowserTest, AViewComesToTheFrontOnlyOnceItsPageIsVisibleLoadedAndPainted
   }
 }
 
-// A page that loaded behind the front and whose script loops as soon as it runs again never
-// draws when it is asked for: it stays behind, past the front stage's give-up on its script,
-// and the page on show stays in front rather than a blank view.
+// A page that loaded hidden behind the front and whose script loops as soon as it is made
+// visible, before its first frame, never draws: it stays behind, past the front stage's
+// give-up on its script, and the page on show stays in front rather than a blank view.
 TEST_F(BrowserTest, APageThatNeverDrawsIsNotRaisedAndThePageOnShowStays) {
   server_.Add("/shown.html", "<body style='background:#f00'>shown</body>");
   server_.Add("/stuck.html",
               "<body style='background:#0f0'>stuck<script>"
-              "setTimeout(function () { while (true) {} }, 1000)</script></body>");
+              "document.addEventListener('visibilitychange', function () {"
+              " if (!document.hidden) while (true) {} })</script></body>");
   controls_[0]->Navigate(Url("/shown.html"));
   ASSERT_TRUE(WaitForCompletions(0, 1));
   controls_[0]->BringToFront();
   ASSERT_TRUE(QTest::qWaitFor([&] { return ViewInFront(Control(0), Control(1)) == 0; }, 5000));
+  // Loaded hidden, as the show loads its pages, so that it has never drawn.
+  Control(1).Page()->setVisible(false);
   controls_[1]->Navigate(Url("/stuck.html"));
   ASSERT_TRUE(WaitForCompletions(1, 1));
-  QTest::qWait(1500);  // frozen behind the front with its timer due, which runs once it wakes
   controls_[1]->BringToFront();
   QTest::qWait(5000);  // a duration, not a wait: past the give-up on the script and the picture
   EXPECT_EQ(ViewInFront(Control(0), Control(1)), 0) << "a view with nothing drawn came up";
