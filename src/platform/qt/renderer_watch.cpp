@@ -25,7 +25,7 @@ RendererWatch::~RendererWatch() {
   if (runCount_ >= 0) ::close(runCount_);
 }
 
-void RendererWatch::Check() {
+void RendererWatch::Look() {
   const qint64 now = QDateTime::currentMSecsSinceEpoch();
   if (ping_.sentAt != 0 && Judge()) return;
   const qint64 pid = page_.renderProcessPid();
@@ -73,7 +73,7 @@ bool RendererWatch::Judge() {
   if (++ping_.looks < kHungAfterLooks) return true;
   const Ping hung = ping_;
   Forget();
-  ::kill(static_cast<pid_t>(hung.pid), SIGKILL);
+  Kill(hung.pid);
   if (!hung.left) {
     if (onHung) onHung();
   } else if (!hung.told && onLeftHung) {
@@ -112,7 +112,7 @@ bool RendererWatch::CheckMemory() {
   if (pid <= 0 || ceiling_ <= 0) return false;
   const std::int64_t resident = ResidentBytes(pid);
   if (resident <= ceiling_) return false;
-  Kill();
+  Kill(pid);
   if (onOverMemory) onOverMemory(resident);
   return true;
 }
@@ -127,9 +127,8 @@ bool RendererWatch::RanSinceLastLook(qint64 pid, qint64 now) {
   return busy;
 }
 
-void RendererWatch::Kill() {
+void RendererWatch::Kill(qint64 pid) {
   // The engine replaces a renderer that died and reports it as a crash: the view reloads.
-  const qint64 pid = page_.renderProcessPid();
   if (pid > 0) ::kill(static_cast<pid_t>(pid), SIGKILL);
 }
 

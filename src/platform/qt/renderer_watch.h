@@ -59,7 +59,7 @@ class RendererWatch : public QObject {
   // The document in the view owes no answer: it answered the last ping, or was never asked.
   bool Answered() const { return ping_.sentAt == 0 || ping_.left; }
   // One look: the question out answered or not, the hidden page's memory, a new question.
-  void Look() { Check(); }
+  void Look();
 
   // The resident memory of a process, from its /proc status; 0 when unknown.
   static std::int64_t ResidentBytes(qint64 pid);
@@ -79,14 +79,13 @@ class RendererWatch : public QObject {
     bool told = false;  // found stuck as it was left, and told
   };
 
-  void Check();
   void Send(qint64 pid, qint64 now);
   // A look with a question out; false when the question was dropped and the look goes on.
   bool Judge();
   // The renderer asked has run flat out since, without answering at a look.
   bool Stuck(qint64 now);
   void Forget();
-  void Kill();
+  void Kill(qint64 pid);
   // Whether the renderer's main thread ran a noticeable share of the time since the last
   // look; true when that is not known (a new renderer, the first look while live).
   bool RanSinceLastLook(qint64 pid, qint64 now);
