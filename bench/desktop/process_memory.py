@@ -15,16 +15,21 @@ import os
 FIELDS = ("Pss", "Private_Clean", "Private_Dirty", "Pss_Anon", "Pss_File", "Pss_Shmem")
 
 
+def parent(pid):
+    """The parent's process id, from /proc/PID/stat (the name in parentheses may hold spaces,
+    so the fields are counted after it); raises OSError once the process is gone."""
+    with open(f"/proc/{pid}/stat") as f:
+        return int(f.read().rsplit(")", 1)[1].split()[1])
+
+
 def process_tree(root):
     """The root and every process below it."""
     children = {}
     for pid in filter(str.isdigit, os.listdir("/proc")):
         try:
-            with open(f"/proc/{pid}/stat") as f:
-                ppid = int(f.read().rsplit(")", 1)[1].split()[1])
+            children.setdefault(parent(pid), []).append(int(pid))
         except OSError:
             continue
-        children.setdefault(ppid, []).append(int(pid))
     out, todo = [], [root]
     while todo:
         p = todo.pop()
@@ -71,8 +76,7 @@ def role(pid, root):
     if pid == root:
         return "main"
     try:
-        with open(f"/proc/{pid}/stat") as f:
-            ppid = int(f.read().rsplit(")", 1)[1].split()[1])
+        ppid = parent(pid)
         with open(f"/proc/{pid}/cmdline", "rb") as f:
             args = f.read().split(b"\0")
     except OSError:
