@@ -287,26 +287,45 @@ void QtSession::ReadEvents() {
 
 void QtSession::ArmIdleAlarm(int seconds) {
   if (!connection_) return;
+  const std::int64_t ms = std::int64_t{seconds} * 1000;
+  SetAlarm(alarm_, ms, XCB_SYNC_TESTTYPE_POSITIVE_TRANSITION, true);
+  // The server decides when next to look at its idle counter from the value it last stored.
+  // Armed while the idle time is past the value, that stored value is above it, and the
+  // input that restarts the count leaves the server asleep: the rise through the value goes
+  // unseen until some client wakes it. A second alarm on the fall through the same value
+  // makes the input itself wake the server, which then times the rise. It sends no events.
+  SetAlarm(fallAlarm_, ms, XCB_SYNC_TESTTYPE_NEGATIVE_TRANSITION, false);
+  xcb_flush(connection_);
+  ReadEventsLater();
+}
+
+void QtSession::SetAlarm(std::uint32_t& alarm, std::int64_t value, std::uint32_t test,
+                         bool events) {
   const std::uint32_t mask = XCB_SYNC_CA_COUNTER | XCB_SYNC_CA_VALUE_TYPE | XCB_SYNC_CA_VALUE |
                              XCB_SYNC_CA_TEST_TYPE | XCB_SYNC_CA_DELTA | XCB_SYNC_CA_EVENTS;
-  const xcb_sync_int64_t value = Int64(std::int64_t{seconds} * 1000);
+  const xcb_sync_int64_t at = Int64(value);
   const xcb_sync_int64_t delta = Int64(0);
   // The values in mask order: counter, value type, value (hi, lo), test type, delta, events.
   const std::uint32_t values[] = {idleCounter_,
                                   XCB_SYNC_VALUETYPE_ABSOLUTE,
-                                  static_cast<std::uint32_t>(value.hi),
-                                  value.lo,
-                                  XCB_SYNC_TESTTYPE_POSITIVE_TRANSITION,
+                                  static_cast<std::uint32_t>(at.hi),
+                                  at.lo,
+                                  test,
                                   static_cast<std::uint32_t>(delta.hi),
                                   delta.lo,
-                                  1};
-  if (!alarm_) {
-    alarm_ = xcb_generate_id(connection_);
-    xcb_sync_create_alarm(connection_, alarm_, mask, values);
+                                  events ? 1u : 0u};
+  if (!alarm) {
+    alarm = xcb_generate_id(connection_);
+    xcb_sync_create_alarm(connection_, alarm, mask, values);
   } else {
-    xcb_sync_change_alarm(connection_, alarm_, mask, values);
+    xcb_sync_change_alarm(connection_, alarm, mask, values);
   }
-  xcb_flush(connection_);
+}
+
+void QtSession::ReadEventsLater() {
+  // A reply, and even a flush, may read events off the socket into libxcb's queue, where
+  // the socket notifier no longer sees them: they are read on the next turn of the loop.
+  QTimer::singleShot(0, this, [this] { ReadEvents(); });
 }
 
 std::int64_t QtSession::IdleMilliseconds() {
@@ -317,8 +336,7 @@ std::int64_t QtSession::IdleMilliseconds() {
   if (reply)
     ms = (static_cast<std::int64_t>(reply->counter_value.hi) << 32) | reply->counter_value.lo;
   std::free(reply);
-  // Events read while waiting for the reply are handled on the next turn of the loop.
-  QTimer::singleShot(0, this, [this] { ReadEvents(); });
+  ReadEventsLater();
   return ms;
 }
 
@@ -335,6 +353,7 @@ void QtSession::TakeServerSaver() {
   xcb_set_screen_saver(connection_, 0, saved_->interval, saved_->preferBlanking,
                        saved_->allowExposures);
   xcb_flush(connection_);
+  ReadEventsLater();
 }
 
 void QtSession::RestoreServerSaver() {
@@ -342,6 +361,7 @@ void QtSession::RestoreServerSaver() {
   xcb_set_screen_saver(connection_, saved_->timeout, saved_->interval, saved_->preferBlanking,
                        saved_->allowExposures);
   xcb_flush(connection_);
+  ReadEventsLater();
   saved_.reset();
 }
 
@@ -384,6 +404,7 @@ std::string QtSession::ScreenSaverInhibitor() {
 
 std::string QtSession::FullScreenWindow() {
   if (!connection_) return {};
+  ReadEventsLater();
   const std::string active =
       Property(connection_, root_, Atom(connection_, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
   if (active.size() < 4) return {};

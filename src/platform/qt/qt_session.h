@@ -73,6 +73,8 @@ class QtSession : public QObject, public SessionServices {
  private:
   bool OpenDisplay(std::string& reason);
   void ReadEvents();
+  void ReadEventsLater();
+  void SetAlarm(std::uint32_t& alarm, std::int64_t value, std::uint32_t test, bool events);
   void WatchStore();
   std::string ClaimPath() const;
 
@@ -80,7 +82,8 @@ class QtSession : public QObject, public SessionServices {
   xcb_connection_t* connection_ = nullptr;
   std::uint32_t root_ = 0;
   std::uint32_t idleCounter_ = 0;
-  std::uint32_t alarm_ = 0;
+  std::uint32_t alarm_ = 0;      // the rise through the delay: the session is idle
+  std::uint32_t fallAlarm_ = 0;  // the fall through it, so that input wakes the server
   std::uint8_t syncEventBase_ = 0;
   std::unique_ptr<QSocketNotifier> xEvents_;
   struct ServerSaver {
