@@ -91,6 +91,12 @@ def no_run_left(program):
     return False
 
 
+# The last input before the watcher starts: it is to arm its alarm with the session idle
+# past the delay already, so that the input of the first check alone must get the X server
+# to time the next idle period (it once did not, and the watcher waited for another client).
+wiggle()
+last_input = time.monotonic()
+
 # A store that is not a database: said in the log, and left as it was.
 broken = Program("idle-broken-store")
 try:
@@ -120,6 +126,7 @@ try:
         subprocess.run([program.tool, "reg", "add", "HKCU\\Control Panel\\Desktop", "/v", name, "/d", value],
                        env=program.env, check=True, capture_output=True)
 
+    time.sleep(max(0.0, last_input + DELAY + 0.5 - time.monotonic()))
     program.start("--watch-idle", "--verbose")
     checks.check(wait_for(lambda: "idle watcher started" in program.output(), 20), "the watcher starts")
     second = subprocess.run([PROGRAM, "--watch-idle"], env=program.env, capture_output=True, text=True, timeout=30)
