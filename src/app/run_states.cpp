@@ -295,15 +295,24 @@ void StepConfig(Program& p) {
   RequestRunState(p.run, RunState::WAITCONFIG);
 }
 
+// The states a playing run waits in: what moves them on is the clock's second, the pointer
+// or an event (a key, a page loaded or painted, a dialog closed).
+bool WaitingState(RunState state) {
+  return state == RunState::WAITTIME || state == RunState::WAITSAVER ||
+         state == RunState::WAITCONFIG;
+}
+
 }  // namespace
 
-void MainTimerTick(Program& p) {
-  if (p.Ended) return;
+bool MainTimerTick(Program& p, int beats) {
+  if (p.Ended) return false;
   RunControl& run = p.run;
+  const RunState before = run.State;
+  const bool settled = run.CursorReferenceSet;
   // The backend's periodic looks ride on the tick rather than waking the program apart.
   if (p.platform.browsers) p.platform.browsers->Upkeep();
   FollowClockSetBack(p, Now(p));
-  TellServiceManager(p);
+  TellServiceManager(p, beats);
   if (p.facts.Hosted) FollowHostWindow(p);
   LiveReloadTick(p);
   if (!run.CursorReferenceSet) {
@@ -315,10 +324,12 @@ void MainTimerTick(Program& p) {
     if (watch) MouseWatch(p);
     HelpTipCheck(p);
   }
-  if (run.StepRunning || p.Ended) return;
+  if (run.StepRunning || p.Ended) return false;
   run.StepRunning = true;
   RunStateStep(p);
   run.StepRunning = false;
+  // A hosted run follows the size of a window that is not its own, which sends it nothing.
+  return !p.Ended && !p.facts.Hosted && settled && run.State == before && WaitingState(before);
 }
 
 void RunStateStep(Program& p) {

@@ -14,7 +14,11 @@ struct Program;
 // Seconds of the mouse-move grace after leaving navigation mode or closing configuration.
 constexpr LocalTime kMouseGraceSeconds = 2;
 
-void MainTimerTick(Program& p);
+// One tick of the main timer, standing for `beats` ticks when the ones before it were left
+// out. Returns whether the ticks after it may be left out until the clock's second changes
+// or something reaches the program: the run waits in a state that only time, input or the
+// pages' own events can move on, and this tick moved nothing.
+bool MainTimerTick(Program& p, int beats = 1);
 void RunStateStep(Program& p);
 // The only way to change the run state: "NAVIGATE" is stored as "WAITSAVER" in
 // navigation mode, and "FINPROG" is final.

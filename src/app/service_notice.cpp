@@ -24,7 +24,7 @@ bool FirstFrameShown(Program& p) {
 
 }  // namespace
 
-void TellServiceManager(Program& p) {
+void TellServiceManager(Program& p, int beats) {
   platform::ServiceManager* manager = p.platform.serviceManager;
   if (!manager) return;
   ServiceNotice& n = p.serviceNotice;
@@ -36,7 +36,8 @@ void TellServiceManager(Program& p) {
   if (timeout <= 0) return;
   // Twice within the timeout, so one late tick does not count as a hang.
   const int every = static_cast<int>(std::max<std::int64_t>(1, timeout / 2 / kMainTimerMs));
-  if (++n.ticksSincePing < every) return;
+  n.ticksSincePing += beats;
+  if (n.ticksSincePing < every) return;
   manager->Notify("WATCHDOG=1");
   n.ticksSincePing = 0;
 }

@@ -9,10 +9,10 @@ struct Program;
 
 struct ServiceNotice {
   bool ready = false;      // "READY=1" was sent
-  int ticksSincePing = 0;  // main timer ticks since the last "WATCHDOG=1"
+  int ticksSincePing = 0;  // main timer beats since the last "WATCHDOG=1"
 };
 
-// Each main timer tick.
-void TellServiceManager(Program& p);
+// Each main timer tick, standing for `beats` beats of the timer.
+void TellServiceManager(Program& p, int beats = 1);
 
 }  // namespace pav::app

@@ -296,7 +296,8 @@ void LoadMainForm(Program& p) {
   form.window.Move(0, 0, kMainDesignWidth, kMainDesignHeight);
   CreateBrowsers(p);
   form.window.loaded = true;
-  form.MainTimer = p.platform.timers->StartTimer(kMainTimerMs, [&p] { MainTimerTick(p); });
+  form.MainTimer = p.platform.timers->StartRestingTimer(
+      kMainTimerMs, [&p](int beats) { return MainTimerTick(p, beats); });
   form.timerRunning = true;
   MainFormLoad(p);
 }

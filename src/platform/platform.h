@@ -57,6 +57,14 @@ class Timers {
   virtual ~Timers() = default;
   using TimerId = int;
   virtual TimerId StartTimer(int intervalMs, std::function<void()> onTick) = 0;
+  // The main timer: a tick that returns true found nothing that time alone moves on within
+  // the clock's second, so a backend may leave out the ticks after it while the second
+  // stays the same and nothing reaches the program (input, a page, a window, a message).
+  // The next tick comes on the same beat and is told how many beats it stands for. A
+  // backend that cannot tell may tick every beat.
+  virtual TimerId StartRestingTimer(int intervalMs, std::function<bool(int beats)> onTick) {
+    return StartTimer(intervalMs, [tick = std::move(onTick)] { tick(1); });
+  }
   virtual void StopTimer(TimerId id) = 0;
 };
 

@@ -58,6 +58,13 @@ TEST_F(HostedRun, PlaysThePresentationInsideTheDaemonsWindowWithoutTakingTheActi
   EXPECT_FALSE(h.program.Ended);
 }
 
+TEST_F(HostedRun, NeverLeavesOutATickForTheDaemonsWindowSendsItNothing) {
+  Start();
+  PlayUntilFirstPage(h);
+  h.Ticks(3);
+  EXPECT_FALSE(MainTimerTick(h.program)) << h.Explain();
+}
+
 TEST_F(HostedRun, TakesNoKeysNoPointerShowsNoToolBarAndLeavesLockingToTheDaemon) {
   h.SetUserValue("Control Panel\\Desktop", "ScreenSaveUsePassword", "1");
   // Outside host mode the pointer moving would end this run, and Escape would.

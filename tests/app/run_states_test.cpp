@@ -564,5 +564,20 @@ TEST(MainTimer, ATickDuringAModalStepDoesTheMouseWatchButNotTheStep) {
   EXPECT_GT(h.program.run.LastActivityAt, before);
 }
 
+TEST(MainTimer, ATickMayRestOnlyWhileThePageWaitsItsTimeAndTheTickMovedNothing) {
+  RunHarness h;
+  h.Start(h.WritePresentation(kThreePages));
+  EXPECT_FALSE(MainTimerTick(h.program)) << "starting: the step moves the run on";
+  RunThrough(h, RunState::WAITTIME);  // the intro page waits its time
+  EXPECT_TRUE(MainTimerTick(h.program)) << h.Explain();
+  h.sim.AdvanceClock(30);
+  EXPECT_FALSE(MainTimerTick(h.program)) << "the page's time is up: the next comes";
+  EXPECT_EQ(h.State(), RunState::NAVIGATE);
+  RunThrough(h, RunState::WAITTIME);
+  EXPECT_TRUE(MainTimerTick(h.program));
+  h.program.Ended = true;
+  EXPECT_FALSE(MainTimerTick(h.program));
+}
+
 }  // namespace
 }  // namespace pav::app

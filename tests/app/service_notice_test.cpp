@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/run_states.h"
 #include "support/run_harness.h"
 
 namespace pav::app {
@@ -46,6 +47,16 @@ TEST(ServiceNotice, TheWatchdogHearsFromTheMainTimerTwiceWithinItsTimeout) {
     h.Seconds(10);
     EXPECT_EQ(Count(h.sim.serviceManager.log, "WATCHDOG=1"), c.pingsIn10s) << c.timeoutMs;
   }
+}
+
+TEST(ServiceNotice, ATickStandingForBeatsLeftOutCountsThemAll) {
+  RunHarness h;
+  h.sim.serviceManager.watchdogTimeoutMs = 4000;  // a ping every ten beats
+  h.Start(h.WritePresentation({{"http://one.test/", 5}}));
+  h.sim.clock.StopTimer(h.program.frmMain.MainTimer);
+  h.sim.serviceManager.log.clear();
+  for (int tick = 0; tick < 10; ++tick) MainTimerTick(h.program, 5);  // ten seconds at rest
+  EXPECT_EQ(Count(h.sim.serviceManager.log, "WATCHDOG=1"), 5);
 }
 
 TEST(ServiceNotice, AStoppedMainTimerStopsThePings) {

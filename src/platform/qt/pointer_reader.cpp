@@ -107,21 +107,27 @@ std::optional<QPoint> PointerReader::Read() {
   const bool queued = watching_ && MotionArrived(false);
   const bool moved = std::exchange(reported_, false) | std::exchange(stirred_, false) | queued;
   if (!watching_ || !last_ || moved) {
-    readsSinceQuery_ = 0;
+    sinceQuery_.start();
     last_ = Answer(xcb_query_pointer(connection_, root_).sequence);
     return last_;
   }
-  if (++readsSinceQuery_ >= kReadsPerQuery - 1) {
+  // The beat before the interval's end counts: the answer comes one read later.
+  constexpr qint64 kEarlyMs = 300;
+  if (!lookOut_ && sinceQuery_.hasExpired(kQueryIntervalMs - kEarlyMs)) {
     // Asked now and answered at the next read: a wait for the answer here would be one
     // more wake-up of the thread, and the answer itself another through the socket's
     // notifier, which stays off until it is taken.
-    readsSinceQuery_ = 0;
+    sinceQuery_.start();
     lookCookie_ = xcb_query_pointer(connection_, root_).sequence;
     xcb_flush(connection_);
     lookOut_ = true;
     if (reports_) reports_->setEnabled(false);
   }
   return last_;
+}
+
+bool PointerReader::WatchesMotion() const {
+  return watching_ && connection_ && !xcb_connection_has_error(connection_);
 }
 
 std::optional<QPoint> PointerReader::Answer(unsigned sequence) {

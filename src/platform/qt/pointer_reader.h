@@ -5,12 +5,13 @@
 // pointer five times a second while idle cannot afford. Where the server reports raw
 // pointer motion (XInput 2.1 or later, whatever window has the pointer or grabbed it), the
 // query is made only after motion, after a pointer event of the toolkit's own windows (a
-// warp, as test tools move the pointer, reports no raw motion but moves over them), and at
-// every few reads for a warp elsewhere, that one asked at one read and its answer taken at
+// warp, as test tools move the pointer, reports no raw motion but moves over them), and
+// every few seconds for a warp elsewhere, that one asked at one read and its answer taken at
 // the next. The server's reports wake the event loop as they come, so a read at rest makes
 // no call to the system at all.
 
 #include <QAbstractNativeEventFilter>
+#include <QElapsedTimer>
 #include <QPoint>
 #include <QSocketNotifier>
 #include <memory>
@@ -30,10 +31,14 @@ class PointerReader : private QAbstractNativeEventFilter {
   // In the toolkit's device-independent pixels, as QCursor::pos() gives it; nothing when
   // the server cannot be asked (no X display, a broken connection).
   std::optional<QPoint> Read();
+  // Whether the server reports the pointer's motion, so that only a warp elsewhere can move
+  // it unseen between two reads.
+  bool WatchesMotion() const;
 
-  // A warp over another program's window is seen within this many reads (five seconds of
-  // main-timer ticks).
-  static constexpr int kReadsPerQuery = 25;
+  // A warp over another program's window is seen at the first read this long after the last
+  // query, answered at the read after it. Time rather than a count of reads: the main timer
+  // leaves out its ticks at rest.
+  static constexpr qint64 kQueryIntervalMs = 5000;
 
  private:
   bool WatchMotion();
@@ -52,7 +57,7 @@ class PointerReader : private QAbstractNativeEventFilter {
   bool reported_ = false;  // the server reported motion since the last read
   std::unique_ptr<QSocketNotifier> reports_;
   std::optional<QPoint> last_;
-  int readsSinceQuery_ = 0;
+  QElapsedTimer sinceQuery_;
   bool lookOut_ = false;  // a query for a warp is out, its answer taken at the next read
   unsigned lookCookie_ = 0;
 };

@@ -3,6 +3,8 @@
 namespace pav::platform::qt {
 
 QtPlatform::QtPlatform() {
+  // The main timer rests only while a moved pointer would wake the program.
+  timers.RestOnlyWhile([this] { return cursor.MotionReported(); });
   windows.raiseOtherInstance = [this](const std::string& caption) {
     return instance.AskRunningCopy(caption);
   };

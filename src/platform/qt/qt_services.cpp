@@ -12,6 +12,7 @@
 
 #include "platform/qt/monitor_power.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/resting_beat.h"
 
 namespace pav::platform::qt {
 
@@ -51,6 +52,12 @@ Timers::TimerId QtTimers::StartTimer(int intervalMs, std::function<void()> onTic
   return id;
 }
 
+Timers::TimerId QtTimers::StartRestingTimer(int intervalMs, std::function<bool(int beats)> onTick) {
+  TimerId id = nextId_++;
+  timers_[id] = std::make_unique<RestingBeat>(intervalMs, std::move(onTick), restCondition_);
+  return id;
+}
+
 void QtTimers::StopTimer(TimerId id) {
   timers_.erase(id);
 }
@@ -68,6 +75,10 @@ Point QtCursor::GetCursorPos() {
   const std::optional<QPoint> read = reader_->Read();
   const QPoint p = read ? *read : QCursor::pos();
   return {p.x(), p.y()};
+}
+
+bool QtCursor::MotionReported() const {
+  return reader_ && reader_->WatchesMotion();
 }
 
 int QtCursor::ShowCursor(bool show) {

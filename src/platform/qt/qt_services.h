@@ -34,10 +34,14 @@ class QtTimers : public Timers {
  public:
   ~QtTimers() override;
   TimerId StartTimer(int intervalMs, std::function<void()> onTick) override;
+  // The beat rests only while the condition holds as well; without one, never.
+  TimerId StartRestingTimer(int intervalMs, std::function<bool(int beats)> onTick) override;
   void StopTimer(TimerId id) override;
+  void RestOnlyWhile(std::function<bool()> condition) { restCondition_ = std::move(condition); }
 
  private:
-  std::map<TimerId, std::unique_ptr<QTimer>> timers_;
+  std::map<TimerId, std::unique_ptr<QObject>> timers_;
+  std::function<bool()> restCondition_;
   TimerId nextId_ = 1;
 };
 
@@ -54,6 +58,9 @@ class QtCursor : public Cursor {
   Point GetCursorPos() override;
   int ShowCursor(bool show) override;
   int DisplayCount() const { return count_; }
+  // Whether the pointer's motion reaches the program as the server's events, so that a read
+  // at rest can only find it where it was.
+  bool MotionReported() const;
 
  private:
   int count_ = 0;

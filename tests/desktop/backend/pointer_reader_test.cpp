@@ -5,6 +5,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include <QElapsedTimer>
 #include <QTest>
 #include <cstdlib>
 #include <optional>
@@ -39,9 +40,14 @@ TEST(PointerReader, ADeviceMoveIsReadAtTheNextReadAndAWarpWithinAFewSecondsOfRea
   }
   EXPECT_EQ(reader.Read(), QPoint(300, 200));  // at rest, the same
   warp({70, 60});
+  // A warp elsewhere is looked for every few seconds, read at the beat of the main timer.
   std::optional<QPoint> seen;
-  for (int reads = 0; reads < PointerReader::kReadsPerQuery && seen != QPoint(70, 60); ++reads)
+  QElapsedTimer waited;
+  waited.start();
+  while (seen != QPoint(70, 60) && !waited.hasExpired(PointerReader::kQueryIntervalMs + 1000)) {
     seen = reader.Read();
+    QTest::qWait(200);
+  }
   EXPECT_EQ(seen, QPoint(70, 60));
   xcb_disconnect(mover);
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QScreen>
 #include <QTest>
 #include <algorithm>
@@ -154,9 +155,13 @@ TEST_F(ToolBarDesktopTest,
   EXPECT_TRUE(tip->isVisible());
   Xdo(MoveTo(QPoint(200, 500)));  // straight off the bar: the bar sees nothing
   // The tick that reads the pointer there hides the tip; a warp, as xdotool moves it, is
-  // read within this many ticks (a device's move at the next one).
-  for (int tick = 0; tick < PointerReader::kReadsPerQuery && tip->isVisible(); ++tick)
+  // read within the reader's interval of looks (a device's move at the next tick).
+  QElapsedTimer waited;
+  waited.start();
+  while (tip->isVisible() && !waited.hasExpired(PointerReader::kQueryIntervalMs + 1000)) {
     app::MainTimerTick(P());
+    QTest::qWait(200);
+  }
   EXPECT_FALSE(tip->isVisible());
 }
 
