@@ -583,6 +583,9 @@ class SessionServices {
   virtual void ArmIdleAlarm(int seconds) = 0;
   virtual std::int64_t IdleMilliseconds() = 0;
   std::function<void()> onIdle;
+  // Called when the connection to the display is lost (its server ended): nothing is left
+  // to watch.
+  std::function<void()> onDisplayLost;
   // The X server's own saver: turned off while the watcher runs, given back as it was.
   virtual void TakeServerSaver() = 0;
   virtual void RestoreServerSaver() = 0;

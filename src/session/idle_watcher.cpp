@@ -86,6 +86,7 @@ bool IdleWatcher::Start() {
   session_.onIdle = [this] { OnIdle(); };
   session_.onRunEnded = [this] { OnRunEnded(); };
   session_.onSettingsChanged = [this] { OnSettingsChanged(); };
+  session_.onDisplayLost = [this] { OnDisplayLost(); };
   session_.TakeServerSaver();
   serverSaverTaken_ = true;
   Log(LogLevel::Info, "idle watcher started",
@@ -101,6 +102,7 @@ void IdleWatcher::Stop() {
   session_.onIdle = nullptr;
   session_.onRunEnded = nullptr;
   session_.onSettingsChanged = nullptr;
+  session_.onDisplayLost = nullptr;
   if (state_ != WatcherState::Ended) Log(LogLevel::Info, "idle watcher ended");
   state_ = WatcherState::Ended;
 }
@@ -177,6 +179,15 @@ void IdleWatcher::OnSettingsChanged() {
     Log(LogLevel::Info, "idle delay changed", std::to_string(settings_.timeoutSeconds) + " s");
     Arm();
   }
+}
+
+void IdleWatcher::OnDisplayLost() {
+  if (state_ == WatcherState::Ended) return;
+  Log(LogLevel::Error, "idle watcher cannot watch",
+      "the connection to the X display was lost; the watcher ends");
+  failed_ = true;
+  Stop();
+  if (onEnded) onEnded();
 }
 
 void IdleWatcher::StartRecheckTimer() {

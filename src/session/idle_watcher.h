@@ -48,16 +48,18 @@ class IdleWatcher {
   WatcherState State() const { return state_; }
   // The process may end (the watcher stopped itself or never started).
   bool Done() const { return state_ == WatcherState::Ended; }
-  // Start failed for want of something the watcher needs (no display, no idle counter),
-  // not because it had nothing to do.
+  // The watcher failed for want of something it needs (no display at the start or the
+  // display lost later, no idle counter), not because it had nothing to do.
   bool Failed() const { return failed_; }
-  // Called once when the watcher stops by itself (the settings no longer want it).
+  // Called once when the watcher stops by itself (the settings no longer want it, or its
+  // display has gone).
   std::function<void()> onEnded;
 
  private:
   void OnIdle();
   void OnRunEnded();
   void OnSettingsChanged();
+  void OnDisplayLost();
   void Recheck();
   void Arm();
   bool Reload();  // false: nothing left to do (the watcher has stopped)

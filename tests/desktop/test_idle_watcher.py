@@ -2,7 +2,8 @@
 screen saver with a 5-second delay, it starts the presentation after about 5 s without
 input, moving the pointer ends it (the quit setting) and the next idle period starts it
 again; an org.freedesktop.ScreenSaver.Inhibit held by another program keeps it off until
-that program goes; a second watcher ends at once; SIGTERM ends the watcher."""
+that program goes; a second watcher ends at once; SIGTERM ends the watcher, and the end of
+its display ends it with status 1."""
 
 import ctypes
 import os
@@ -76,6 +77,14 @@ def runs(program, said):
     return program.output().count(said)
 
 
+def register(program):
+    """The program as the session's active screen saver, with the delay."""
+    for name, value in (("SCRNSAVE.EXE", os.path.realpath(PROGRAM)), ("ScreenSaveActive", "1"),
+                        ("ScreenSaveTimeOut", str(DELAY))):
+        subprocess.run([program.tool, "reg", "add", "HKCU\\Control Panel\\Desktop", "/v", name, "/d", value],
+                       env=program.env, check=True, capture_output=True)
+
+
 def no_run_left(program):
     """Ends the run on show and leaves a fresh idle period before the next step. The idle
     period counts from the last input, so when a run takes longer than the delay to end
@@ -110,6 +119,32 @@ try:
 finally:
     broken.cleanup()
 
+# A display that goes away under the watcher (its X server ends): the watcher ends with an
+# error, rather than read the dead connection for ever, a core busy to no end.
+lost = Program("idle-display-lost")
+xvfb = None
+try:
+    register(lost)
+    number_in, number_out = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(number_out), "-screen", "0", "640x480x24", "-nolisten", "tcp"],
+                            pass_fds=(number_out,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(number_out)
+    with os.fdopen(number_in) as f:
+        lost.env["DISPLAY"] = ":" + f.readline().strip()
+    lost.start("--watch-idle", "--verbose")
+    checks.check(wait_for(lambda: "idle watcher started" in lost.output(), 20),
+                 f"a watcher starts on a display of its own ({lost.env['DISPLAY']})")
+    xvfb.terminate()
+    xvfb.wait()
+    code = lost.wait_end(10)
+    checks.check(code == 1 and "the connection to the X display was lost" in lost.output(),
+                 f"and ends with status 1 when that display ends, saying so ({code}: {lost.output().strip()!r})")
+finally:
+    if xvfb and xvfb.poll() is None:
+        xvfb.kill()
+        xvfb.wait()
+    lost.cleanup()
+
 bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE,
                        text=True)
 address = bus.stdout.readline().strip()
@@ -121,10 +156,7 @@ try:
     program.env["DBUS_SESSION_BUS_ADDRESS"] = address
     show = program.write("show.pvx", presentation([(server.url("/red.html"), 60)]))
     program.set_setting("DefaultFile", show)
-    for name, value in (("SCRNSAVE.EXE", os.path.realpath(PROGRAM)), ("ScreenSaveActive", "1"),
-                        ("ScreenSaveTimeOut", str(DELAY))):
-        subprocess.run([program.tool, "reg", "add", "HKCU\\Control Panel\\Desktop", "/v", name, "/d", value],
-                       env=program.env, check=True, capture_output=True)
+    register(program)
 
     time.sleep(max(0.0, last_input + DELAY + 0.5 - time.monotonic()))
     program.start("--watch-idle", "--verbose")

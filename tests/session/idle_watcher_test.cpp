@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 #include "session_fixture.h"
 #include "support/log_capture.h"
@@ -214,6 +216,34 @@ TEST(IdleWatcher, ARunThatCannotStartWaitsForTheNextIdlePeriod) {
   EXPECT_EQ(watcher.State(), WatcherState::Waiting);
   EXPECT_EQ(f.session.armedSeconds, 5);
   EXPECT_TRUE(log.Has("pavorel: error: saver run not started"));
+}
+
+TEST(IdleWatcher, EndsAsAFailureWhenItsDisplayIsGoneWhateverItWasDoing) {
+  const std::vector<std::pair<const char*, WatcherState>> cases = {
+      {"waiting", WatcherState::Waiting},
+      {"held back", WatcherState::HeldBack},
+      {"running", WatcherState::Running}};
+  for (const auto& [name, state] : cases) {
+    LogCapture log;
+    SessionFixture f;
+    f.Register(5);
+    if (state == WatcherState::HeldBack) f.session.fullScreenWindow = "Film";
+    IdleWatcher watcher(f.sim.Get(), kProgramPath);
+    int ended = 0;
+    watcher.onEnded = [&] { ++ended; };
+    ASSERT_TRUE(watcher.Start()) << name;
+    if (state != WatcherState::Waiting) f.session.ReachIdle();
+    ASSERT_EQ(watcher.State(), state) << name;
+    f.session.LoseDisplay();
+    EXPECT_TRUE(watcher.Done()) << name;
+    EXPECT_TRUE(watcher.Failed()) << name << ": the process ends with an error";
+    EXPECT_EQ(ended, 1) << name;
+    EXPECT_EQ(f.sim.clock.TimerCount(), 0u) << name << ": no recheck left to run";
+    EXPECT_TRUE(log.Has("idle watcher cannot watch: the connection to the X display was lost"))
+        << name;
+    f.session.LoseDisplay();
+    EXPECT_EQ(ended, 1) << name << ": said once";
+  }
 }
 
 TEST(IdleWatcher, TheSessionIsLockedAsTheRunEndsThroughTheFirstWayThatWorks) {

@@ -282,6 +282,12 @@ void QtSession::ReadEvents() {
     }
     std::free(event);
   }
+  if (xcb_connection_has_error(connection_)) {
+    // The server is gone; its socket would read as ready for ever, a busy loop.
+    xEvents_->setEnabled(false);
+    if (onDisplayLost) onDisplayLost();
+    return;
+  }
   if (idle && onIdle) onIdle();
 }
 

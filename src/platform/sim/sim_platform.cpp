@@ -828,6 +828,10 @@ void SimSession::ReachIdle() {
   if (onIdle) onIdle();
 }
 
+void SimSession::LoseDisplay() {
+  if (onDisplayLost) onDisplayLost();
+}
+
 void SimSession::EndRun() {
   runOnScreen = false;
   idleMs = 0;

@@ -280,6 +280,8 @@ class SimSession : public SessionServices {
   void ReachIdle();
   // The saver run ends (the user moved the pointer): idle time starts again from zero.
   void EndRun();
+  // The X server ends under the watcher.
+  void LoseDisplay();
 
   bool otherWatcher = false;        // another watcher holds the claim
   bool idleCounter = true;          // the server has an IDLETIME counter

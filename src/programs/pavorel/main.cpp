@@ -98,7 +98,7 @@ int RunIdleWatcher(int argc, char** argv) {
     watcher.Stop();
     app.exit(0);
   });
-  watcher.onEnded = [&] { app.exit(0); };
+  watcher.onEnded = [&] { app.exit(watcher.Failed() ? 1 : 0); };
   if (!watcher.Start()) return watcher.Failed() ? 1 : 0;
   const int status = app.exec();
   watcher.Stop();
