@@ -30,15 +30,19 @@ class RestingBeat : public QObject, private QAbstractNativeEventFilter {
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
   void Tick();
   void Wake();
-  // The beat of the steady clock at ms, the nearest one (a timer comes a little late).
+  // The beat nearest to ms of clock_ (a timer comes a little late), and the first at or after.
   qint64 BeatAt(qint64 ms) const;
+  qint64 BeatFrom(qint64 ms) const;
   void ArmForBeat(qint64 beat);
 
   int intervalMs_;
   std::function<bool(int)> onTick_;
   std::function<bool()> mayRest_;
   QTimer timer_;
-  QElapsedTimer clock_;  // the beats count from its start
+  QElapsedTimer clock_;
+  // Where on clock_ the beats fall: just after the wall clock's whole seconds, so that the
+  // beats of every run of the process (one a monitor) rest and wake together.
+  qint64 phaseMs_ = 0;
   qint64 lastBeat_ = 0;  // the beat of the last tick
   bool resting_ = false;
 };

@@ -9,6 +9,8 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 using namespace pav::platform::qt;
@@ -99,4 +101,27 @@ TEST(RestingBeat, AnEventEndsTheRestAtTheNextBeat) {
   EXPECT_LT(after->wallMs - postedAt, kBeatMs + 150);
   EXPECT_EQ(after->wallMs / 1000, postedAt / 1000);  // not left for the next second
   EXPECT_GT(after->beats, 1);
+}
+
+TEST(RestingBeat, TheBeatsOfTwoRunsRestTogether) {
+  // One run a monitor: beats started apart fall on the same moments, one wake-up for both.
+  std::vector<qint64> first, second;
+  RestingBeat a(
+      kBeatMs, [&](int) { return first.push_back(QDateTime::currentMSecsSinceEpoch()), true; },
+      [] { return true; });
+  QEventLoop pause;
+  QTimer::singleShot(70, &pause, &QEventLoop::quit);
+  pause.exec();
+  RestingBeat b(
+      kBeatMs, [&](int) { return second.push_back(QDateTime::currentMSecsSinceEpoch()), true; },
+      [] { return true; });
+  QEventLoop loop;
+  QTimer::singleShot(2500, &loop, &QEventLoop::quit);
+  loop.exec();
+  ASSERT_GE(second.size(), 2u);
+  for (qint64 at : second) {
+    const bool together = std::any_of(first.begin(), first.end(),
+                                      [at](qint64 other) { return std::abs(other - at) <= 20; });
+    EXPECT_TRUE(together) << at % 1000;
+  }
 }
