@@ -338,7 +338,7 @@ def median(values):
 FAILED = []
 
 
-def report(name, unit, program, kiosk, budget=None, ratio_budget=None, digits=0, gates_ci=True):
+def report(name, unit, program, kiosk, budget=None, ratio_budget=None, digits=0):
     p, k = median(program), median(kiosk)
     fmt = lambda v: "-" if v is None else f"{v:.{digits}f} {unit}"  # noqa: E731
     # A ratio of two growths says nothing: growths are compared by their difference.
@@ -353,10 +353,7 @@ def report(name, unit, program, kiosk, budget=None, ratio_budget=None, digits=0,
         ok = ok and k is not None and k > 0 and p / k <= ratio_budget * MARGIN
     verdict = "" if not limits else ("  ok" if ok else "  OVER BUDGET")
     if limits and not ok:
-        if gates_ci or not ARGS.quick:
-            FAILED.append(name)
-        else:
-            verdict += " (not met yet; CI reports it without failing)"
+        FAILED.append(name)
     print(f"{name:<44} program {fmt(p):>14}  kiosk {fmt(k):>14}  ratio {ratio:>5}"
           f"  budget {', '.join(limits) or 'none':<22}{verdict}", flush=True)
 
@@ -422,10 +419,7 @@ def main():
     report("PSS growth over the rest", "%", [r["growth"] for r in rests["program"]],
            [r["growth"] for r in rests["kiosk"]], digits=1)
     report("processor time at rest, static page", "% of a core", [r["cpu"] for r in rests["program"]],
-           [r["cpu"] for r in rests["kiosk"]], budget=0.05, digits=3,
-           # An empty 200 ms timer alone (the floor, below) takes most of it here: the full
-           # bench still judges it.
-           gates_ci=False)
+           [r["cpu"] for r in rests["kiosk"]], budget=0.05, digits=3)
     report("  its floor: an empty 200 ms timer, same rest", "% of a core", [r["floor"] for r in rests["program"]],
            [None], digits=3)
     if FAILED:
