@@ -3,9 +3,11 @@
 #include <xcb/xcb.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <cstdint>
 #include <cstdlib>
 
 namespace pav::platform::qt {
@@ -37,9 +39,15 @@ InputGrab::InputGrab() {
 
 InputGrab::~InputGrab() {
   Release();
+  if (filtering_ && QCoreApplication::instance())
+    QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 
 void InputGrab::Hold() {
+  if (!filtering_ && QCoreApplication::instance()) {
+    QCoreApplication::instance()->installNativeEventFilter(this);
+    filtering_ = true;
+  }
   wanted_ = true;
   Try();
   if (!Held()) retry_.start();
@@ -49,6 +57,7 @@ void InputGrab::Try() {
   xcb_connection_t* c = Connection();
   const xcb_window_t window = ShowWindow();
   if (!wanted_ || !c || !window) return;
+  window_ = window;
   if (!keyboard_) {
     xcb_grab_keyboard_reply_t* reply = xcb_grab_keyboard_reply(
         c,
@@ -69,6 +78,24 @@ void InputGrab::Try() {
     std::free(reply);
   }
   if (Held()) retry_.stop();
+}
+
+bool InputGrab::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
+  if (!wanted_ || !(keyboard_ || pointer_) || type != "xcb_generic_event_t") return false;
+  const auto* event = static_cast<const xcb_generic_event_t*>(message);
+  const std::uint8_t kind = event->response_type & 0x7f;
+  bool lost = false;
+  if (kind == XCB_FOCUS_OUT) {
+    lost = reinterpret_cast<const xcb_focus_out_event_t*>(event)->mode == XCB_NOTIFY_MODE_UNGRAB;
+  } else if (kind == XCB_UNMAP_NOTIFY) {
+    lost = reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->window == window_;
+  }
+  if (lost) {
+    // Both again: a grab the client still has is only renewed.
+    keyboard_ = pointer_ = false;
+    retry_.start();
+  }
+  return false;
 }
 
 void InputGrab::Release() {
