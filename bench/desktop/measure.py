@@ -9,11 +9,14 @@ Usage (a display must be set; scripts/bench-desktop.sh starts one):
 
 --quick: shorter runs and wide margins, for CI (scripts/test.sh); a failed budget fails.
 --soak: the program and the kiosk rotate their pages side by side for MINUTES (an hour is
-the figure to quote; never in CI): PSS, USS and own memory (anonymous and shared memory,
-which no other program moves) of each every 5 s, the medians of the last ten minutes and
-their growth over those of minutes 2 to 11; budgets on own memory's growth and on PSS's
-growth against the kiosk's (sharing with whatever else runs moves both alike); and the
-processor time over the run.
+the figure to quote; never in CI), the kiosk on a display of its own: PSS, USS and own
+memory (anonymous and shared memory, which no other program moves) of each every 5 s, the
+medians of the last ten minutes and their growth over those of minutes 2 to 11; budgets on
+own memory's growth and on PSS's growth against the kiosk's (sharing with whatever else
+runs moves both alike); the processor time over the run; and every switch of each show, seen
+on its screen, judged per ten minutes (show_switches.py): a stalled show fails.
+--stall SECONDS (with --soak): stops the program's main process for that long in the middle
+of the soak, to show that the switch gate fails a show that stalls.
 
 Figures:
   start to the show's first page on screen (ShowIntro=No; the intro page does not count)
@@ -41,6 +44,7 @@ parser.add_argument("--rounds", type=int, default=3)
 parser.add_argument("--rest", type=float, default=300, help="seconds of the rest period")
 parser.add_argument("--quick", action="store_true")
 parser.add_argument("--soak", type=float, default=0, help="minutes side by side")
+parser.add_argument("--stall", type=float, default=0, help="with --soak: seconds the program is stopped mid-run")
 ARGS = parser.parse_args()
 if ARGS.quick:
     ARGS.rounds, ARGS.rest = 1, 20
@@ -50,6 +54,7 @@ os.environ.setdefault("PAVOREL_TOOL", os.path.join(BUILD, "src/programs/pavorel-
 os.environ.setdefault("PAVOREL_FRAME_SAMPLER", os.path.join(BUILD, "tests/desktop/frame_sampler/frame_sampler"))
 from frames import FrameSampler  # noqa: E402
 from process_memory import figures, process_tree, read_tree  # noqa: E402
+import show_switches  # noqa: E402
 
 BASELINE = os.path.join(BUILD, "bench/desktop/baseline_kiosk")
 BARE_TIMER = os.path.join(BUILD, "bench/desktop/bare_timer")
@@ -68,9 +73,7 @@ def rgb(colour):
 
 
 def sample_points():
-    w, h = screen_size()
-    return [(int(w * fx), int(h * fy)) for fx, fy in
-            ((0.03, 0.03), (0.03, 0.5), (0.03, 0.97), (0.5, 0.995), (0.97, 0.97), (0.97, 0.5), (0.5, 0.5))]
+    return show_switches.sample_points(screen_size())
 
 
 def classify(colours):
@@ -82,6 +85,12 @@ def classify(colours):
     if all(close(p, (0, 0, 0), 8) for p in colours):
         return "dark"
     return "other"
+
+
+def page_of(colours):
+    """The page a frame shows (1 to 4), or None."""
+    page = classify(colours)
+    return page if isinstance(page, int) else None
 
 
 def page_server():
@@ -146,7 +155,10 @@ def cpu_between(before, after):
 class Run:
     """One run of the program or of the kiosk, with what it showed."""
 
-    def __init__(self, kind, server, pages, page_time, options=None, scene_graph=None):
+    def __init__(self, kind, server, pages, page_time, options=None, scene_graph=None, display=None,
+                 sample_ms=2):
+        """display: the kiosk's X display (DISPLAY's unless given); sample_ms: the frame
+        sampler's interval."""
         self.kind = kind
         self.program = None
         self.switch_log = None
@@ -158,15 +170,17 @@ class Run:
             opts = {"ShowIntro": "No"}
             opts.update(options or {})
             path = self.program.write("b.pvx", presentation([(server.url(p), page_time) for p in pages], options=opts))
-            self.sampler = FrameSampler(points=sample_points())
+            self.sampler = FrameSampler(points=sample_points(), interval_ms=sample_ms)
             self.started = time.monotonic()
             self.process = self.program.start(path)
         else:
-            self.sampler = FrameSampler(points=sample_points())
+            env = kiosk_env(scene_graph)
+            if display:
+                env["DISPLAY"] = display
+            self.sampler = FrameSampler(points=sample_points(), interval_ms=sample_ms, display=display)
             self.started = time.monotonic()
             self.process = subprocess.Popen([BASELINE, *BASELINE_ARGS, str(page_time), *[server.url(p) for p in pages]],
-                                            env=kiosk_env(scene_graph), stdout=subprocess.DEVNULL,
-                                            stderr=subprocess.DEVNULL)
+                                            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def stop_sampling(self):
         self.frames = self.sampler.stop()
@@ -218,6 +232,10 @@ def rotation(kind, server):
             switch.append((t - w) * 1000)
     out["raise to screen"] = delays
     out["switch to screen"] = switch
+    # The longest stay of the soaks' switch record (printed, never gated: a short rotation on
+    # a shared machine is too few switches to judge; the period above says how many).
+    shown = show_switches.stays(frames, page_of, since=first) if first else []
+    out["longest stay"] = max((e - s for _, s, e in shown), default=None)
     return out
 
 
@@ -262,21 +280,28 @@ def rest(kind, server, scene_graph=None):
 SOAK_KINDS = ("pss", "uss", "own")
 
 
-def soak(server):
-    """The program and the kiosk side by side over the soak, rotating their pages: their PSS,
-    USS and own memory (process_memory.py) every 5 s, printed every minute."""
+def soak(server, display):
+    """The program and the kiosk side by side over the soak, rotating their pages, the kiosk on
+    a display of its own: their PSS, USS and own memory (process_memory.py) every 5 s, printed
+    every minute, and the frames of each screen over the whole run (every 20 ms: the switches
+    are seconds apart)."""
     pages = [f"/{i}.html" for i in range(1, 5)]
-    runs = {kind: Run(kind, server, pages, PAGE_TIME) for kind in ("program", "kiosk")}
+    runs = {"program": Run("program", server, pages, PAGE_TIME, sample_ms=20),
+            "kiosk": Run("kiosk", server, pages, PAGE_TIME, display=display.name, sample_ms=20)}
     got = {kind: {"readings": []} for kind in runs}
+    stall = None
     try:
         time.sleep(10)
-        for run in runs.values():
-            run.stop_sampling()
         cpu0 = {kind: cpu_ns(run.process.pid) for kind, run in runs.items()}
         t0 = time.monotonic()
+        stall = show_switches.Stall(runs["program"].process.pid, ARGS.stall, ARGS.soak * 60)
         count = 0
         while time.monotonic() - t0 < ARGS.soak * 60:
             minute = int((time.monotonic() - t0) // 60)
+            stall.step()
+            for kind, run in runs.items():
+                if run.process.poll() is not None:
+                    raise RuntimeError(f"the {kind} ended during the soak")
             for kind, run in runs.items():
                 each = [figures(parts) for _, _, parts in read_tree(run.process.pid)]
                 got[kind]["readings"].append((minute, [sum(f[i] for f in each) for i in range(3)]))
@@ -289,9 +314,14 @@ def soak(server):
             time.sleep(max(0, t0 + 5 * count - time.monotonic()))
         for kind, run in runs.items():
             got[kind]["cpu"] = cpu_between(cpu0[kind], cpu_ns(run.process.pid)) / 1e9 / (time.monotonic() - t0) * 100
+        for kind, run in runs.items():
+            got[kind]["frames"], got[kind]["started"] = run.stop_sampling(), run.started
     finally:
+        if stall:
+            stall.resume()
         for run in runs.values():
             run.end()
+    got["stall"] = stall
     # Medians of the readings of minutes 2 to 11 against those of the last ten.
     last = max(1, int(ARGS.soak) - 1)
     for kind in runs:
@@ -303,15 +333,32 @@ def soak(server):
     return got
 
 
+def switch_gate(got):
+    """Prints the switch record of the program, the kiosk's beside it; True when it passed."""
+    program, kiosk = got["program"], got["kiosk"]
+    period = PAGE_TIME + 1 + show_switches.TICK
+    end = min(program["frames"].end, kiosk["frames"].end)
+    _, mine = show_switches.switch_record(program["frames"], page_of, program["started"], end, period)
+    edges = [m["start"] for m in mine] + [mine[-1]["end"]]
+    # The kiosk loads the next address every display time: its switch is its load, shown as it comes.
+    _, theirs = show_switches.switch_record(kiosk["frames"], page_of, kiosk["started"], end, PAGE_TIME, edges=edges)
+    return show_switches.print_record(mine, edges[0], period, kiosk=theirs, kiosk_period=PAGE_TIME,
+                                      note=got["stall"].note(edges[0]))
+
+
 def main_soak():
     w, h = screen_size()
-    print(f"Soak against a one-view kiosk, side by side: {ARGS.soak:.0f} minute(s), Xvfb {w}x{h}, "
-          f"{PAGE_TIME} s pages loading {LOAD} s")
     server = page_server()
+    display = show_switches.PrivateDisplay(screen_size())
+    print(f"Soak against a one-view kiosk, side by side: {ARGS.soak:g} minute(s), Xvfb {w}x{h} (the kiosk on "
+          f"{display.name}, a display of its own), {PAGE_TIME} s pages loading {LOAD} s")
     try:
-        got = soak(server)
+        got = soak(server, display)
     finally:
         server.close()
+        display.close()
+    if not switch_gate(got):
+        FAILED.append("show switches")
     p, k = got["program"], got["kiosk"]
     report("PSS of all processes, last ten minutes", "MiB", [p["pss"][1]], [k["pss"][1]], ratio_budget=1.4)
     report("USS of all processes, last ten minutes", "MiB", [p["uss"][1]], [k["uss"][1]])
@@ -394,6 +441,8 @@ def main():
     report("switch delay: view raised to page on screen", "ms", flat("program", "raise to screen"), [None], budget=50)
     report("switch delay: engine's switch to page on screen", "ms", flat("program", "switch to screen"), [None])
     report(f"page period (display time {PAGE_TIME} s)", "s", flat("program", "periods"), flat("kiosk", "periods"),
+           digits=2)
+    report("longest stay of one page on screen", "s", each("program", "longest stay"), each("kiosk", "longest stay"),
            digits=2)
     same = rests["kiosk, same scene graph"]
     print(f"scene graph of the program: {', '.join(sorted(set(graphs)))} (QT_QUICK_BACKEND's names; "

@@ -24,8 +24,17 @@ Does the program itself grow? Every 5 s the memory of each of its processes is r
 The log must stay bounded too (a few lines a minute, not one a tick) and the saved copies
 within their folder's limit.
 
+A show that stalls keeps its memory flat, so every switch of the show is seen on the screen
+(show_switches.py; the kiosk on a display of its own, seen the same way) and judged per ten
+minutes: the switches against the fewest the display times call for, and the longest time
+one page stayed. The page whose server never answers holds the page on show until it has
+timed out (MaxTime after its request, which the server sees): that time is allowed for.
+
 Usage (a display must be set; scripts/bench-desktop.sh starts one; never in CI):
-    python3 bench/desktop/soak_unattended.py BUILD_DIR [--minutes 60]
+    python3 bench/desktop/soak_unattended.py BUILD_DIR [--minutes 60] [--stall SECONDS]
+--stall stops the program's main process for that long in the middle of the run, to show
+that the switch gate fails a show that stalls. Five minutes take in one minute without the
+server.
 """
 
 import argparse
@@ -37,16 +46,20 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tests", "desktop"))
 import harness  # noqa: E402
-from harness import RESET, PageServer, Program, presentation, solid_page  # noqa: E402
+from harness import RESET, PageServer, Program, close, presentation, screen_size, solid_page  # noqa: E402
 from process_memory import figures, has_thread, read_tree  # noqa: E402
+import show_switches  # noqa: E402
 
 parser = argparse.ArgumentParser()
 parser.add_argument("build")
 parser.add_argument("--minutes", type=float, default=60)
+parser.add_argument("--stall", type=float, default=0, help="seconds the program is stopped mid-run")
 ARGS = parser.parse_args()
 BUILD = os.path.abspath(ARGS.build)
 harness.PROGRAM = os.path.join(BUILD, "src/programs/pavorel")
 os.environ.setdefault("PAVOREL_TOOL", os.path.join(BUILD, "src/programs/pavorel-tool"))
+os.environ.setdefault("PAVOREL_FRAME_SAMPLER", os.path.join(BUILD, "tests/desktop/frame_sampler/frame_sampler"))
+from frames import FrameSampler  # noqa: E402
 
 # The idle worker names the page's renderer: its thread is "DedicatedWorker thread".
 HOG_MARK = "DedicatedWorker"
@@ -56,6 +69,8 @@ HOG = ("<script>new Worker(URL.createObjectURL(new Blob(['onmessage = function (
 GROWTH_BUDGET = 5.0
 LOG_LINES_PER_MINUTE = 30
 READ_EVERY = 5
+PAGE_TIME = 3
+MAX_TIME = 10  # the show's MaxTime: the page that never answers is given up after it
 KINDS = ("pss", "uss", "own")
 # The parts of the main process's mappings, by what backs them.
 # Library data is the written copies of the libraries' data pages: anonymous, but in a
@@ -73,12 +88,55 @@ def pages_for(minute):
             "/never.html": (solid_page("#ffffff", "never"), 3600)}
 
 
-def start_kiosk(urls):
-    env = dict(os.environ, QT_LOGGING_RULES="qt.webenginecontext.info=false")
+def page_of(colours):
+    """The page a frame shows, by its colour (news and weather change their green every
+    minute, the hog page's is higher than theirs ever is), or None."""
+    r, g, b = colours[0]
+    if not all(close(c, colours[0]) for c in colours):
+        return None
+    if close((r, b), (0xc0, 0x20)):
+        return "hog" if g >= 0xb0 else "news" if 0x14 <= g <= 0x9c else None
+    if close((r, b), (0x20, 0xc0)) and 0x14 <= g <= 0x9c:
+        return "weather"
+    return None
+
+
+class TimedRequests(list):
+    """The page server's list of requests, with the moment of each (time.monotonic()) and the
+    delay the server then answers it after."""
+
+    def __init__(self, server):
+        super().__init__()
+        self.server = server
+        self.times = []
+
+    def append(self, path):
+        # The server takes the page's entry right after it lists the request.
+        self.times.append((time.monotonic(), path, self.server.pages.get(path, ("", 0))[1]))
+        super().append(path)
+
+
+def start_kiosk(urls, display):
+    env = dict(os.environ, QT_LOGGING_RULES="qt.webenginecontext.info=false", DISPLAY=display)
     if os.geteuid() == 0:
         env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
-    return subprocess.Popen([os.path.join(BUILD, "bench/desktop/baseline_kiosk"), "3", *urls], env=env,
+    return subprocess.Popen([os.path.join(BUILD, "bench/desktop/baseline_kiosk"), str(PAGE_TIME), *urls], env=env,
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def switch_gate(frames, kiosk_frames, since, requests, stall):
+    """Prints the program's switch record with the kiosk's beside it; True when it passed."""
+    period = PAGE_TIME + 1 + show_switches.TICK
+    # A request the server answers late holds the show until it is answered or given up.
+    holds = [(t, t + min(delay, MAX_TIME)) for t, _, delay in requests.times if delay]
+    end = min(frames.end, kiosk_frames.end)
+    _, mine = show_switches.switch_record(frames, page_of, since, end, period, holds=holds)
+    edges = [m["start"] for m in mine] + [mine[-1]["end"]]
+    _, theirs = show_switches.switch_record(kiosk_frames, page_of, since, end, PAGE_TIME, edges=edges)
+    note = (f"; {len(holds)} requests the server answered late, each holding the page on show up to {MAX_TIME} s "
+            f"after it; the kiosk shows the engine's error page while the server is gone")
+    note += stall.note(edges[0])
+    return show_switches.print_record(mine, edges[0], period, kiosk=theirs, kiosk_period=PAGE_TIME, note=note)
 
 
 def reading(root, hog_mark=None):
@@ -158,18 +216,26 @@ def main():
     server = PageServer(pages_for(0))
     hog = PageServer({"/hog.html": (solid_page("#c0c020", "hog", HOG), 0)}, host="127.0.0.3")
     program = Program("soak-unattended", settings={"RendererMemoryMB": 300})
+    server.requests = TimedRequests(server)
     samples, kiosk_samples, main_parts = [], [], []  # (minute, reading)
-    kiosk = None
+    kiosk = sampler = kiosk_sampler = stall = None
+    display = show_switches.PrivateDisplay(screen_size())
     try:
-        pages = [(server.url(p), 3) for p in ("/news.html", "/gone.html", "/reset.html", "/never.html",
-                                               "/weather.html")] + [(hog.url("/hog.html"), 3)]
-        path = program.write("soak.pvx", presentation(pages, options={"MaxTime": 10, "Refresh": 1}))
+        pages = [(server.url(p), PAGE_TIME) for p in ("/news.html", "/gone.html", "/reset.html", "/never.html",
+                                                      "/weather.html")] + [(hog.url("/hog.html"), PAGE_TIME)]
+        path = program.write("soak.pvx", presentation(pages, options={"MaxTime": MAX_TIME, "Refresh": 1}))
+        # Every 20 ms: the switches are seconds apart.
+        points = show_switches.sample_points(screen_size())
+        sampler = FrameSampler(points=points, interval_ms=20)
+        kiosk_sampler = FrameSampler(points=points, interval_ms=20, display=display.name)
         program.start(path)
-        kiosk = start_kiosk([server.url("/news.html"), server.url("/weather.html")])
+        kiosk = start_kiosk([server.url("/news.html"), server.url("/weather.html")], display.name)
         t0 = time.monotonic()
+        stall = show_switches.Stall(program.process.pid, ARGS.stall, ARGS.minutes * 60)
         served = True
         count = 0
         while time.monotonic() - t0 < ARGS.minutes * 60:
+            stall.step()
             minute = int((time.monotonic() - t0) // 60)
             # The network goes for a minute in every five: the show plays its saved copies.
             down = minute % 5 == 4
@@ -198,11 +264,18 @@ def main():
         log_lines = program.output().count("\n")
         copies = os.path.join(program.home, ".cache", "pavorel", "pages")
         copy_count = len(os.listdir(copies)) if os.path.isdir(copies) else 0
+        frames, kiosk_frames = sampler.stop(), kiosk_sampler.stop()
     finally:
+        if stall:
+            stall.resume()
         program.cleanup()
         if kiosk:
             kiosk.kill()
             kiosk.wait()
+        for each in (sampler, kiosk_sampler):
+            if each and each.process.poll() is None:
+                each.process.kill()
+        display.close()
         server.close()
         hog.close()
 
@@ -226,6 +299,8 @@ def main():
             f"{window_median([(m, p[part]) for m, p in main_parts], c, d):.0f}" for part in MAIN_PARTS))
 
     failed = []
+    if not switch_gate(frames, kiosk_frames, program.started_at, server.requests, stall):
+        failed.append("show switches")
     own = got["own"][2]
     print(f"own memory growth: {own:+.1f} % (budget under {GROWTH_BUDGET:.0f} %)")
     if own is None or own >= GROWTH_BUDGET:

@@ -75,12 +75,14 @@ class Frames:
 class FrameSampler:
     """Runs the frame sampler in the background from construction until stop()."""
 
-    def __init__(self, points=None, grid=None, interval_ms=2):
+    def __init__(self, points=None, grid=None, interval_ms=2, display=None):
+        """display: the X display to sample (DISPLAY's unless given)."""
+        env = dict(os.environ, DISPLAY=display) if display else None
         args = [sampler_path(), "--interval", str(interval_ms)]
         if grid:
             args += ["--grid", f"{grid[0]}x{grid[1]}"]
         args += [f"{x},{y}" for x, y in points or ()]
-        self.process = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        self.process = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=env)
         self.lines = []
         self.started = threading.Event()
         self.reader = threading.Thread(target=self._read, daemon=True)
