@@ -275,7 +275,11 @@ void QtBrowserControl::Connect() {
                    [this](const QWebEngineLoadingInfo& info) { LoadingChanged(info); });
   // There is no signal for the document beginning: its address taking effect, or the
   // progress the engine reports once an answer arrives, tells it.
-  QObject::connect(page_, &QWebEnginePage::urlChanged, view_, [this](const QUrl&) { Committed(); });
+  // The address of a load the program asked for is shown before any answer (at once, or
+  // for a page brought back from discarded a moment later): only its progress tells.
+  QObject::connect(page_, &QWebEnginePage::urlChanged, view_, [this](const QUrl&) {
+    if (!asked_) Committed();
+  });
   QObject::connect(page_, &QWebEnginePage::loadProgress, view_, [this](int progress) {
     if (progress > kProgressBeforeAnswer) Committed();
   });
@@ -333,6 +337,7 @@ void QtBrowserControl::EndLoad(const LoadOutcome& outcome) {
   loading_ = false;
   committed_ = false;
   refused_ = false;
+  asked_ = false;
   // Only a load that went through reports the document complete: a refused request, a
   // stopped load and a failed one never count.
   if (outcome.Loaded() && onDocumentComplete)
@@ -357,13 +362,16 @@ void QtBrowserControl::Navigate(const std::string& address) {
   lastRequested_ = address;
   copy_ = false;
   discarding_ = false;
-  // A recycled or frozen page comes back to life before its next document.
-  if (page_->lifecycleState() != QWebEnginePage::LifecycleState::Active)
+  // A frozen page comes back to life before its next document. A discarded one is left to
+  // the load: made active first, it would load its old document again, whose progress
+  // would pass for an answer to this load.
+  if (page_->lifecycleState() == QWebEnginePage::LifecycleState::Frozen)
     page_->setLifecycleState(QWebEnginePage::LifecycleState::Active);
   ++loadSerial_;
   loading_ = true;
   committed_ = false;
   refused_ = false;
+  asked_ = true;
   page_->load(UrlOfAddress(address));
 }
 

@@ -110,6 +110,7 @@ class QtBrowserControl : public BrowserControl {
   bool loading_ = false;
   bool committed_ = false;
   bool refused_ = false;
+  bool asked_ = false;  // the load is one Navigate asked for, not one the page began
   int loadSerial_ = 0;
   // The page is a saved copy: it runs no script, so nothing is asked of it.
   bool copy_ = false;

@@ -181,6 +181,49 @@ TEST_F(BrowserTest, EachAnswerEndsInItsOutcomeAndABegunDocumentIsTold) {
   EXPECT_TRUE(Of("commit").empty());
 }
 
+// The engine shows the address asked for at once, long before any answer: that is no sign
+// of a document begun, on a first try or a later one, after a page or after the silence.
+TEST_F(BrowserTest, AServerThatNeverAnswersIsNotTakenForABegunDocumentOnAnyTry) {
+  server_.Add("/shown.html", "<body>on show</body>");
+  server_.Add("/silent.html", {"", 0, "200 OK", PageServer::Answer::Never});
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    SCOPED_TRACE(attempt);
+    if (attempt != 2) {  // the second try follows the first at once, as a retry may
+      events_.clear();
+      controls_[0]->Navigate(Url("/shown.html"));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !Of("end").empty(); }, 15000));
+    }
+    if (attempt == 3) {  // a page that left the front is discarded before its next document
+      controls_[0]->SetVisible(false);
+      ASSERT_TRUE(Control(0).Recycle());
+      ASSERT_TRUE(QTest::qWaitFor(
+          [&] {
+            return Control(0).Page()->lifecycleState() == QWebEnginePage::LifecycleState::Discarded;
+          },
+          5000));
+    }
+    events_.clear();
+    controls_[0]->Navigate(Url("/silent.html"));
+    QTest::qWait(1500);  // a duration, not a wait: no sign of a document may come in it
+    EXPECT_TRUE(Of("commit").empty());
+    EXPECT_TRUE(Of("end").empty());
+  }
+  // And a discarded page the server does answer loads and begins as any other.
+  controls_[0]->Navigate(Url("/shown.html"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Of("end").empty(); }, 15000));
+  ASSERT_TRUE(Control(0).Recycle());
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return Control(0).Page()->lifecycleState() == QWebEnginePage::LifecycleState::Discarded;
+      },
+      5000));
+  events_.clear();
+  controls_[0]->Navigate(Url("/shown.html"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Of("end").empty(); }, 15000));
+  EXPECT_EQ(Of("end")[0].address, "loaded");
+  EXPECT_EQ(Of("commit").size(), 1u);
+}
+
 TEST_F(BrowserTest, ASilentPageRaisesNoDialogAndItsScriptGoesOn) {
   server_.Add("/alert.html",
               "<script>alert('hello'); var c = confirm('sure?'); var p = prompt('name?', 'x');"
