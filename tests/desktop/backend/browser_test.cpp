@@ -186,6 +186,15 @@ TEST_F(BrowserTest, EachAnswerEndsInItsOutcomeAndABegunDocumentIsTold) {
 TEST_F(BrowserTest, AServerThatNeverAnswersIsNotTakenForABegunDocumentOnAnyTry) {
   server_.Add("/shown.html", "<body>on show</body>");
   server_.Add("/silent.html", {"", 0, "200 OK", PageServer::Answer::Never});
+  const auto discard = [&] {
+    controls_[0]->SetVisible(false);
+    return Control(0).Recycle() && QTest::qWaitFor(
+                                       [&] {
+                                         return Control(0).Page()->lifecycleState() ==
+                                                QWebEnginePage::LifecycleState::Discarded;
+                                       },
+                                       5000);
+  };
   for (int attempt = 1; attempt <= 3; ++attempt) {
     SCOPED_TRACE(attempt);
     if (attempt != 2) {  // the second try follows the first at once, as a retry may
@@ -193,14 +202,9 @@ TEST_F(BrowserTest, AServerThatNeverAnswersIsNotTakenForABegunDocumentOnAnyTry) 
       controls_[0]->Navigate(Url("/shown.html"));
       ASSERT_TRUE(QTest::qWaitFor([&] { return !Of("end").empty(); }, 15000));
     }
-    if (attempt == 3) {  // a page that left the front is discarded before its next document
-      controls_[0]->SetVisible(false);
-      ASSERT_TRUE(Control(0).Recycle());
-      ASSERT_TRUE(QTest::qWaitFor(
-          [&] {
-            return Control(0).Page()->lifecycleState() == QWebEnginePage::LifecycleState::Discarded;
-          },
-          5000));
+    // A page that left the front is discarded before its next document.
+    if (attempt == 3) {
+      ASSERT_TRUE(discard());
     }
     events_.clear();
     controls_[0]->Navigate(Url("/silent.html"));
@@ -211,12 +215,7 @@ TEST_F(BrowserTest, AServerThatNeverAnswersIsNotTakenForABegunDocumentOnAnyTry) 
   // And a discarded page the server does answer loads and begins as any other.
   controls_[0]->Navigate(Url("/shown.html"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !Of("end").empty(); }, 15000));
-  ASSERT_TRUE(Control(0).Recycle());
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        return Control(0).Page()->lifecycleState() == QWebEnginePage::LifecycleState::Discarded;
-      },
-      5000));
+  ASSERT_TRUE(discard());
   events_.clear();
   controls_[0]->Navigate(Url("/shown.html"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !Of("end").empty(); }, 15000));
