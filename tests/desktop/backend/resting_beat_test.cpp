@@ -118,8 +118,14 @@ TEST(RestingBeat, TheBeatsOfTwoRunsRestTogether) {
   QEventLoop loop;
   QTimer::singleShot(2500, &loop, &QEventLoop::quit);
   loop.exec();
+  // Neither wakes the other: both rest, a tick a second and the first.
+  EXPECT_LE(first.size(), 5u);
+  EXPECT_LE(second.size(), 5u);
+  // Each beat's first tick comes a beat after it started; from its first rest on, it ticks
+  // with the other.
   ASSERT_GE(second.size(), 2u);
-  for (qint64 at : second) {
+  for (std::size_t i = 1; i < second.size(); ++i) {
+    const qint64 at = second[i];
     const bool together = std::any_of(first.begin(), first.end(),
                                       [at](qint64 other) { return std::abs(other - at) <= 20; });
     EXPECT_TRUE(together) << at % 1000;
