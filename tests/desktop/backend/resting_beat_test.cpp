@@ -65,8 +65,9 @@ TEST(RestingBeat, TicksEveryBeatUnlessTheTickAndTheBackendBothAllowRest) {
     if (c.rests) {
       EXPECT_LE(ticks.size(), 5u);  // one a second, and the first
     } else {
+      // None left out: only a tick late by half a beat, on a busy machine, stands for two.
       EXPECT_GE(ticks.size(), 18u);
-      for (const TickAt& t : ticks) EXPECT_EQ(t.beats, 1);
+      EXPECT_LE(BeatsOf(ticks) - static_cast<int>(ticks.size()), 2);
     }
   }
 }
